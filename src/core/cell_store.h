@@ -1,0 +1,29 @@
+// The result grid's cells: rows of byte strings, kept apart from the widget that paints them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tandrel {
+
+class CellStore {
+public:
+    explicit CellStore(int colCount = 1, int rowCount = 1);
+
+    int colCount() const { return colCount_; }
+    int rowCount() const { return rowCount_; }
+    void setColCount(int count);
+    // Rows that drop off the end keep their text and show it again when the count grows.
+    void setRowCount(int count);
+
+    // A cell never written, or outside the grid, reads as empty.
+    const std::string& cell(int col, int row) const;
+    void setCell(int col, int row, std::string text);
+
+private:
+    int colCount_;
+    int rowCount_;
+    std::vector<std::vector<std::string>> rows_; // may hold more rows than rowCount_
+};
+
+} // namespace tandrel

@@ -1,0 +1,34 @@
+// Errors raised by Tandrel's platform layer and caught only by the default report.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tandrel {
+
+// Any failure the program reports to the user; the message is shown as it stands.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A failed file operation: the operating system's error code and the message the user sees.
+class IoError : public Error {
+public:
+    IoError(int code, const std::string& message) : Error(message), code_(code) {}
+
+    // Maps errno to the user's message. A missing entry is "File not found" when
+    // its folder exists and "Invalid filename" when a folder on the path is missing.
+    static IoError fromErrno(int err, const std::string& path);
+
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// The message as the default report shows it: a full stop is added unless the
+// text is empty or already ends in a character that sorts at or before ".".
+std::string reportText(const std::string& message);
+
+} // namespace tandrel

@@ -1,0 +1,21 @@
+// Lists the files of one folder that match a file-type mask.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tandrel {
+
+// "*" and "?" only, without regard to the letter case of A to Z.
+bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+// Patterns separated by ";", taken as they stand (no blanks trimmed); empty ones match nothing.
+std::vector<std::string> splitMask(std::string_view mask);
+
+// Regular files only, hidden ones (names beginning with ".") left out, each file once,
+// sorted without regard to letter case and then byte by byte.
+// Throws IoError when the folder cannot be read.
+std::vector<std::string> listMatchingFiles(const std::string& folder, std::string_view mask);
+
+} // namespace tandrel

@@ -1,0 +1,30 @@
+// The drive box: the mounted volumes' roots ("/" first); on Windows the drive letters.
+// Linked to a folder list: choosing a volume moves the list to that volume's current
+// folder, and the box follows the list's folder.
+#pragma once
+
+#include <QComboBox>
+
+#include <string>
+
+namespace tandrel {
+
+class FolderList;
+
+class DriveCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DriveCombo(QWidget* parent = nullptr);
+
+    void setDirList(FolderList* list);
+    // The root of the volume shown.
+    std::string drive() const;
+    // Shows the volume a folder lies on, without moving the folder list.
+    void showDriveOf(const std::string& folder);
+
+private:
+    void driveChosen(int index);
+    FolderList* dirList_ = nullptr;
+};
+
+} // namespace tandrel

@@ -1,0 +1,67 @@
+#include "platform/error_report.h"
+
+#include "core/error.h"
+
+#include <QMessageBox>
+
+#include <exception>
+
+namespace tandrel {
+
+namespace {
+std::function<void(const std::string&)>& reporterSlot()
+{
+    static std::function<void(const std::string&)> reporter;
+    return reporter;
+}
+
+void showBox(const std::string& message)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+                    QString::fromUtf8(reportText(message)), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+} // namespace
+
+void reportError(const std::string& message)
+{
+    if (reporterSlot())
+        reporterSlot()(message);
+    else
+        showBox(message);
+}
+
+void setErrorReporter(std::function<void(const std::string&)> reporter)
+{
+    reporterSlot() = std::move(reporter);
+}
+
+bool guarded(const std::function<void()>& handler) noexcept
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::bad_alloc&) {
+        reportError("Out of memory");
+    } catch (const std::exception& e) {
+        reportError(e.what());
+    } catch (...) {
+        reportError("Unknown error");
+    }
+    return false;
+}
+
+TandrelApplication::TandrelApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName("Tandrel");
+}
+
+bool TandrelApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool result = false;
+    guarded([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}
+
+} // namespace tandrel

@@ -1,0 +1,26 @@
+// The application's default error report, and the one guard where Qt calls Tandrel's code.
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+#include <string>
+
+namespace tandrel {
+
+// Shows the message box: the message with its full stop, caption "Tandrel", error icon, OK.
+void reportError(const std::string& message);
+// Tests replace the box; an empty function restores it.
+void setErrorReporter(std::function<void(const std::string&)> reporter);
+
+// Runs handler; any error it raises is reported and goes no further. True when it finished.
+bool guarded(const std::function<void()>& handler) noexcept;
+
+// A safety net at Qt's dispatch: an error that slipped past a guard is still reported.
+class TandrelApplication : public QApplication {
+public:
+    TandrelApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace tandrel

@@ -1,0 +1,49 @@
+// The file list: the matching files of one folder, sorted. It re-reads when its folder or
+// mask changes or when asked, and raises changed() after every re-read and when the user
+// moves its selection.
+#pragma once
+
+#include <QListView>
+
+#include <string>
+#include <vector>
+
+namespace tandrel {
+
+class FileList : public QListView {
+    Q_OBJECT
+public:
+    explicit FileList(QWidget* parent = nullptr);
+
+    // A full path, with a trailing separator only at the root.
+    const std::string& directory() const { return directory_; }
+    const std::string& mask() const { return mask_; }
+    int count() const { return static_cast<int>(names_.size()); }
+    // The bare name as found; throws Error("List index out of bounds (k)") outside 0..count-1.
+    const std::string& item(int k) const;
+
+    // Re-reads when the text differs (letter case counted).
+    void setMask(const std::string& mask);
+    // Takes the mask for the next re-read without reading now.
+    void setMaskForNextRead(const std::string& mask);
+    // Does nothing when root is the volume of the list's folder; otherwise moves to
+    // that volume's current folder and re-reads.
+    void setDrive(const std::string& root);
+    // Moves to folder and re-reads only when it differs from the list's folder.
+    void applyFilePath(const std::string& folder);
+    // Re-reads in the same folder. A folder that cannot be read throws IoError before
+    // anything changes, and no changed() follows.
+    void update();
+
+signals:
+    void changed();
+
+private:
+    void readFolder(const std::string& folder);
+    std::string directory_;
+    std::string mask_;
+    std::vector<std::string> names_;
+    class NameModel* model_ = nullptr;
+};
+
+} // namespace tandrel

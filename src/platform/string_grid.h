@@ -1,0 +1,74 @@
+// A string grid of our own: fixed-height rows, an optional fixed title row, a vertical
+// scroll bar only, owner-drawn cells; it stores cells, not widgets, and paints only what shows.
+#pragma once
+
+#include "core/cell_store.h"
+
+#include <QAbstractScrollArea>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tandrel {
+
+class StringGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // Paints one cell; rect is the cell's area in viewport coordinates without its grid lines.
+    using DrawCellHandler = std::function<void(int col, int row, const QRect& rect, QPainter& canvas)>;
+
+    explicit StringGrid(QWidget* parent = nullptr);
+
+    const CellStore& cells() const { return cells_; }
+    const std::string& cell(int col, int row) const { return cells_.cell(col, row); }
+    // Repaints that cell if it shows; repaints are coalesced by Qt's update().
+    void setCell(int col, int row, std::string text);
+
+    int colCount() const { return cells_.colCount(); }
+    void setColCount(int count);
+    int rowCount() const { return cells_.rowCount(); }
+    // Keeps the text of rows that drop off the end. A count of 1 unfixes the title row.
+    void setRowCount(int count);
+    int fixedRows() const { return fixedRows_; }
+    void setFixedRows(int count);
+
+    int colWidth(int col) const;
+    void setColWidth(int col, int width);
+    int defaultRowHeight() const { return rowHeight_; }
+    void setDefaultRowHeight(int height);
+
+    // The first scrollable row shown. Setting it is not clamped; the next change of
+    // size, column width or row count pulls it back so that the last row is at the bottom.
+    int topRow() const { return topRow_; }
+    void setTopRow(int row);
+    // Rows wholly visible below the fixed row at the current height.
+    int visibleRowCount() const;
+
+    // The current cell: moved by clicks and arrow keys, never marked on screen.
+    int col() const { return col_; }
+    int row() const { return row_; }
+
+    void setDrawCellHandler(DrawCellHandler handler);
+    // Repaints every visible cell.
+    void invalidate();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    CellStore cells_{3, 2};
+    std::vector<int> colWidths_;
+    int rowHeight_ = 18;
+    int fixedRows_ = 1;
+    int topRow_ = 1;
+    int col_ = 0;
+    int row_ = 1;
+    DrawCellHandler drawCell_;
+};
+
+} // namespace tandrel

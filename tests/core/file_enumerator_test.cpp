@@ -1,0 +1,169 @@
+#include "core/error.h"
+#include "core/file_enumerator.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace tandrel {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+struct MatchCase {
+    const char* pattern;
+    const char* name;
+    bool matches;
+};
+
+class WildcardMatchTest : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(WildcardMatchTest, Matches)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatchTest, testing::Values(
+    MatchCase{"*.exe", "setup.exe", true},
+    MatchCase{"*.exe", "SETUP.EXE", true},
+    MatchCase{"*.EXE", "setup.exe", true},
+    MatchCase{"*.exe", "setup.exe.bak", false},
+    MatchCase{"*.exe", "setupexe", false},
+    MatchCase{"*.exe", ".exe", true},
+    MatchCase{"*", "anything", true},
+    MatchCase{"*.*", "noext", false},
+    MatchCase{"a?c", "abc", true},
+    MatchCase{"a?c", "ac", false},
+    MatchCase{"a?c", "abbc", false},
+    MatchCase{"*a*b*c", "xaxbxbxc", true},
+    MatchCase{"*a*b*c", "xaxbxbxcx", false},
+    MatchCase{"**x", "x", true},
+    MatchCase{"exact.dll", "EXACT.DLL", true},
+    MatchCase{"exact.dll", "exact.dl", false},
+    MatchCase{" *.exe", "a.exe", false},          // blanks are part of the pattern
+    MatchCase{"*.exe ", "a.exe", false},
+    // Only A to Z fold: bytes of UTF-8 letters must match exactly.
+    MatchCase{"\xC3\x89*", "\xC3\xA9t\xC3\xA9.exe", false},
+    MatchCase{"\xC3\x89*", "\xC3\x89t\xC3\xA9.exe", true},
+    MatchCase{"[ab].exe", "a.exe", false},        // no character classes
+    MatchCase{"[ab].exe", "[ab].exe", true},
+    MatchCase{"", "a", false}));
+
+TEST(SplitMaskTest, SplitsOnSemicolonsAndKeepsBlanks)
+{
+    EXPECT_EQ(splitMask("*.exe;*.dll;*.drv"), (std::vector<std::string>{"*.exe", "*.dll", "*.drv"}));
+    EXPECT_EQ(splitMask("*.exe; *.dll"), (std::vector<std::string>{"*.exe", " *.dll"}));
+    EXPECT_EQ(splitMask(";*.exe;;*.dll;"), (std::vector<std::string>{"*.exe", "*.dll"}));
+    EXPECT_TRUE(splitMask("").empty());
+}
+
+class ListMatchingFilesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = stdfs::temp_directory_path()
+               / ("tandrel_enum_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
+        stdfs::create_directories(dir_);
+    }
+    void TearDown() override { stdfs::remove_all(dir_); }
+
+    void touch(const std::string& name) { std::ofstream(dir_ / name) << "x"; }
+    std::vector<std::string> list(const std::string& mask) { return listMatchingFiles(dir_.string(), mask); }
+
+    stdfs::path dir_;
+};
+
+TEST_F(ListMatchingFilesTest, SortsWithoutRegardToCaseThenByBytes)
+{
+    for (const char* name : {"B.dll", "a.exe", "A.exe", "c.DRV", "_x.exe", "Zeta.ocx", "alpha.vxd"})
+        touch(name);
+    EXPECT_EQ(list("*.exe;*.dll;*.drv;*.ocx;*.vxd"),
+              (std::vector<std::string>{"_x.exe", "A.exe", "a.exe", "alpha.vxd", "B.dll", "c.DRV", "Zeta.ocx"}));
+}
+
+TEST_F(ListMatchingFilesTest, ListsEachFileOnceWhateverThePatternOrder)
+{
+    for (const char* name : {"b.exe", "a.dll", "c.txt"})
+        touch(name);
+    const std::vector<std::string> expected{"a.dll", "b.exe"};
+    EXPECT_EQ(list("*.exe;*.dll;?.exe;a*"), expected);
+    EXPECT_EQ(list("a*;*.dll;*.exe"), expected);
+}
+
+TEST_F(ListMatchingFilesTest, ListsRegularFilesAndLinksToThemOnly)
+{
+    touch("plain.exe");
+    touch(".hidden.exe");
+    stdfs::create_directory(dir_ / "folder.exe");
+    stdfs::create_directory(dir_ / ".git");
+    stdfs::create_symlink(dir_ / "plain.exe", dir_ / "link.exe");
+    stdfs::create_symlink(dir_ / "folder.exe", dir_ / "dirlink.exe");
+    stdfs::create_symlink(dir_ / "gone.exe", dir_ / "dangling.exe");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.exe").c_str(), 0600), 0);
+
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string socketPath = (dir_ / "sock.exe").string();
+    ASSERT_LT(socketPath.size(), sizeof addr.sun_path);
+    socketPath.copy(addr.sun_path, socketPath.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+
+    EXPECT_EQ(list("*"), (std::vector<std::string>{"link.exe", "plain.exe"}));
+}
+
+TEST_F(ListMatchingFilesTest, EmptyFolderOrNoMatchGivesNothing)
+{
+    EXPECT_TRUE(list("*").empty());
+    touch("readme.txt");
+    EXPECT_TRUE(list("*.exe").empty());
+    EXPECT_TRUE(list("").empty());
+}
+
+TEST_F(ListMatchingFilesTest, UnreadableFolderThrowsTheUsersMessage)
+{
+    try {
+        listMatchingFiles((dir_ / "missing").string(), "*");
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    try {
+        listMatchingFiles((dir_ / "missing" / "deeper").string(), "*");
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "Invalid filename");
+    }
+    touch("file");
+    try {
+        listMatchingFiles((dir_ / "file").string(), "*");
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "Invalid filename");
+    }
+}
+
+TEST_F(ListMatchingFilesTest, ManyFilesComeSortedAndComplete)
+{
+    constexpr int count = 12000;
+    for (int i = count - 1; i >= 0; --i)
+        touch((i % 2 ? "M" : "m") + std::to_string(100000 + i) + (i % 3 ? ".dll" : ".EXE"));
+    touch("other.txt");
+    const auto names = list("*.exe;*.dll");
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(names[i].substr(1, 6), std::to_string(100000 + i));
+}
+
+} // namespace
+} // namespace tandrel

@@ -1,6 +1,7 @@
 // The main window: toolbar, folder choice, status box and the result grid.
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 #include <string>
@@ -71,6 +72,8 @@ public:
 
     // The folder the program started in; the executable's path for the settings and help files.
     static std::string executablePath();
+    // The executable's path with its extension replaced by ".hlp" (appended when it has none).
+    static std::string helpFilePath(const std::string& exe);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -85,7 +88,10 @@ private:
     void connectHandlers();
     void settingsStep();
     void FilterBoxChange(const std::string& mask);
-    void pump();
+    void setStatus(const std::string& text);
+    void recordFolder(const std::string& folder);
+
+    QSize pendingOuterSize_;
 };
 
 extern TForm1* Form1;

@@ -1,0 +1,302 @@
+#include "app/form1.h"
+
+#include "app/flags.h"
+#include "core/fs.h"
+#include "platform/drive_combo.h"
+#include "platform/error_report.h"
+#include "platform/file_list.h"
+#include "platform/filter_combo.h"
+#include "platform/folder_list.h"
+#include "platform/speed_button.h"
+#include "platform/string_grid.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace tandrel {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int minimumWidth = 560;
+constexpr int minimumHeight = 204;
+
+const char* const fileTypeFilter =
+    "all types listed below|*.exe;*.dll;*.drv;*.ocx;*.vxd|exe files (*.exe)|*.exe|dll files "
+    "(*.dll)|*.dll|drv files(*.drv)|*.drv|ocx files(*.ocx)|*.ocx|vxd files(*.vxd)|*.vxd";
+const char* const defaultMask = "*.exe;*.dll;*.drv;*.ocx;*.vxd";
+
+// Connects a signal to a handler behind the one guard: no error crosses Qt's dispatch.
+template <typename Sender, typename Signal, typename Handler>
+void on(Sender* sender, Signal signal, QObject* context, Handler handler)
+{
+    QObject::connect(sender, signal, context, [handler](auto&&...) { guarded(handler); });
+}
+
+SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* picture)
+{
+    auto* button = new SpeedButton(panel);
+    button->setGeometry(left, 0, 25, 25);
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setAccessibleName(QString::fromUtf8(hint));
+    button->setGlyph(QPixmap(QString::fromUtf8(picture)));
+    return button;
+}
+
+QFileDialog* versionListDialog(QWidget* owner, QFileDialog::AcceptMode mode)
+{
+    auto* dialog = new QFileDialog(owner);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(mode);
+    dialog->setNameFilter("Version List (*.csv)");
+    return dialog;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle("Tandrel");
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(11);
+    setFont(font);
+    // Designed placement; FormCreate replaces it.
+    move(287, 110);
+    resize(548, 197);
+
+    createControls();
+    connectHandlers();
+    guarded([this] { FormCreate(this); });
+}
+
+void TForm1::createControls()
+{
+    // Created in stacking order: each lies over those before it.
+    SLabel = new QLabel("Status", this);
+    SLabel->setGeometry(256, 32, 40, 17);
+    SLabel->setAlignment(Qt::AlignCenter);
+
+    FileListBox = new FileList(this);
+    FileListBox->setGeometry(328, 32, 209, 17);
+    FileListBox->setMask(defaultMask);
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setGeometry(0, 0, width(), 25);
+    SaveBtn = toolButton(Panel1, 0, "Save version list", ":/save.xpm");
+    OpenBtn = toolButton(Panel1, 24, "Load version list and compare", ":/open.xpm");
+    DownBtn = toolButton(Panel1, 48, "Next difference down", ":/down.xpm");
+    UpBtn = toolButton(Panel1, 72, "Next difference up", ":/up.xpm");
+    HelpBtn = toolButton(Panel1, 96, "About (help)", ":/help.xpm");
+    SpeedButton1 = toolButton(Panel1, 120, "Abort scan", ":/abort.xpm");
+    ExitBtn = toolButton(Panel1, 144, "Exit", ":/exit.xpm");
+    Label1 = new QLabel("Scan:", Panel1);
+    Label1->move(192, 5);
+    Label1->adjustSize();
+
+    DirectoryList = new FolderList(this);
+    DirectoryList->setGeometry(8, 56, 241, 73);
+    DirectoryList->setAccessibleName("Folders");
+
+    DriveBox = new DriveCombo(this);
+    DriveBox->setGeometry(8, 32, 73, 19);
+    DriveBox->setAccessibleName("Drive");
+    DriveBox->setDirList(DirectoryList);
+
+    FilterBox = new FilterCombo(this);
+    FilterBox->setGeometry(88, 32, 161, 21);
+    FilterBox->setAccessibleName("File types");
+    FilterBox->setFilter(fileTypeFilter);
+
+    DataGrid = new StringGrid(this);
+    DataGrid->setGeometry(256, 56, 281, 73);
+    DataGrid->setAccessibleName("Versions");
+    DataGrid->setColCount(3);
+    DataGrid->setRowCount(2);
+    DataGrid->setFixedRows(1);
+    DataGrid->setDefaultRowHeight(18);
+    for (int c = 0; c < 3; ++c)
+        DataGrid->setColWidth(c, 103);
+
+    Status = new QLineEdit("Status", this);
+    Status->setGeometry(296, 32, 241, 19);
+    Status->setReadOnly(true);
+    Status->setFrame(false);
+    Status->setStyleSheet("QLineEdit { border: 1px solid palette(dark); }");
+    Status->setAccessibleName("Status");
+    Status->installEventFilter(this);
+
+    History = new QComboBox(this);
+    History->setEditable(true);
+    History->setInsertPolicy(QComboBox::NoInsert);
+    History->setGeometry(224, 2, 313, 21);
+    History->setMaxVisibleItems(8);
+    History->setAccessibleName("Recent folders");
+
+    OpenDialog = versionListDialog(this, QFileDialog::AcceptOpen);
+    SaveDialog = versionListDialog(this, QFileDialog::AcceptSave);
+
+    WaitTimer = new QTimer(this);
+    WaitTimer->setInterval(500);
+
+    setTabOrder(DirectoryList, DriveBox);
+    setTabOrder(DriveBox, FilterBox);
+    setTabOrder(FilterBox, FileListBox);
+    setTabOrder(FileListBox, DataGrid);
+    setTabOrder(DataGrid, Status);
+    setTabOrder(Status, History);
+}
+
+void TForm1::connectHandlers()
+{
+    DataGrid->setDrawCellHandler([this](int col, int row, const QRect& rect, QPainter& canvas) {
+        DataGridDrawCell(DataGrid, col, row, rect, canvas);
+    });
+    on(FileListBox, &FileList::changed, this, [this] { FileListBoxChange(FileListBox); });
+    on(DirectoryList, &FolderList::changed, this, [this] { DirectoryListChange(DirectoryList); });
+    on(FilterBox, &FilterCombo::maskChosen, this, [this] { FilterBoxChange(FilterBox->mask()); });
+    on(History, &QComboBox::activated, this, [this] { HistoryChange(History); });
+    on(History, &QComboBox::editTextChanged, this, [this] { HistoryChange(History); });
+    on(WaitTimer, &QTimer::timeout, this, [this] { WaitTimerTimer(WaitTimer); });
+    on(ExitBtn, &SpeedButton::clicked, this, [this] { ExitBtnClick(ExitBtn); });
+    on(SpeedButton1, &SpeedButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
+    on(DownBtn, &SpeedButton::clicked, this, [this] { DownBtnClick(DownBtn); });
+    on(UpBtn, &SpeedButton::clicked, this, [this] { UpBtnClick(UpBtn); });
+}
+
+void TForm1::FormCreate(QObject*)
+{
+    AbortScan = false;
+    Scanning = false;
+    Ready = false;
+    DataGrid->setColWidth(0, 90);
+    DataGrid->setColWidth(1, 90);
+    DataGrid->setColWidth(2, 102);
+    DataGrid->setCell(0, 0, " File Name");
+    DataGrid->setCell(1, 0, " Version");
+    DataGrid->setCell(2, 0, " Old Version");
+    // A remembered folder that cannot be entered is reported; start-up goes on regardless.
+    guarded([this] { settingsStep(); });
+    FormResize(this);
+
+    const std::string exe = executablePath();
+    const auto cut = exe.find_last_of(fs::separator);
+    std::string exeFolder = cut == std::string::npos ? fs::currentFolder() : exe.substr(0, cut);
+    if (exeFolder.empty())
+        exeFolder = std::string(1, fs::separator);
+    OpenDialog->setDirectory(QString::fromUtf8(exeFolder));
+    SaveDialog->setDirectory(OpenDialog->directory());
+    qApp->setProperty("helpFile", QString::fromUtf8(helpFilePath(exe)));
+
+    WaitTimer->start();
+}
+
+std::string TForm1::helpFilePath(const std::string& exe)
+{
+    const auto dot = exe.find_last_of('.');
+    const auto cut = exe.find_last_of(fs::separator);
+    if (dot != std::string::npos && (cut == std::string::npos || dot > cut))
+        return exe.substr(0, dot) + ".hlp";
+    return exe + ".hlp";
+}
+
+void TForm1::FormResize(QObject*)
+{
+    const QSize outer = outerBounds().size();
+    const int height = std::max(outer.height(), minimumHeight);
+    const int width = std::max(outer.width(), minimumWidth);
+    if (height != outer.height() || width != outer.width())
+        setOuterSize(width, height);
+    DataGrid->resize(DataGrid->width(), height - 92);
+    DirectoryList->resize(DirectoryList->width(), height - 92);
+    DataGrid->resize(width - DataGrid->x() - 15, DataGrid->height());
+    Status->resize(width - Status->x() - 15, Status->height());
+    DataGrid->setColWidth(0, DataGrid->width() - 192);
+    History->resize(width - History->x() - 11, History->height());
+}
+
+void TForm1::ExitBtnClick(QObject*)
+{
+    close();
+}
+
+void TForm1::StatusClick(QObject*)
+{
+    // Disabling the focused control drops the focus; the window itself takes it, so no caret stays.
+    Status->deselect();
+    Status->setEnabled(false);
+    setFocus(Qt::OtherFocusReason);
+    Status->setEnabled(true);
+}
+
+QRect TForm1::outerBounds() const
+{
+    return frameGeometry();
+}
+
+void TForm1::setOuterSize(int width, int height)
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(width - frame.width(), height - frame.height());
+}
+
+void TForm1::setOuterBounds(const QRect& bounds)
+{
+    move(bounds.topLeft());
+    setOuterSize(bounds.width(), bounds.height());
+    pendingOuterSize_ = isVisible() ? QSize() : bounds.size();
+}
+
+std::string TForm1::executablePath()
+{
+    return fs::executablePath();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Panel1->resize(width(), Panel1->height());
+    guarded([this] { FormResize(this); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (guarded([this] { FormClose(this); }))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TForm1::event(QEvent* event)
+{
+    // The frame is known only once the window manager has framed the window:
+    // apply the outer size asked for before showing once it is.
+    if (pendingOuterSize_.isValid() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && frameGeometry().size() != geometry().size()) {
+        const QSize wanted = pendingOuterSize_;
+        pendingOuterSize_ = QSize();
+        setOuterSize(wanted.width(), wanted.height());
+    }
+    return QWidget::event(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Status && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        guarded([this] { StatusClick(Status); });
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tandrel

@@ -1,0 +1,119 @@
+// The wait-timer step and the scan of the file list's folder into the grid.
+#include "app/flags.h"
+#include "app/form1.h"
+#include "core/fs.h"
+#include "core/recent_folders.h"
+#include "core/text.h"
+#include "core/version_text.h"
+#include "platform/drive_combo.h"
+#include "platform/file_list.h"
+#include "platform/folder_list.h"
+#include "platform/short_date.h"
+#include "platform/string_grid.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace tandrel {
+
+namespace {
+std::string progressText(int processed, int count)
+{
+    return " Processed " + std::to_string(processed) + " files of " + std::to_string(count);
+}
+} // namespace
+
+std::string TForm1::GetVersionText(const std::string& FileName)
+{
+    static const std::uint16_t language = userLanguageId();
+    return versionText(FileName, language, shortDateText);
+}
+
+void TForm1::WaitTimerTimer(QObject*)
+{
+    Ready = true;
+    if (Scanning)
+        return;
+    WaitTimer->stop();
+    AbortScan = false;
+    if (FileListBox->directory() == DirectoryList->directory()) {
+        FileListBox->update();
+    } else {
+        FileListBox->setDrive(DriveBox->drive());
+        FileListBox->applyFilePath(DirectoryList->directory());
+    }
+}
+
+void TForm1::FileListBoxChange(QObject*)
+{
+    if (!Ready)
+        return;
+    // A selection change of the hidden list, handled by a running scan's pump, must not
+    // start a second scan inside the first.
+    if (Scanning)
+        return;
+    Scanning = true;
+    Compared = false;
+    // Also when an error ends the scan early: otherwise no folder change would scan again.
+    struct EndOfScan {
+        ~EndOfScan()
+        {
+            Scanning = false;
+            AbortScan = false;
+        }
+    } endOfScan;
+
+    recordFolder(DirectoryList->directory());
+    int processed = 0;
+    int batch = 0;
+    setStatus(progressText(0, FileListBox->count()));
+
+    // Rows that drop off keep their text in the grid, so blank them before shrinking.
+    for (int r = 1; r < DataGrid->rowCount(); ++r)
+        for (int c = 0; c < 3; ++c)
+            DataGrid->setCell(c, r, std::string());
+    const int count = FileListBox->count();
+    DataGrid->setRowCount(count + 1);
+    if (DataGrid->rowCount() > 1)
+        DataGrid->setFixedRows(1);
+
+    for (int k = 0; k < count; ++k) {
+        if (AbortScan)
+            break;
+        const std::string name = FileListBox->item(k);
+        DataGrid->setCell(0, k + 1, lowerAscii(name));
+        DataGrid->setCell(1, k + 1, GetVersionText(fs::joinPath(FileListBox->directory(), name)));
+        if (++batch == 10) {
+            processed += 10;
+            batch = 0;
+            setStatus(progressText(processed, FileListBox->count()));
+            QCoreApplication::processEvents();
+        }
+    }
+    setStatus(AbortScan ? " Scanning aborted" : " Processed all files");
+}
+
+void TForm1::setStatus(const std::string& text)
+{
+    Status->setText(QString::fromUtf8(text));
+}
+
+void TForm1::recordFolder(const std::string& folder)
+{
+    std::vector<std::string> entries;
+    entries.reserve(History->count());
+    for (int i = 0; i < History->count(); ++i)
+        entries.push_back(History->itemText(i).toStdString());
+    const RecentFolderUpdate update =
+        recordRecentFolder(entries, folder, static_cast<std::size_t>(History->maxVisibleItems()));
+    const QSignalBlocker quiet(History);
+    if (update.inserted)
+        History->insertItem(0, QString::fromUtf8(folder));
+    if (update.droppedLast)
+        History->removeItem(History->count() - 1);
+    History->setCurrentIndex(update.selected);
+}
+
+} // namespace tandrel

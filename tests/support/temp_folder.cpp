@@ -1,0 +1,43 @@
+#include "support/temp_folder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace tandrel::testing {
+
+TempFolder::TempFolder()
+{
+    std::random_device seed;
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        auto candidate = base / ("tandrel-test-" + std::to_string(seed()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate.string();
+            return;
+        }
+    }
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempFolder::write(const std::string& relative, const std::string& bytes) const
+{
+    const std::filesystem::path file = std::filesystem::path(path_) / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file.string();
+}
+
+std::string TempFolder::makeFolder(const std::string& relative) const
+{
+    const std::filesystem::path folder = std::filesystem::path(path_) / relative;
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+} // namespace tandrel::testing

@@ -1,0 +1,25 @@
+// A folder of the test's own under the system's temporary folder, removed afterwards.
+#pragma once
+
+#include <string>
+
+namespace tandrel::testing {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // Without a trailing separator.
+    const std::string& path() const { return path_; }
+    // Writes a file (creating the folders on its way) and returns its full path.
+    std::string write(const std::string& relative, const std::string& bytes = {}) const;
+    std::string makeFolder(const std::string& relative) const;
+
+private:
+    std::string path_;
+};
+
+} // namespace tandrel::testing

@@ -12,12 +12,15 @@ public:
 
     int colCount() const { return colCount_; }
     int rowCount() const { return rowCount_; }
+    // Counts below zero throw Error("Grid index out of range").
     void setColCount(int count);
     // Rows that drop off the end keep their text and show it again when the count grows.
     void setRowCount(int count);
 
     // A cell never written, or outside the grid, reads as empty.
     const std::string& cell(int col, int row) const;
+    // A cell past the row or column count is kept for when the grid grows; a negative
+    // index throws Error("Grid index out of range").
     void setCell(int col, int row, std::string text);
 
 private:

@@ -5,18 +5,26 @@
 #include <QListWidget>
 
 #include <string>
+#include <vector>
 
 namespace tandrel {
 
 class FolderList : public QListWidget {
     Q_OBJECT
 public:
+    // The item data under which each entry keeps its full path (bytes) and its depth.
+    static constexpr int PathRole = Qt::UserRole;
+    static constexpr int DepthRole = Qt::UserRole + 1;
+    static constexpr int indentPerLevel = 8;
+
+    // Starts at the process's current folder.
     explicit FolderList(QWidget* parent = nullptr);
 
     // A full path, with a trailing separator only at the root.
     const std::string& directory() const { return directory_; }
     // Throws IoError and stays where it is when the folder cannot be entered. Emits
     // changed() only when it is another folder (compared as the file system compares).
+    // An empty text changes nothing.
     void setDirectory(const std::string& folder);
 
 signals:
@@ -24,9 +32,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void fill();
+    void enterItem(const QListWidgetItem* item);
+    void fill(const std::vector<std::string>& subfolders);
     std::string directory_;
 };
 

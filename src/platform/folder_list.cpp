@@ -1,0 +1,156 @@
+#include "platform/folder_list.h"
+
+#include "core/error.h"
+#include "core/fs.h"
+#include "core/text.h"
+#include "core/volumes.h"
+#include "platform/error_report.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace tandrel {
+
+namespace {
+constexpr int itemHeight = 16;
+
+// Indents each entry by its depth, as a tree would, and keeps every row 16 pixels high.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.setLeft(shifted.rect.left() + indentOf(index));
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        return {size.width() + indentOf(index), itemHeight};
+    }
+
+private:
+    static int indentOf(const QModelIndex& index)
+    {
+        return index.data(FolderList::DepthRole).toInt() * FolderList::indentPerLevel;
+    }
+};
+
+std::vector<std::string> visibleSubfolders(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (auto& entry : fs::listFolder(folder)) {
+        if (entry.isDirectory && entry.name.front() != '.')
+            names.push_back(std::move(entry.name));
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int c = compareIgnoringAsciiCase(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+QListWidgetItem* makeItem(const std::string& text, const std::string& path, int depth, const QIcon& icon)
+{
+    auto* item = new QListWidgetItem(icon, QString::fromUtf8(text));
+    item->setData(FolderList::PathRole, QByteArray::fromStdString(path));
+    item->setData(FolderList::DepthRole, depth);
+    return item;
+}
+} // namespace
+
+FolderList::FolderList(QWidget* parent) : QListWidget(parent)
+{
+    setItemDelegate(new IndentDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    directory_ = fs::normalFolder(fs::currentFolder());
+    std::vector<std::string> subfolders;
+    try {
+        subfolders = visibleSubfolders(directory_);
+    } catch (const Error&) {
+        // A start folder that cannot be listed still shows its ancestors to climb out by.
+    }
+    fill(subfolders);
+    Volumes::system().enter(directory_);
+}
+
+void FolderList::setDirectory(const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    const std::string target = fs::normalFolder(folder);
+    fs::checkFolderReadable(target);
+    if (target == directory_)
+        return;
+    // Listed before anything changes, so a failure leaves the list where it was.
+    const auto subfolders = visibleSubfolders(target);
+    directory_ = target;
+    fill(subfolders);
+    Volumes::system().enter(directory_);
+    emit changed();
+}
+
+void FolderList::fill(const std::vector<std::string>& subfolders)
+{
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    clear();
+
+    std::string path(1, fs::separator);
+    addItem(makeItem(path, path, 0, openIcon));
+    int depth = 0;
+    std::size_t begin = 1;
+    while (begin < directory_.size()) {
+        std::size_t end = directory_.find(fs::separator, begin);
+        if (end == std::string::npos)
+            end = directory_.size();
+        path = directory_.substr(0, end);
+        addItem(makeItem(directory_.substr(begin, end - begin), path, ++depth, openIcon));
+        begin = end + 1;
+    }
+    QListWidgetItem* current = item(count() - 1);
+
+    for (const auto& name : subfolders)
+        addItem(makeItem(name, fs::joinPath(directory_, name), depth + 1, closedIcon));
+
+    setCurrentItem(current);
+    scrollToItem(current);
+}
+
+void FolderList::enterItem(const QListWidgetItem* entry)
+{
+    const std::string path = entry->data(PathRole).toByteArray().toStdString();
+    // Called from Qt's event dispatch: no error may cross it.
+    guarded([&] { setDirectory(path); });
+}
+
+void FolderList::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+        event->accept();
+        enterItem(currentItem());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void FolderList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (const QListWidgetItem* entry = itemAt(event->position().toPoint())) {
+            event->accept();
+            enterItem(entry);
+            return;
+        }
+    }
+    QListWidget::mouseDoubleClickEvent(event);
+}
+
+} // namespace tandrel

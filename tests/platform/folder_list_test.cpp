@@ -1,0 +1,258 @@
+#include "core/error.h"
+#include "core/volumes.h"
+#include "platform/error_report.h"
+#include "platform/folder_list.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace tandrel {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+struct Entry {
+    std::string text;
+    int depth;
+    bool operator==(const Entry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Entry& e)
+{
+    return out << "{" << e.text << ", " << e.depth << "}";
+}
+
+class FolderListTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp_.isValid());
+        base_ = tmp_.path().toStdString();
+        for (const char* sub : {"beta", "Alpha", "alpha", "Gamma/inner", ".hidden"})
+            stdfs::create_directories(base_ + "/" + sub);
+        std::ofstream(base_ + "/file.exe") << "x";
+        stdfs::create_directory_symlink(base_ + "/beta", base_ + "/linked");
+        setErrorReporter([this](const std::string& m) { reported_.push_back(m); });
+    }
+    void TearDown() override { setErrorReporter({}); }
+
+    std::vector<Entry> entries() const
+    {
+        std::vector<Entry> out;
+        for (int i = 0; i < list_.count(); ++i)
+            out.push_back({list_.item(i)->text().toStdString(), list_.item(i)->data(FolderList::DepthRole).toInt()});
+        return out;
+    }
+
+    // The ancestors of the temporary folder, as the list shows them.
+    std::vector<Entry> ancestorsOf(const std::string& folder) const
+    {
+        std::vector<Entry> out{{"/", 0}};
+        int depth = 0;
+        for (const auto& part : stdfs::path(folder).relative_path())
+            out.push_back({part.string(), ++depth});
+        return out;
+    }
+
+    QListWidgetItem* itemNamed(const std::string& text) const
+    {
+        const auto found = list_.findItems(QString::fromStdString(text), Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.back();
+    }
+
+    QTemporaryDir tmp_;
+    std::string base_;
+    std::vector<std::string> reported_;
+    FolderList list_;
+};
+
+TEST_F(FolderListTest, ShowsAncestorsThenVisibleSubfoldersSorted)
+{
+    list_.setDirectory(base_);
+    EXPECT_EQ(list_.directory(), base_);
+
+    auto expected = ancestorsOf(base_);
+    const int depth = expected.back().depth + 1;
+    for (const char* sub : {"Alpha", "alpha", "beta", "Gamma", "linked"})
+        expected.push_back({sub, depth});
+    EXPECT_EQ(entries(), expected);
+
+    const auto ancestors = static_cast<int>(ancestorsOf(base_).size());
+    ASSERT_NE(list_.currentItem(), nullptr);
+    EXPECT_EQ(list_.currentRow(), ancestors - 1);
+    EXPECT_TRUE(list_.currentItem()->isSelected());
+    EXPECT_EQ(list_.currentItem()->data(FolderList::PathRole).toByteArray().toStdString(), base_);
+    EXPECT_EQ(list_.item(ancestors)->data(FolderList::PathRole).toByteArray().toStdString(), base_ + "/Alpha");
+
+    const QImage open = list_.style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16).toImage();
+    const QImage closed = list_.style()->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16).toImage();
+    EXPECT_EQ(list_.item(0)->icon().pixmap(16).toImage(), open);
+    EXPECT_EQ(list_.item(ancestors - 1)->icon().pixmap(16).toImage(), open);
+    EXPECT_EQ(list_.item(ancestors)->icon().pixmap(16).toImage(), closed);
+}
+
+TEST_F(FolderListTest, RootShowsItselfAndItsSubfolders)
+{
+    list_.setDirectory("/");
+    EXPECT_EQ(list_.directory(), "/");
+    ASSERT_GT(list_.count(), 1);
+    EXPECT_EQ(entries().front(), (Entry{"/", 0}));
+    EXPECT_EQ(list_.currentRow(), 0);
+    EXPECT_EQ(entries()[1].depth, 1);
+    EXPECT_EQ(list_.item(1)->data(FolderList::PathRole).toByteArray().front(), '/');
+}
+
+TEST_F(FolderListTest, EntriesAreSixteenPixelsHighAndIndentedOnScreen)
+{
+    list_.setDirectory(base_ + "/Gamma");
+    list_.resize(300, 400);
+    list_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+    const QImage shot = list_.viewport()->grab().toImage();
+    const QRgb background = shot.pixel(shot.width() - 2, shot.height() - 2);
+
+    auto firstInk = [&](int row) {
+        const QRect r = list_.visualItemRect(list_.item(row));
+        EXPECT_EQ(r.height(), 16);
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (shot.pixel(x, y) != background)
+                    return x;
+        return -1;
+    };
+    // Rows 0 and 1 are the root and its first child, one level apart on screen; neither
+    // is the current folder, whose highlight would hide the indent.
+    ASSERT_GT(list_.currentRow(), 1);
+    const int rootInk = firstInk(0);
+    const int childInk = firstInk(1);
+    ASSERT_GE(rootInk, 0);
+    EXPECT_EQ(childInk - rootInk, FolderList::indentPerLevel);
+}
+
+TEST_F(FolderListTest, ChangedOnlyForAnotherFolder)
+{
+    list_.setDirectory(base_);
+    QSignalSpy spy(&list_, &FolderList::changed);
+
+    list_.setDirectory(base_);
+    list_.setDirectory(base_ + "/");
+    list_.setDirectory(base_ + "/beta/..");
+    list_.setDirectory("");
+    EXPECT_EQ(spy.count(), 0);
+
+    list_.setDirectory(base_ + "/alpha");
+    EXPECT_EQ(spy.count(), 1);
+    // Letter case tells folders apart.
+    list_.setDirectory(base_ + "/Alpha");
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(list_.directory(), base_ + "/Alpha");
+    EXPECT_EQ(Volumes::system().currentFolder(Volumes::system().volumeOf(base_)), base_ + "/Alpha");
+}
+
+TEST_F(FolderListTest, FolderThatCannotBeEnteredThrowsAndKeepsTheList)
+{
+    list_.setDirectory(base_);
+    const auto before = entries();
+    QSignalSpy spy(&list_, &FolderList::changed);
+
+    struct Case {
+        std::string folder;
+        const char* message;
+    };
+    const Case cases[] = {
+        {base_ + "/missing", "File not found"},
+        {base_ + "/missing/deeper", "Invalid filename"},
+        {base_ + "/file.exe", "Invalid filename"},
+        {base_ + "/file.exe/below", "Invalid filename"},
+    };
+    for (const auto& c : cases) {
+        try {
+            list_.setDirectory(c.folder);
+            ADD_FAILURE() << "no error for " << c.folder;
+        } catch (const IoError& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.folder;
+        }
+        EXPECT_EQ(list_.directory(), base_);
+        EXPECT_EQ(entries(), before);
+    }
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(FolderListTest, UnlistableFolderIsAccessDenied)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root lists any folder";
+    const std::string locked = base_ + "/beta";
+    ::chmod(locked.c_str(), 0);
+    try {
+        list_.setDirectory(locked);
+        ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "File access denied");
+    }
+    ::chmod(locked.c_str(), 0755);
+}
+
+TEST_F(FolderListTest, EnterAndDoubleClickEnterASingleClickOnlySelects)
+{
+    list_.setDirectory(base_);
+    list_.resize(300, 600);
+    list_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+    QSignalSpy spy(&list_, &FolderList::changed);
+
+    QListWidgetItem* beta = itemNamed("beta");
+    ASSERT_NE(beta, nullptr);
+    QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, list_.visualItemRect(beta).center());
+    EXPECT_EQ(list_.currentItem(), beta);
+    EXPECT_EQ(list_.directory(), base_);
+    EXPECT_EQ(spy.count(), 0);
+
+    QTest::keyClick(&list_, Qt::Key_Return);
+    EXPECT_EQ(list_.directory(), base_ + "/beta");
+    EXPECT_EQ(spy.count(), 1);
+
+    // Up one level by the parent's entry, by double-click.
+    QListWidgetItem* parent = list_.item(list_.currentRow() - 1);
+    QTest::mouseDClick(list_.viewport(), Qt::LeftButton, {}, list_.visualItemRect(parent).center());
+    EXPECT_EQ(list_.directory(), base_);
+    EXPECT_EQ(spy.count(), 2);
+
+    QListWidgetItem* gamma = itemNamed("Gamma");
+    ASSERT_NE(gamma, nullptr);
+    QTest::mouseDClick(list_.viewport(), Qt::LeftButton, {}, list_.visualItemRect(gamma).center());
+    EXPECT_EQ(list_.directory(), base_ + "/Gamma");
+    EXPECT_EQ(spy.count(), 3);
+
+    // Enter on the current folder itself changes nothing.
+    QTest::keyClick(&list_, Qt::Key_Enter);
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(FolderListTest, EnteringAVanishedFolderIsReportedNotThrown)
+{
+    list_.setDirectory(base_);
+    QListWidgetItem* beta = itemNamed("beta");
+    ASSERT_NE(beta, nullptr);
+    list_.setCurrentItem(beta);
+    stdfs::remove(base_ + "/linked");
+    stdfs::remove(base_ + "/beta");
+
+    QTest::keyClick(&list_, Qt::Key_Return);
+    EXPECT_EQ(reported_, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(list_.directory(), base_);
+}
+
+} // namespace
+} // namespace tandrel

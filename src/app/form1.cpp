@@ -27,8 +27,8 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr int minimumWidth = 560;
-constexpr int minimumHeight = 204;
+constexpr int leastWidth = 560;
+constexpr int leastHeight = 204;
 
 const char* const fileTypeFilter =
     "all types listed below|*.exe;*.dll;*.drv;*.ocx;*.vxd|exe files (*.exe)|*.exe|dll files "
@@ -163,7 +163,8 @@ void TForm1::connectHandlers()
     });
     on(FileListBox, &FileList::changed, this, [this] { FileListBoxChange(FileListBox); });
     on(DirectoryList, &FolderList::changed, this, [this] { DirectoryListChange(DirectoryList); });
-    on(FilterBox, &FilterCombo::maskChosen, this, [this] { FilterBoxChange(FilterBox->mask()); });
+    connect(FilterBox, &FilterCombo::maskChosen, this,
+            [this](const std::string& mask) { guarded([&] { FilterBoxChange(mask); }); });
     on(History, &QComboBox::activated, this, [this] { HistoryChange(History); });
     on(History, &QComboBox::editTextChanged, this, [this] { HistoryChange(History); });
     on(WaitTimer, &QTimer::timeout, this, [this] { WaitTimerTimer(WaitTimer); });
@@ -212,8 +213,8 @@ std::string TForm1::helpFilePath(const std::string& exe)
 void TForm1::FormResize(QObject*)
 {
     const QSize outer = outerBounds().size();
-    const int height = std::max(outer.height(), minimumHeight);
-    const int width = std::max(outer.width(), minimumWidth);
+    const int height = std::max(outer.height(), leastHeight);
+    const int width = std::max(outer.width(), leastWidth);
     if (height != outer.height() || width != outer.width())
         setOuterSize(width, height);
     DataGrid->resize(DataGrid->width(), height - 92);

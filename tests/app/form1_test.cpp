@@ -1,0 +1,200 @@
+#include "support/form_fixture.h"
+
+#include "platform/drive_combo.h"
+#include "platform/file_list.h"
+#include "platform/filter_combo.h"
+#include "platform/folder_list.h"
+#include "platform/speed_button.h"
+#include "platform/string_grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tandrel {
+namespace {
+
+using testing::FormFixture;
+
+class MainWindow : public ::testing::Test, public FormFixture {};
+
+TEST_F(MainWindow, FirstStartOpensAtTheOriginWithTheMinimumSize)
+{
+    TForm1& f = *form;
+    EXPECT_EQ(f.outerBounds(), QRect(0, 0, 560, 204));
+    EXPECT_EQ(f.DataGrid->size(), QSize(289, 112));
+    EXPECT_EQ(f.DataGrid->colWidth(0), 97);
+    EXPECT_EQ(f.DataGrid->colWidth(1), 90);
+    EXPECT_EQ(f.DataGrid->colWidth(2), 102);
+    EXPECT_EQ(f.DirectoryList->height(), 112);
+    EXPECT_EQ(f.Status->width(), 249);
+    EXPECT_EQ(f.History->width(), 325);
+    EXPECT_EQ(f.windowTitle(), "Tandrel");
+    EXPECT_TRUE(f.WaitTimer->isActive());
+    EXPECT_EQ(f.WaitTimer->interval(), 500);
+    EXPECT_FALSE(Ready);
+}
+
+TEST_F(MainWindow, LayoutFollowsTheWindowAndKeepsItsMinimum)
+{
+    TForm1& f = *form;
+    f.show();
+    f.setOuterSize(800, 300);
+    EXPECT_EQ(f.DataGrid->width(), 529);
+    EXPECT_EQ(f.DataGrid->colWidth(0), 337);
+    EXPECT_EQ(f.Status->width(), 489);
+    EXPECT_EQ(f.History->width(), 565);
+    EXPECT_EQ(f.DataGrid->height(), 208);
+    EXPECT_EQ(f.DirectoryList->height(), 208);
+    EXPECT_EQ(f.Panel1->width(), f.width());
+
+    // Only the dimension that is too small snaps back.
+    f.setOuterSize(700, 100);
+    EXPECT_EQ(f.outerBounds().size(), QSize(700, 204));
+    f.setOuterSize(300, 250);
+    EXPECT_EQ(f.outerBounds().size(), QSize(560, 250));
+}
+
+TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
+{
+    TForm1& f = *form;
+    const struct {
+        QWidget* control;
+        QRect geometry;
+    } cases[] = {
+        {f.SaveBtn, {0, 0, 25, 25}},       {f.OpenBtn, {24, 0, 25, 25}},
+        {f.DownBtn, {48, 0, 25, 25}},      {f.UpBtn, {72, 0, 25, 25}},
+        {f.HelpBtn, {96, 0, 25, 25}},      {f.SpeedButton1, {120, 0, 25, 25}},
+        {f.ExitBtn, {144, 0, 25, 25}},     {f.History, {224, 2, 325, 21}},
+        {f.DriveBox, {8, 32, 73, 19}},     {f.FilterBox, {88, 32, 161, 21}},
+        {f.SLabel, {256, 32, 40, 17}},     {f.Status, {296, 32, 249, 19}},
+        {f.FileListBox, {328, 32, 209, 17}}, {f.DirectoryList, {8, 56, 241, 112}},
+        {f.DataGrid, {256, 56, 289, 112}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->accessibleName().toStdString();
+    EXPECT_EQ(f.Label1->pos(), QPoint(192, 5));
+    EXPECT_EQ(f.Label1->text(), "Scan:");
+    EXPECT_EQ(f.Status->text(), "Status");
+    EXPECT_TRUE(f.Status->isReadOnly());
+}
+
+TEST_F(MainWindow, ToolbarButtonsShowTheirHintsAndTakeNoFocus)
+{
+    TForm1& f = *form;
+    const std::pair<SpeedButton*, const char*> buttons[] = {
+        {f.SaveBtn, "Save version list"},   {f.OpenBtn, "Load version list and compare"},
+        {f.DownBtn, "Next difference down"}, {f.UpBtn, "Next difference up"},
+        {f.HelpBtn, "About (help)"},        {f.SpeedButton1, "Abort scan"},
+        {f.ExitBtn, "Exit"},
+    };
+    for (const auto& [button, hint] : buttons) {
+        EXPECT_EQ(button->toolTip(), hint);
+        EXPECT_EQ(button->accessibleName(), hint);
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(button->parentWidget(), f.Panel1);
+        EXPECT_FALSE(button->icon().isNull()) << hint;
+    }
+}
+
+TEST_F(MainWindow, StatusCoversTheHiddenFileListAndHistoryLiesOverTheToolbar)
+{
+    TForm1& f = *form;
+    const QList<QObject*> order = f.children();
+    const auto place = [&](QObject* o) { return order.indexOf(o); };
+    EXPECT_LT(place(f.SLabel), place(f.FileListBox));
+    EXPECT_LT(place(f.FileListBox), place(f.Panel1));
+    EXPECT_LT(place(f.Panel1), place(f.DirectoryList));
+    EXPECT_LT(place(f.DataGrid), place(f.Status));
+    EXPECT_LT(place(f.Status), place(f.History));
+    f.show();
+    QWidget* over = f.childAt(f.FileListBox->geometry().center());
+    EXPECT_TRUE(over == f.Status || f.Status->isAncestorOf(over));
+    EXPECT_TRUE(f.Status->geometry().contains(f.FileListBox->geometry()));
+}
+
+TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFolders)
+{
+    TForm1& f = *form;
+    const std::vector<QWidget*> chain = {f.DirectoryList, f.DriveBox,  f.FilterBox, f.FileListBox,
+                                         f.DataGrid,      f.Status,    f.History};
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        QWidget* next = chain[i]->nextInFocusChain();
+        while (next != chain[i + 1] && next->focusPolicy() == Qt::NoFocus && next != chain[i])
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, chain[i + 1]) << i;
+    }
+}
+
+TEST_F(MainWindow, ControlsCarryAccessibleNames)
+{
+    TForm1& f = *form;
+    EXPECT_EQ(f.Status->accessibleName(), "Status");
+    EXPECT_EQ(f.History->accessibleName(), "Recent folders");
+    EXPECT_EQ(f.DirectoryList->accessibleName(), "Folders");
+    EXPECT_EQ(f.DriveBox->accessibleName(), "Drive");
+    EXPECT_EQ(f.FilterBox->accessibleName(), "File types");
+    EXPECT_EQ(f.DataGrid->accessibleName(), "Versions");
+}
+
+TEST_F(MainWindow, GridIsTitledAndFilterOffersSixEntries)
+{
+    TForm1& f = *form;
+    EXPECT_EQ(f.DataGrid->colCount(), 3);
+    EXPECT_EQ(f.DataGrid->rowCount(), 2);
+    EXPECT_EQ(f.DataGrid->fixedRows(), 1);
+    EXPECT_EQ(f.DataGrid->defaultRowHeight(), 18);
+    EXPECT_EQ(f.DataGrid->cell(0, 0), " File Name");
+    EXPECT_EQ(f.DataGrid->cell(1, 0), " Version");
+    EXPECT_EQ(f.DataGrid->cell(2, 0), " Old Version");
+    ASSERT_EQ(f.FilterBox->count(), 6);
+    EXPECT_EQ(f.FilterBox->currentIndex(), 0);
+    EXPECT_EQ(f.FilterBox->itemText(3), "drv files(*.drv)");
+    EXPECT_EQ(f.FilterBox->maskAt(0), "*.exe;*.dll;*.drv;*.ocx;*.vxd");
+    EXPECT_EQ(f.FilterBox->maskAt(5), "*.vxd");
+    EXPECT_EQ(f.FileListBox->mask(), f.FilterBox->maskAt(0));
+}
+
+TEST_F(MainWindow, DialogsStartInTheExecutablesFolderAndTheHelpFileSitsBesideIt)
+{
+    TForm1& f = *form;
+    const std::string exe = TForm1::executablePath();
+    const std::string folder = exe.substr(0, exe.find_last_of('/'));
+    EXPECT_EQ(f.OpenDialog->directory().absolutePath().toStdString(), folder);
+    EXPECT_EQ(f.SaveDialog->directory(), f.OpenDialog->directory());
+    EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), exe + ".hlp");
+    EXPECT_EQ(TForm1::helpFilePath("/opt/t/tandrel.exe"), "/opt/t/tandrel.hlp");
+    EXPECT_EQ(TForm1::helpFilePath("/opt/t.d/tandrel"), "/opt/t.d/tandrel.hlp");
+}
+
+TEST_F(MainWindow, ClickInTheStatusBoxLeavesNoCaret)
+{
+    TForm1& f = *form;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QTest::mouseClick(f.Status, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(f.Status->hasFocus());
+    EXPECT_TRUE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == &f);
+    EXPECT_TRUE(f.Status->isEnabled());
+    EXPECT_FALSE(f.Status->hasSelectedText());
+}
+
+TEST_F(MainWindow, ExitButtonClosesTheWindowLikeItsCloseBox)
+{
+    TForm1& f = *form;
+    f.show();
+    QTest::mouseClick(f.ExitBtn, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+    f.show();
+    EXPECT_TRUE(f.close());
+    EXPECT_FALSE(f.isVisible());
+}
+
+} // namespace
+} // namespace tandrel

@@ -1,0 +1,71 @@
+#include "core/error.h"
+#include "core/fs.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace tandrel {
+namespace {
+
+TEST(FileSystem, PathsGetOneSeparatorAndARootKeepsItsOwn)
+{
+    EXPECT_EQ(fs::joinPath("/", "setup.exe"), "/setup.exe");
+    EXPECT_EQ(fs::joinPath("/usr/lib", "a.dll"), "/usr/lib/a.dll");
+    EXPECT_EQ(fs::lastComponent("/usr/lib"), "lib");
+    EXPECT_EQ(fs::lastComponent("/"), "");
+    EXPECT_EQ(fs::normalFolder("/usr//lib/./x/.."), "/usr/lib");
+    EXPECT_EQ(fs::normalFolder("/.."), "/");
+    EXPECT_EQ(fs::normalFolder("/tmp/A/"), "/tmp/A");
+}
+
+TEST(FileSystem, PositionedReadsStopAtTheEnd)
+{
+    testing::TempFolder temp;
+    const std::string path = temp.write("f.bin", "0123456789");
+    int err = -1;
+    auto file = fs::ReadOnlyFile::open(path, err);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(file->size(), 10u);
+    char buf[8] = {};
+    EXPECT_EQ(file->readAt(6, buf, sizeof buf), 4u);
+    EXPECT_EQ(std::string(buf, 4), "6789");
+    EXPECT_EQ(file->readAt(10, buf, 1), 0u);
+    EXPECT_EQ(file->readAt(~0ull - 2, buf, 4), 0u);
+
+    EXPECT_FALSE(fs::ReadOnlyFile::open(temp.path(), err));
+    EXPECT_EQ(err, EISDIR);
+    EXPECT_FALSE(fs::ReadOnlyFile::open(temp.path() + "/none", err));
+    EXPECT_EQ(err, ENOENT);
+}
+
+TEST(FileSystem, UnreadableFoldersRaiseTheUsersMessages)
+{
+    testing::TempFolder temp;
+    try {
+        fs::listFolder(temp.path() + "/none");
+        FAIL();
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+        EXPECT_EQ(e.code(), ENOENT);
+    }
+    EXPECT_THROW(fs::checkFolderReadable(temp.path() + "/none/deeper"), IoError);
+    EXPECT_NO_THROW(fs::checkFolderReadable(temp.path()));
+    temp.write("sub/file", "x");
+    const auto entries = fs::listFolder(temp.path());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "sub");
+    EXPECT_TRUE(entries[0].isDirectory);
+}
+
+TEST(FileSystem, VolumesStartWithTheRoot)
+{
+    const auto roots = fs::volumeRoots();
+    ASSERT_FALSE(roots.empty());
+    EXPECT_EQ(roots.front(), "/");
+}
+
+} // namespace
+} // namespace tandrel

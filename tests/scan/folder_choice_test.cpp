@@ -1,0 +1,219 @@
+#include "support/form_fixture.h"
+
+#include "platform/drive_combo.h"
+#include "platform/file_list.h"
+#include "platform/filter_combo.h"
+#include "platform/folder_list.h"
+#include "platform/speed_button.h"
+#include "platform/string_grid.h"
+
+#include <QComboBox>
+#include <QTest>
+
+#include <filesystem>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tandrel {
+namespace {
+
+class FolderChoice : public ::testing::Test, public testing::FormFixture {
+protected:
+    FolderChoice()
+    {
+        a = folderWithFiles("a", 40);
+        b = folderWithFiles("b", 15);
+        c = folderWithFiles("c", 12);
+        temp.write("a/extra.exe", "");
+        temp.write("a/other.ocx", "");
+    }
+    void startIdleIn(const std::string& folder)
+    {
+        form->DirectoryList->setDirectory(folder);
+        form->WaitTimerTimer(form->WaitTimer);
+        ASSERT_EQ(form->Status->text(), " Processed all files");
+        statusTexts.clear();
+    }
+    // Does action when the running scan shows its first progress, i.e. in the middle of a scan.
+    void midScan(std::function<void()> action)
+    {
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(form->Status, &QLineEdit::textChanged, form.get(), [done, action](const QString& t) {
+            if (!*done && t.startsWith(" Processed 10 files")) {
+                *done = true;
+                action();
+            }
+        });
+    }
+    void chooseFilter(int index)
+    {
+        form->FilterBox->setCurrentIndex(index);
+        emit form->FilterBox->activated(index);
+    }
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Scanning && !Form1Busy(); }, 5000));
+    }
+    static bool Form1Busy() { return busyTimer && busyTimer->isActive(); }
+    void watchTimer() { busyTimer = form->WaitTimer; }
+    int rows() const { return form->DataGrid->rowCount() - 1; }
+    std::string historyAt(int i) const { return form->History->itemText(i).toStdString(); }
+
+    std::string a, b, c;
+    static inline QTimer* busyTimer = nullptr;
+};
+
+TEST_F(FolderChoice, WhileStartingChoicesOnlyPrepareTheFirstScan)
+{
+    form->DirectoryList->setDirectory(b);
+    chooseFilter(1); // *.exe
+    form->SpeedButton1Click(form->SpeedButton1);
+    EXPECT_EQ(form->Status->text(), "Status");
+    EXPECT_EQ(form->FileListBox->mask(), "*.exe");
+    watchTimer();
+    settle();
+    EXPECT_EQ(form->Status->text(), " Processed all files");
+    EXPECT_EQ(form->FileListBox->directory(), b);
+    EXPECT_EQ(rows(), 0); // b holds no .exe
+}
+
+TEST_F(FolderChoice, IdleChoicesScanAtOnceAndRepeatedChoicesDoNot)
+{
+    startIdleIn(a);
+    form->DirectoryList->setDirectory(b);
+    EXPECT_EQ(form->Status->text(), " Processed all files");
+    EXPECT_EQ(rows(), 15);
+    EXPECT_FALSE(form->WaitTimer->isActive());
+    statusTexts.clear();
+    form->DirectoryList->setDirectory(b);
+    chooseFilter(0);
+    EXPECT_TRUE(statusTexts.empty());
+    chooseFilter(2); // *.dll: the same files, but another mask
+    EXPECT_EQ(statusTexts.back(), " Processed all files");
+}
+
+TEST_F(FolderChoice, PendingStopFromIdleAbortIsClearedByAFolderChangeButNotByAFilter)
+{
+    startIdleIn(a);
+    form->SpeedButton1Click(form->SpeedButton1);
+    form->DirectoryList->setDirectory(b);
+    EXPECT_EQ(form->Status->text(), " Processed all files");
+    EXPECT_EQ(rows(), 15);
+
+    form->SpeedButton1Click(form->SpeedButton1);
+    chooseFilter(1);
+    EXPECT_EQ(form->Status->text(), " Scanning aborted");
+    EXPECT_FALSE(AbortScan);
+}
+
+TEST_F(FolderChoice, AbortDuringAScanStopsAtTheNextFile)
+{
+    startIdleIn(b);
+    midScan([this] { form->SpeedButton1Click(form->SpeedButton1); });
+    form->DirectoryList->setDirectory(a);
+    EXPECT_EQ(form->Status->text(), " Scanning aborted");
+    EXPECT_EQ(form->DataGrid->cell(0, 10), "f009.dll");
+    EXPECT_EQ(form->DataGrid->cell(0, 11), "");
+    EXPECT_FALSE(form->WaitTimer->isActive());
+}
+
+TEST_F(FolderChoice, FolderChangesDuringAScanGiveOneRetryOfTheLastFolder)
+{
+    startIdleIn(c);
+    midScan([this] {
+        form->DirectoryList->setDirectory(b);
+        EXPECT_TRUE(AbortScan);
+        EXPECT_TRUE(form->WaitTimer->isActive());
+        form->DirectoryList->setDirectory(c);
+    });
+    form->DirectoryList->setDirectory(a);
+    EXPECT_EQ(form->Status->text(), " Scanning aborted");
+    EXPECT_TRUE(form->WaitTimer->isActive()); // retry pending
+    statusTexts.clear();
+    watchTimer();
+    settle();
+    EXPECT_EQ(statusTexts.front(), " Processed 0 files of 12");
+    EXPECT_EQ(form->Status->text(), " Processed all files");
+    EXPECT_EQ(form->FileListBox->directory(), c);
+    // a was recorded when its scan began; b was never scanned.
+    EXPECT_EQ(historyAt(0), a);
+    EXPECT_EQ(form->History->findText(QString::fromStdString(b)), -1);
+}
+
+TEST_F(FolderChoice, FilterChoiceDuringAScanIsRetriedWithTheNewMask)
+{
+    startIdleIn(b);
+    midScan([this] { chooseFilter(1); });
+    form->DirectoryList->setDirectory(a);
+    EXPECT_EQ(form->Status->text(), " Scanning aborted");
+    watchTimer();
+    settle();
+    EXPECT_EQ(form->Status->text(), " Processed all files");
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(form->DataGrid->cell(0, 1), "extra.exe");
+}
+
+TEST_F(FolderChoice, AbortWhileARetryIsPendingDoesNotStopTheRetry)
+{
+    startIdleIn(c);
+    midScan([this] { form->DirectoryList->setDirectory(b); });
+    form->DirectoryList->setDirectory(a);
+    ASSERT_TRUE(form->WaitTimer->isActive());
+    form->SpeedButton1Click(form->SpeedButton1);
+    watchTimer();
+    settle();
+    EXPECT_EQ(form->Status->text(), " Processed all files");
+    EXPECT_EQ(form->FileListBox->directory(), b);
+}
+
+TEST_F(FolderChoice, ChoosingARecentFolderMovesTheFolderList)
+{
+    startIdleIn(a);
+    form->DirectoryList->setDirectory(b);
+    ASSERT_EQ(historyAt(0), b);
+    ASSERT_EQ(historyAt(1), a);
+    form->History->setCurrentIndex(1);
+    emit form->History->activated(1);
+    EXPECT_EQ(form->DirectoryList->directory(), a);
+    EXPECT_EQ(form->Status->text(), " Processed all files");
+    // Known folders are selected where they stand.
+    EXPECT_EQ(historyAt(0), b);
+    EXPECT_EQ(form->History->currentIndex(), 1);
+    // Typed text selects no entry and changes nothing.
+    form->History->setEditText("/typed");
+    EXPECT_EQ(form->DirectoryList->directory(), a);
+}
+
+TEST_F(FolderChoice, MissingRecentFolderIsReportedAndNothingMoves)
+{
+    const std::string gone = folderWithFiles("gone", 1);
+    startIdleIn(gone);
+    form->DirectoryList->setDirectory(a);
+    std::filesystem::remove_all(gone);
+    statusTexts.clear();
+    form->History->setCurrentIndex(1);
+    emit form->History->activated(1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "File not found");
+    EXPECT_EQ(form->DirectoryList->directory(), a);
+    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_EQ(form->History->currentIndex(), 1);
+}
+
+TEST_F(FolderChoice, RecentFoldersKeepEightNewestFirst)
+{
+    startIdleIn(a);
+    std::vector<std::string> folders;
+    for (int i = 0; i < 9; ++i)
+        folders.push_back(folderWithFiles("h" + std::to_string(i), 1));
+    for (const auto& f : folders)
+        form->DirectoryList->setDirectory(f);
+    ASSERT_EQ(form->History->count(), 8);
+    EXPECT_EQ(historyAt(0), folders[8]);
+    EXPECT_EQ(historyAt(7), folders[1]);
+    EXPECT_EQ(form->History->findText(QString::fromStdString(a)), -1);
+}
+
+} // namespace
+} // namespace tandrel

@@ -1,0 +1,212 @@
+#include "support/form_fixture.h"
+
+#include "core/fs.h"
+#include "platform/file_list.h"
+#include "platform/folder_list.h"
+#include "platform/short_date.h"
+#include "platform/speed_button.h"
+#include "platform/string_grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tandrel {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class FolderScan : public ::testing::Test, public testing::FormFixture {
+protected:
+    // Points the folder list at folder before the first tick, then ticks.
+    void scan(const std::string& folder)
+    {
+        form->DirectoryList->setDirectory(folder);
+        statusTexts.clear();
+        form->WaitTimerTimer(form->WaitTimer);
+    }
+    // Runs action when the status box shows text; the scan's pump handles what action posts.
+    void when(const std::string& text, std::function<void()> action)
+    {
+        QObject::connect(form->Status, &QLineEdit::textChanged, form.get(),
+                         [text, action](const QString& shown) {
+                             if (shown.toStdString() == text)
+                                 action();
+                         });
+    }
+    // A click on the Abort button as the user makes it: queued, handled by the next pump.
+    void postAbortClick()
+    {
+        const QPointF at(5, 5);
+        QCoreApplication::postEvent(form->SpeedButton1, new QMouseEvent(QEvent::MouseButtonPress, at, form->SpeedButton1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {}));
+        QCoreApplication::postEvent(form->SpeedButton1, new QMouseEvent(QEvent::MouseButtonRelease, at, form->SpeedButton1->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {}));
+    }
+    int filledRows() const
+    {
+        int n = 0;
+        for (int r = 1; r < form->DataGrid->rowCount(); ++r)
+            n += !form->DataGrid->cell(0, r).empty();
+        return n;
+    }
+};
+
+TEST_F(FolderScan, ProgressIsShownEveryTenFiles)
+{
+    const struct {
+        int files;
+        Texts texts;
+    } cases[] = {
+        {0, {" Processed 0 files of 0", " Processed all files"}},
+        {9, {" Processed 0 files of 9", " Processed all files"}},
+        {10, {" Processed 0 files of 10", " Processed 10 files of 10", " Processed all files"}},
+        {25,
+         {" Processed 0 files of 25", " Processed 10 files of 25", " Processed 20 files of 25",
+          " Processed all files"}},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = folderWithFiles("n" + std::to_string(c.files), c.files);
+        scan(folder);
+        EXPECT_EQ(statusTexts, c.texts) << c.files << " files";
+        EXPECT_EQ(form->DataGrid->rowCount(), c.files + 1);
+        EXPECT_EQ(form->DataGrid->fixedRows(), c.files > 0 ? 1 : 0);
+        EXPECT_EQ(filledRows(), c.files);
+        EXPECT_FALSE(Scanning);
+        EXPECT_FALSE(AbortScan);
+        EXPECT_EQ(form->History->currentText().toStdString(), folder);
+    }
+    EXPECT_EQ(form->DataGrid->cell(0, 0), " File Name");
+}
+
+TEST_F(FolderScan, MessagePumpRunsOnlyAfterEveryTenthFile)
+{
+    for (const int files : {9, 10}) {
+        const std::string folder = folderWithFiles("p" + std::to_string(files), files);
+        bool ranDuringScan = false;
+        QTimer::singleShot(0, form.get(), [&] { ranDuringScan = Scanning; });
+        scan(folder);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ranDuringScan, files == 10) << files;
+    }
+}
+
+TEST_F(FolderScan, NamesAreLowerCasedButVersionsReadFromTheNameAsFound)
+{
+    const std::string folder = temp.makeFolder("case");
+    const std::string path = temp.write("case/Setup.EXE", "no module");
+    temp.write("case/\xC3\x89T\xC3\x89.DLL", "");
+    temp.write("case/.hidden.dll", "");
+    temp.write("case/notes.txt", "");
+    temp.makeFolder("case/sub.dll");
+    scan(folder);
+    ASSERT_EQ(form->DataGrid->rowCount(), 3);
+    EXPECT_EQ(form->DataGrid->cell(0, 1), "setup.exe");
+    EXPECT_EQ(form->DataGrid->cell(0, 2), "\xC3\x89t\xC3\x89.dll");
+    // Read from the lower-cased name the file would not be found and show no date.
+    const auto date = fs::localDate(fs::status(path)->modifiedSeconds);
+    EXPECT_EQ(form->DataGrid->cell(1, 1), shortDateText(*date));
+    EXPECT_EQ(form->DataGrid->cell(2, 1), "");
+}
+
+TEST_F(FolderScan, AbortHandledAfterTheTwentiethFileLeavesTheRestBlank)
+{
+    const std::string folder = folderWithFiles("abort", 25);
+    when(" Processed 20 files of 25", [this] { postAbortClick(); });
+    scan(folder);
+    EXPECT_EQ(statusTexts.back(), " Scanning aborted");
+    EXPECT_EQ(form->DataGrid->rowCount(), 26);
+    EXPECT_EQ(filledRows(), 20);
+    EXPECT_EQ(form->DataGrid->cell(1, 21), "");
+    EXPECT_FALSE(Scanning);
+    EXPECT_FALSE(AbortScan);
+}
+
+TEST_F(FolderScan, AbortAfterTheLastFileStillReportsTheAbort)
+{
+    const std::string folder = folderWithFiles("last", 20);
+    when(" Processed 20 files of 20", [this] { postAbortClick(); });
+    scan(folder);
+    EXPECT_EQ(statusTexts.back(), " Scanning aborted");
+    EXPECT_EQ(filledRows(), 20);
+}
+
+TEST_F(FolderScan, PendingAbortStopsTheScanBeforeItsFirstFile)
+{
+    const std::string folder = folderWithFiles("pending", 5);
+    form->DirectoryList->setDirectory(folder);
+    form->WaitTimerTimer(form->WaitTimer); // Ready, idle
+    AbortScan = true;
+    statusTexts.clear();
+    form->FileListBoxChange(form->FileListBox);
+    EXPECT_EQ(statusTexts, (Texts{" Processed 0 files of 5", " Scanning aborted"}));
+    EXPECT_EQ(form->DataGrid->rowCount(), 6);
+    EXPECT_EQ(filledRows(), 0);
+    EXPECT_FALSE(AbortScan);
+}
+
+TEST_F(FolderScan, ScanClearsAComparisonAndTheRowsItDropped)
+{
+    const std::string big = folderWithFiles("big", 25);
+    const std::string small = folderWithFiles("small", 5);
+    scan(big);
+    form->DataGrid->setCell(2, 3, "1.0.0.0");
+    Compared = true;
+    scan(small);
+    EXPECT_FALSE(Compared);
+    EXPECT_EQ(form->DataGrid->cell(2, 3), "");
+    EXPECT_EQ(form->DataGrid->rowCount(), 6);
+    // Rows that dropped off the end come back blank when the grid grows again.
+    form->DataGrid->setRowCount(26);
+    for (int r = 6; r < 26; ++r)
+        EXPECT_EQ(form->DataGrid->cell(0, r), "") << r;
+}
+
+TEST_F(FolderScan, ErrorPartWayLeavesTheProgramAbleToScanAgain)
+{
+    const std::string big = folderWithFiles("long", 25);
+    const std::string small = folderWithFiles("short", 3);
+    // The list changes under the running scan, which then runs past its end.
+    when(" Processed 10 files of 25", [&] { form->FileListBox->applyFilePath(small); });
+    scan(big);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "List index out of bounds (10)");
+    EXPECT_FALSE(Scanning);
+    EXPECT_FALSE(AbortScan);
+    EXPECT_EQ(statusTexts.back(), " Processed 10 files of 3");
+    scan(big);
+    EXPECT_EQ(statusTexts.back(), " Processed all files");
+}
+
+TEST_F(FolderScan, ClosingDuringAScanEndsTheProgramOnceTheScanIsDone)
+{
+    const std::string folder = folderWithFiles("close", 40);
+    form->DirectoryList->setDirectory(folder);
+    form->show();
+    when(" Processed 10 files of 40", [this] { QCoreApplication::postEvent(form.get(), new QCloseEvent); });
+    bool hiddenDuringScan = false;
+    when(" Processed 30 files of 40", [&] { hiddenDuringScan = !form->isVisible(); });
+    QTimer::singleShot(0, form.get(), [this] { form->WaitTimerTimer(form->WaitTimer); });
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(hiddenDuringScan);
+    EXPECT_EQ(statusTexts.back(), " Processed all files");
+    EXPECT_EQ(filledRows(), 40);
+}
+
+TEST_F(FolderScan, FirstTickScansTheFolderTheListShows)
+{
+    const std::string folder = folderWithFiles("first", 3);
+    form->DirectoryList->setDirectory(folder);
+    EXPECT_EQ(form->Status->text(), "Status"); // no scan before the first tick
+    ASSERT_TRUE(QTest::qWaitFor([] { return Ready && !Scanning; }, 2000));
+    EXPECT_EQ(form->Status->text(), " Processed all files");
+    EXPECT_EQ(form->FileListBox->directory(), folder);
+    EXPECT_FALSE(form->WaitTimer->isActive());
+    EXPECT_EQ(filledRows(), 3);
+}
+
+} // namespace
+} // namespace tandrel

@@ -1,0 +1,53 @@
+// A main window on a folder of the test's own, with the status texts it showed recorded.
+#pragma once
+
+#include "app/flags.h"
+#include "app/form1.h"
+#include "platform/error_report.h"
+#include "support/temp_folder.h"
+
+#include <QLineEdit>
+#include <QObject>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tandrel::testing {
+
+class FormFixture {
+public:
+    FormFixture()
+    {
+        Ready = Scanning = AbortScan = Compared = false;
+        setErrorReporter([this](const std::string& message) { errors.push_back(message); });
+        form = std::make_unique<TForm1>();
+        QObject::connect(form->Status, &QLineEdit::textChanged,
+                         [this](const QString& text) { statusTexts.push_back(text.toStdString()); });
+    }
+    ~FormFixture()
+    {
+        form.reset();
+        setErrorReporter({});
+        Ready = Scanning = AbortScan = Compared = false;
+    }
+
+    // Writes count files named f000.dll, f001.dll ... into relative (made if missing).
+    std::string folderWithFiles(const std::string& relative, int count, const std::string& ext = ".dll") const
+    {
+        const std::string folder = temp.makeFolder(relative);
+        for (int i = 0; i < count; ++i) {
+            std::string name = std::to_string(i);
+            name = "f" + std::string(3 - std::min<std::size_t>(3, name.size()), '0') + name + ext;
+            temp.write(relative + "/" + name, "data");
+        }
+        return folder;
+    }
+
+    TempFolder temp;
+    std::unique_ptr<TForm1> form;
+    std::vector<std::string> statusTexts;
+    std::vector<std::string> errors;
+};
+
+} // namespace tandrel::testing

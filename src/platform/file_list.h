@@ -13,6 +13,10 @@ namespace tandrel {
 class FileList : public QListView {
     Q_OBJECT
 public:
+    static constexpr const char* defaultMask = "*.exe;*.dll;*.drv;*.ocx;*.vxd";
+
+    // Starts at the process's current folder with the default mask, read at once
+    // (no changed(): nobody listens yet).
     explicit FileList(QWidget* parent = nullptr);
 
     // A full path, with a trailing separator only at the root.
@@ -22,7 +26,8 @@ public:
     // The bare name as found; throws Error("List index out of bounds (k)") outside 0..count-1.
     const std::string& item(int k) const;
 
-    // Re-reads when the text differs (letter case counted).
+    // Re-reads when the text differs (letter case counted). The mask is taken only
+    // when the re-read succeeds, so that choosing it again retries.
     void setMask(const std::string& mask);
     // Takes the mask for the next re-read without reading now.
     void setMaskForNextRead(const std::string& mask);
@@ -38,12 +43,16 @@ public:
 signals:
     void changed();
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
-    void readFolder(const std::string& folder);
+    void read(const std::string& folder, const std::string& mask);
     std::string directory_;
     std::string mask_;
     std::vector<std::string> names_;
     class NameModel* model_ = nullptr;
+    bool resetting_ = false;
 };
 
 } // namespace tandrel

@@ -1,0 +1,129 @@
+#include "platform/file_list.h"
+
+#include "core/error.h"
+#include "core/file_enumerator.h"
+#include "core/fs.h"
+#include "core/volumes.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+namespace tandrel {
+
+// A view of the list's own names: no copy and no item object per name, so a re-read of
+// ten thousand files costs one vector and one model reset.
+class NameModel : public QAbstractListModel {
+public:
+    NameModel(const std::vector<std::string>& names, QObject* parent)
+        : QAbstractListModel(parent), names_(names)
+    {
+    }
+
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(names_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(names_.size()))
+            return {};
+        return QString::fromUtf8(names_[static_cast<std::size_t>(index.row())]);
+    }
+
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+
+private:
+    const std::vector<std::string>& names_;
+};
+
+namespace {
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 16};
+    }
+};
+} // namespace
+
+FileList::FileList(QWidget* parent)
+    : QListView(parent), directory_(fs::normalFolder(fs::currentFolder())), mask_(defaultMask)
+{
+    model_ = new NameModel(names_, this);
+    setModel(model_);
+    setItemDelegate(new FixedHeightDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!resetting_)
+            emit changed();
+    });
+    try {
+        names_ = listMatchingFiles(directory_, mask_);
+    } catch (const Error&) {
+        // An unreadable start folder leaves the list empty until the first re-read.
+    }
+}
+
+const std::string& FileList::item(int k) const
+{
+    if (k < 0 || k >= count())
+        throw Error("List index out of bounds (" + std::to_string(k) + ")");
+    return names_[static_cast<std::size_t>(k)];
+}
+
+void FileList::setMask(const std::string& mask)
+{
+    if (mask != mask_)
+        read(directory_, mask);
+}
+
+void FileList::setMaskForNextRead(const std::string& mask)
+{
+    mask_ = mask;
+}
+
+void FileList::setDrive(const std::string& root)
+{
+    if (root != Volumes::system().volumeOf(directory_))
+        read(Volumes::system().currentFolder(root), mask_);
+}
+
+void FileList::applyFilePath(const std::string& folder)
+{
+    const std::string target = fs::normalFolder(folder);
+    if (target != directory_)
+        read(target, mask_);
+}
+
+void FileList::update()
+{
+    read(directory_, mask_);
+}
+
+void FileList::read(const std::string& folder, const std::string& mask)
+{
+    auto names = listMatchingFiles(folder, mask);
+    directory_ = folder;
+    mask_ = mask;
+    resetting_ = true;
+    model_->beginReset();
+    names_ = std::move(names);
+    model_->endReset();
+    resetting_ = false;
+    emit changed();
+}
+
+void FileList::focusInEvent(QFocusEvent* event)
+{
+    // QAbstractItemView would make the first name current on focus, which is no choice
+    // of the user's and must not raise changed().
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+} // namespace tandrel

@@ -1,0 +1,235 @@
+#include "core/error.h"
+#include "core/volumes.h"
+#include "platform/file_list.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace tandrel {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class FileListTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp_.isValid());
+        base_ = tmp_.path().toStdString();
+        stdfs::create_directories(base_ + "/other");
+        for (const char* name : {"b.DLL", "a.exe", "notes.txt", "Setup.EXE", ".hidden.exe"})
+            touch(base_ + "/" + name);
+        touch(base_ + "/other/only.exe");
+    }
+
+    static void touch(const std::string& path) { std::ofstream(path) << "x"; }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (int k = 0; k < list_.count(); ++k)
+            out.push_back(list_.item(k));
+        return out;
+    }
+
+    // What a person would read in the list, model and all.
+    std::vector<std::string> shown() const
+    {
+        std::vector<std::string> out;
+        for (int r = 0; r < list_.model()->rowCount(); ++r)
+            out.push_back(list_.model()->index(r, 0).data().toString().toStdString());
+        return out;
+    }
+
+    QTemporaryDir tmp_;
+    std::string base_;
+    FileList list_;
+};
+
+TEST_F(FileListTest, StartsInTheCurrentFolderWithTheDefaultMask)
+{
+    const FileList fresh;
+    EXPECT_EQ(fresh.directory(), stdfs::current_path().string());
+    EXPECT_EQ(fresh.mask(), "*.exe;*.dll;*.drv;*.ocx;*.vxd");
+}
+
+TEST_F(FileListTest, ReadsMatchingFilesSortedAndRaisesChangedOncePerReRead)
+{
+    QSignalSpy spy(&list_, &FileList::changed);
+    list_.applyFilePath(base_);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(list_.directory(), base_);
+    const std::vector<std::string> expected{"a.exe", "b.DLL", "Setup.EXE"};
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(shown(), expected);
+
+    touch(base_ + "/c.ocx");
+    list_.update();
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.exe", "b.DLL", "c.ocx", "Setup.EXE"}));
+}
+
+TEST_F(FileListTest, ReadsAgainOnlyForAnotherMaskOrFolder)
+{
+    list_.applyFilePath(base_);
+    QSignalSpy spy(&list_, &FileList::changed);
+
+    list_.setMask(list_.mask());
+    list_.applyFilePath(base_);
+    list_.applyFilePath(base_ + "/");
+    list_.applyFilePath(base_ + "/other/..");
+    EXPECT_EQ(spy.count(), 0);
+
+    list_.setMask("*.exe");
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.exe", "Setup.EXE"}));
+    // Letter case counts for the mask text, though not for matching.
+    list_.setMask("*.EXE");
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.exe", "Setup.EXE"}));
+
+    list_.applyFilePath(base_ + "/other");
+    EXPECT_EQ(spy.count(), 3);
+    EXPECT_EQ(names(), std::vector<std::string>{"only.exe"});
+}
+
+TEST_F(FileListTest, MaskForNextReadWaitsForTheReRead)
+{
+    list_.applyFilePath(base_);
+    QSignalSpy spy(&list_, &FileList::changed);
+    list_.setMaskForNextRead("*.txt");
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(list_.mask(), "*.txt");
+    EXPECT_EQ(list_.count(), 3);
+
+    list_.update();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"notes.txt"});
+}
+
+TEST_F(FileListTest, FailedReReadChangesNothing)
+{
+    list_.applyFilePath(base_);
+    QSignalSpy spy(&list_, &FileList::changed);
+    try {
+        list_.applyFilePath(base_ + "/missing");
+        ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    EXPECT_EQ(list_.directory(), base_);
+
+    const std::string gone = base_ + "/other";
+    list_.applyFilePath(gone);
+    stdfs::remove_all(gone);
+    spy.clear();
+    EXPECT_THROW(list_.setMask("*.dll"), IoError);
+    EXPECT_THROW(list_.update(), IoError);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(list_.mask(), "*.exe;*.dll;*.drv;*.ocx;*.vxd");
+    EXPECT_EQ(names(), std::vector<std::string>{"only.exe"});
+
+    // The mask was not taken, so asking for it again retries once the folder is back.
+    stdfs::create_directory(gone);
+    touch(gone + "/lib.dll");
+    list_.setMask("*.dll");
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"lib.dll"});
+}
+
+TEST_F(FileListTest, ItemOutsideTheListIsAnIndexError)
+{
+    list_.applyFilePath(base_);
+    EXPECT_EQ(list_.item(2), "Setup.EXE");
+    for (int k : {-1, 3}) {
+        try {
+            list_.item(k);
+            ADD_FAILURE() << "no error for " << k;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(k) + ")");
+        }
+    }
+}
+
+TEST_F(FileListTest, SetDriveMovesOnlyToAnotherVolume)
+{
+    Volumes saved = Volumes::system();
+    const std::string volume = base_ + "/other";
+    Volumes::system() = Volumes({"/", volume});
+
+    list_.applyFilePath(base_);
+    QSignalSpy spy(&list_, &FileList::changed);
+    list_.setDrive("/");
+    EXPECT_EQ(spy.count(), 0);
+
+    // A volume not entered yet: its root.
+    list_.setDrive(volume);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(list_.directory(), volume);
+    EXPECT_EQ(names(), std::vector<std::string>{"only.exe"});
+
+    // Back to the volume's remembered folder.
+    Volumes::system().enter(base_);
+    list_.setDrive("/");
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(list_.directory(), base_);
+    Volumes::system() = saved;
+}
+
+TEST_F(FileListTest, KeyboardSelectionRaisesChangedButFocusDoesNot)
+{
+    list_.applyFilePath(base_);
+    QSignalSpy spy(&list_, &FileList::changed);
+    list_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+    list_.activateWindow();
+    list_.setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list_.hasFocus());
+    EXPECT_EQ(spy.count(), 0);
+
+    QTest::keyClick(&list_, Qt::Key_Down);
+    EXPECT_EQ(spy.count(), 1);
+    QTest::keyClick(&list_, Qt::Key_End);
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_EQ(list_.currentIndex().row(), 2);
+
+    // A re-read resets the selection silently: one changed() for the re-read only.
+    list_.update();
+    EXPECT_EQ(spy.count(), 3);
+}
+
+TEST_F(FileListTest, TenThousandNamesReadAndShowQuickly)
+{
+    const std::string big = base_ + "/big";
+    stdfs::create_directory(big);
+    constexpr int count = 10000;
+    for (int i = 0; i < count; ++i)
+        touch(big + "/m" + std::to_string(100000 + i) + ".dll");
+    list_.resize(200, 100);
+    list_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+
+    QElapsedTimer clock;
+    clock.start();
+    list_.applyFilePath(big);
+    list_.scrollToBottom();
+    QCoreApplication::processEvents();
+    list_.update();
+    QCoreApplication::processEvents();
+    // Generous: a view that laid out each name separately takes many times longer.
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_EQ(list_.count(), count);
+    EXPECT_EQ(list_.item(count - 1), "m109999.dll");
+    EXPECT_EQ(list_.model()->index(count - 1, 0).data().toString(), "m109999.dll");
+}
+
+} // namespace
+} // namespace tandrel

@@ -6,6 +6,7 @@
 #include <QComboBox>
 
 #include <string>
+#include <vector>
 
 namespace tandrel {
 
@@ -14,8 +15,10 @@ class FolderList;
 class DriveCombo : public QComboBox {
     Q_OBJECT
 public:
+    // Lists the volumes known at this moment and shows the first.
     explicit DriveCombo(QWidget* parent = nullptr);
 
+    // Shows the list's volume and follows the list from now on.
     void setDirList(FolderList* list);
     // The root of the volume shown.
     std::string drive() const;
@@ -24,6 +27,8 @@ public:
 
 private:
     void driveChosen(int index);
+    std::vector<std::string> roots_;
+    int shown_ = 0;
     FolderList* dirList_ = nullptr;
 };
 

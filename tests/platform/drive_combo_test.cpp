@@ -1,0 +1,121 @@
+#include "core/volumes.h"
+#include "platform/drive_combo.h"
+#include "platform/error_report.h"
+#include "platform/folder_list.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tandrel {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+// Two folders of a temporary tree stand in for mounted volumes.
+class DriveComboTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp_.isValid());
+        base_ = tmp_.path().toStdString();
+        usb_ = base_ + "/usb";
+        cd_ = base_ + "/cd";
+        stdfs::create_directories(usb_ + "/drivers");
+        stdfs::create_directories(cd_);
+        Volumes::system() = Volumes({"/", usb_, cd_});
+        setErrorReporter([this](const std::string& m) { reported_.push_back(m); });
+        list_ = std::make_unique<FolderList>();
+        box_ = std::make_unique<DriveCombo>();
+        list_->setDirectory(base_);
+        box_->setDirList(list_.get());
+    }
+    void TearDown() override
+    {
+        box_.reset();
+        list_.reset();
+        setErrorReporter({});
+        Volumes::system() = saved_;
+    }
+
+    std::string shownText() const { return box_->currentText().toStdString(); }
+
+    Volumes saved_ = Volumes::system();
+    QTemporaryDir tmp_;
+    std::string base_, usb_, cd_;
+    std::vector<std::string> reported_;
+    std::unique_ptr<FolderList> list_;
+    std::unique_ptr<DriveCombo> box_;
+};
+
+TEST_F(DriveComboTest, ListsTheVolumesRootFirst)
+{
+    ASSERT_EQ(box_->count(), 3);
+    EXPECT_EQ(box_->itemText(0).toStdString(), "/");
+    EXPECT_EQ(box_->itemText(1).toStdString(), usb_);
+    EXPECT_EQ(box_->itemText(2).toStdString(), cd_);
+    EXPECT_FALSE(box_->isEditable());
+}
+
+TEST_F(DriveComboTest, FollowsTheFolderList)
+{
+    EXPECT_EQ(box_->drive(), "/");
+    EXPECT_EQ(shownText(), "/");
+    list_->setDirectory(usb_ + "/drivers");
+    EXPECT_EQ(box_->drive(), usb_);
+    EXPECT_EQ(shownText(), usb_);
+    list_->setDirectory(base_);
+    EXPECT_EQ(box_->drive(), "/");
+}
+
+TEST_F(DriveComboTest, ChoosingAVolumeEntersItsCurrentFolder)
+{
+    QSignalSpy spy(list_.get(), &FolderList::changed);
+    // Never entered: the volume's root.
+    QTest::keyClick(box_.get(), Qt::Key_Down);
+    EXPECT_EQ(list_->directory(), usb_);
+    EXPECT_EQ(box_->drive(), usb_);
+    EXPECT_EQ(spy.count(), 1);
+
+    list_->setDirectory(usb_ + "/drivers");
+    QTest::keyClick(box_.get(), Qt::Key_Home);
+    EXPECT_EQ(list_->directory(), base_);
+    EXPECT_EQ(box_->drive(), "/");
+
+    // The remembered folder on the volume, not its root.
+    QTest::keyClick(box_.get(), Qt::Key_Down);
+    EXPECT_EQ(list_->directory(), usb_ + "/drivers");
+    EXPECT_EQ(spy.count(), 4);
+    EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(DriveComboTest, ChoosingTheVolumeShownDoesNothing)
+{
+    QSignalSpy spy(list_.get(), &FolderList::changed);
+    emit box_->activated(box_->currentIndex());
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(list_->directory(), base_);
+}
+
+TEST_F(DriveComboTest, VolumeThatCannotBeEnteredIsReportedAndTheBoxGoesBack)
+{
+    stdfs::remove(cd_);
+    QSignalSpy spy(list_.get(), &FolderList::changed);
+    QTest::keyClick(box_.get(), Qt::Key_End);
+    EXPECT_EQ(reported_, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(list_->directory(), base_);
+    EXPECT_EQ(box_->drive(), "/");
+    EXPECT_EQ(shownText(), "/");
+    EXPECT_EQ(spy.count(), 0);
+
+    // The box is not stuck: another volume can be chosen at once.
+    QTest::keyClick(box_.get(), Qt::Key_Down);
+    EXPECT_EQ(list_->directory(), usb_);
+}
+
+} // namespace
+} // namespace tandrel

@@ -1,0 +1,86 @@
+// On-disk layouts of the executable formats that carry a version resource: field
+// offsets and constants only; the walkers read them through ByteReader and ModuleBytes.
+#pragma once
+
+#include <cstdint>
+
+namespace tandrel::format {
+
+// DOS header, the stub in front of every Windows module.
+inline constexpr std::uint16_t dosMagic = 0x5A4D; // "MZ"
+inline constexpr std::uint32_t dosNewHeaderOffset = 0x3C; // e_lfanew
+inline constexpr std::uint32_t dosHeaderSize = 0x40;
+
+inline constexpr std::uint32_t peSignature = 0x00004550; // "PE\0\0"
+inline constexpr std::uint16_t neSignature = 0x454E; // "NE"
+inline constexpr std::uint16_t leSignature = 0x454C; // "LE"
+inline constexpr std::uint16_t lxSignature = 0x584C; // "LX"
+
+// PE/COFF: the file header follows the four signature bytes.
+namespace pe {
+inline constexpr std::uint32_t fileHeaderOffset = 4;
+inline constexpr std::uint32_t numberOfSections = 2; // within the file header
+inline constexpr std::uint32_t sizeOfOptionalHeader = 16;
+inline constexpr std::uint32_t optionalHeaderOffset = 24; // from the signature
+
+inline constexpr std::uint16_t magicPe32 = 0x10B;
+inline constexpr std::uint16_t magicPe32Plus = 0x20B;
+inline constexpr std::uint32_t sizeOfHeaders = 60; // same place in both forms
+inline constexpr std::uint32_t numberOfRvaAndSizesPe32 = 92;
+inline constexpr std::uint32_t dataDirectoriesPe32 = 96;
+inline constexpr std::uint32_t numberOfRvaAndSizesPe32Plus = 108;
+inline constexpr std::uint32_t dataDirectoriesPe32Plus = 112;
+inline constexpr std::uint32_t dataDirectorySize = 8;
+inline constexpr std::uint32_t resourceDirectoryIndex = 2;
+
+inline constexpr std::uint32_t sectionHeaderSize = 40;
+inline constexpr std::uint32_t sectionVirtualAddress = 12;
+inline constexpr std::uint32_t sectionSizeOfRawData = 16;
+inline constexpr std::uint32_t sectionPointerToRawData = 20;
+
+// Resource directory table and its entries; offsets in the tree are from its root.
+inline constexpr std::uint32_t resourceDirectorySize = 16;
+inline constexpr std::uint32_t resourceNamedEntries = 12;
+inline constexpr std::uint32_t resourceIdEntries = 14;
+inline constexpr std::uint32_t resourceEntrySize = 8;
+inline constexpr std::uint32_t resourceHighBit = 0x80000000; // a name, or a subdirectory
+inline constexpr std::uint32_t resourceDataEntrySize = 16; // data RVA, size, code page, reserved
+} // namespace pe
+
+// NE, the 16-bit Windows format. Header offsets are from the "NE" signature.
+namespace ne {
+inline constexpr std::uint32_t resourceTable = 0x24; // ne_rsrctab, from the NE header
+inline constexpr std::uint32_t residentNameTable = 0x26; // ne_restab: ends the resource table
+inline constexpr std::uint32_t typeInfoSize = 8; // type id, count, reserved
+inline constexpr std::uint32_t nameInfoSize = 12; // offset, length, flags, id, handle, usage
+inline constexpr std::uint32_t nameInfoId = 6;
+inline constexpr std::uint16_t integerId = 0x8000;
+} // namespace ne
+
+// LE, the format of Windows virtual device drivers. Offsets from the "LE" signature.
+namespace le {
+inline constexpr std::uint32_t windowsResourceOffset = 0xB8; // e32_winresoff, from the file start
+inline constexpr std::uint32_t windowsResourceLength = 0xBC; // e32_winreslen
+// The record in front of the version block: 0xFF, type, 0xFF, name, flags, size.
+inline constexpr std::uint32_t resourceRecordSize = 12;
+inline constexpr std::uint8_t ordinalMark = 0xFF;
+} // namespace le
+
+inline constexpr std::uint16_t rtVersion = 16;
+inline constexpr std::uint16_t vsVersionInfo = 1;
+inline constexpr std::uint16_t languageNeutral = 0x0000;
+inline constexpr std::uint16_t languageUsEnglish = 0x0409;
+
+// VS_VERSIONINFO. The 32-bit form has wLength, wValueLength, wType and a UTF-16 key;
+// the 16-bit form only wLength and wValueLength and a single-byte key. The value
+// (VS_FIXEDFILEINFO) follows the key on a four-byte boundary from the block start.
+namespace vs {
+inline constexpr std::uint32_t valueLength = 2;
+inline constexpr std::uint32_t key16 = 4;
+inline constexpr std::uint32_t key32 = 6;
+inline constexpr std::uint32_t fileVersionMs = 8; // within VS_FIXEDFILEINFO
+inline constexpr std::uint32_t fileVersionLs = 12;
+inline constexpr std::uint32_t fileVersionEnd = 16;
+} // namespace vs
+
+} // namespace tandrel::format

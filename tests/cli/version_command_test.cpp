@@ -1,0 +1,89 @@
+#include "support/module_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <sys/wait.h>
+
+namespace tandrel {
+namespace {
+
+struct Outcome {
+    std::string out;
+    int status = -1;
+};
+
+// Runs the command through the shell; err collects standard error into out's second half.
+Outcome run(const std::string& arguments, const std::string& environment = "")
+{
+    const std::string command = environment + " '" TANDREL_CLI_PATH "' " + arguments;
+    Outcome r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return r;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        r.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::string inQuotes(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+class VersionCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setup_ = folder_.write("Setup.EXE", fixture::pe32(fixture::versionBlock32({4, 0, 1500, 1})));
+        vxd_ = folder_.write("vmm.vxd", fixture::le(fixture::versionBlock16({4, 0, 0, 950})));
+        readme_ = folder_.write("readme.dll", {'h', 'i', '\n'});
+        using namespace std::chrono;
+        std::filesystem::last_write_time(readme_, file_clock::from_sys(sys_seconds(seconds(1'614'902'400))));
+    }
+
+    fixture::TempFolder folder_;
+    std::string setup_, vxd_, readme_;
+};
+
+TEST_F(VersionCommand, PrintsOneLinePerFileWithThePathAsGiven)
+{
+    const Outcome r = run("version " + inQuotes(setup_) + " " + inQuotes(vxd_) + " " + inQuotes(readme_),
+                      "LC_ALL=de_DE.UTF-8 TZ=UTC");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, setup_ + "\t4.0.1500.1\n" + vxd_ + "\t4.0.0.950\n" + readme_ + "\t05.03.21\n");
+}
+
+TEST_F(VersionCommand, TheDateFollowsTheLocale)
+{
+    EXPECT_EQ(run("version " + inQuotes(readme_), "LC_ALL=en_US.UTF-8 TZ=UTC").out, readme_ + "\t3/5/21\n");
+}
+
+TEST_F(VersionCommand, MissingPathsAndFoldersGoToStandardErrorAndStatus2)
+{
+    const std::string missing = folder_.path() + "/gone.dll";
+    const Outcome r = run("version " + inQuotes(missing) + " " + inQuotes(folder_.path()) + " " + inQuotes(setup_) + " 2>&1",
+                      "LC_ALL=C.UTF-8");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "tandrel-cli: " + missing + ": no such file\n" + "tandrel-cli: " + folder_.path()
+                  + ": is a folder, not a file\n" + setup_ + "\t4.0.1500.1\n");
+}
+
+TEST(VersionCommandUsage, HelpAndMisuse)
+{
+    const Outcome help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: tandrel-cli version PATH..."), std::string::npos);
+    EXPECT_EQ(run("version 2>/dev/null").status, 2);
+    EXPECT_EQ(run("frobnicate x 2>/dev/null").status, 2);
+}
+
+} // namespace
+} // namespace tandrel

@@ -21,6 +21,12 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+// The pictures live in this static library; its resources must be registered by hand.
+static void initResources()
+{
+    Q_INIT_RESOURCE(tandrel);
+}
+
 namespace tandrel {
 
 TForm1* Form1 = nullptr;
@@ -65,6 +71,7 @@ QFileDialog* versionListDialog(QWidget* owner, QFileDialog::AcceptMode mode)
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+    initResources();
     setWindowTitle("Tandrel");
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(11);
@@ -166,7 +173,7 @@ void TForm1::connectHandlers()
     connect(FilterBox, &FilterCombo::maskChosen, this,
             [this](const std::string& mask) { guarded([&] { FilterBoxChange(mask); }); });
     on(History, &QComboBox::activated, this, [this] { HistoryChange(History); });
-    on(History, &QComboBox::editTextChanged, this, [this] { HistoryChange(History); });
+    on(History->lineEdit(), &QLineEdit::textEdited, this, [this] { HistoryChange(History); });
     on(WaitTimer, &QTimer::timeout, this, [this] { WaitTimerTimer(WaitTimer); });
     on(ExitBtn, &SpeedButton::clicked, this, [this] { ExitBtnClick(ExitBtn); });
     on(SpeedButton1, &SpeedButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });

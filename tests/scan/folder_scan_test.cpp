@@ -29,13 +29,17 @@ protected:
         statusTexts.clear();
         form->WaitTimerTimer(form->WaitTimer);
     }
-    // Runs action when the status box shows text; the scan's pump handles what action posts.
+    // Runs action the first time the status box shows text; the scan's pump handles what
+    // action posts.
     void when(const std::string& text, std::function<void()> action)
     {
+        auto done = std::make_shared<bool>(false);
         QObject::connect(form->Status, &QLineEdit::textChanged, form.get(),
-                         [text, action](const QString& shown) {
-                             if (shown.toStdString() == text)
+                         [text, action, done](const QString& shown) {
+                             if (!*done && shown.toStdString() == text) {
+                                 *done = true;
                                  action();
+                             }
                          });
     }
     // A click on the Abort button as the user makes it: queued, handled by the next pump.
@@ -175,7 +179,7 @@ TEST_F(FolderScan, ErrorPartWayLeavesTheProgramAbleToScanAgain)
     EXPECT_EQ(errors[0], "List index out of bounds (10)");
     EXPECT_FALSE(Scanning);
     EXPECT_FALSE(AbortScan);
-    EXPECT_EQ(statusTexts.back(), " Processed 10 files of 3");
+    EXPECT_EQ(statusTexts.back(), " Processed 10 files of 25"); // the last text stays
     scan(big);
     EXPECT_EQ(statusTexts.back(), " Processed all files");
 }
@@ -185,7 +189,8 @@ TEST_F(FolderScan, ClosingDuringAScanEndsTheProgramOnceTheScanIsDone)
     const std::string folder = folderWithFiles("close", 40);
     form->DirectoryList->setDirectory(folder);
     form->show();
-    when(" Processed 10 files of 40", [this] { QCoreApplication::postEvent(form.get(), new QCloseEvent); });
+    // The close box, as the window system delivers it: handled by the scan's pump.
+    when(" Processed 10 files of 40", [this] { QTimer::singleShot(0, form.get(), &QWidget::close); });
     bool hiddenDuringScan = false;
     when(" Processed 30 files of 40", [&] { hiddenDuringScan = !form->isVisible(); });
     QTimer::singleShot(0, form.get(), [this] { form->WaitTimerTimer(form->WaitTimer); });

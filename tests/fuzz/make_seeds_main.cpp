@@ -1,0 +1,55 @@
+// version_reader_seeds DIR: the fuzzer's starting corpus, one file per module shape.
+#include "support/module_builder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    using namespace tandrel::fixture;
+    if (argc != 2) {
+        std::fputs("Usage: version_reader_seeds DIR\n", stderr);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    std::filesystem::create_directories(dir);
+    const tandrel::FileVersion v{4, 0, 1500, 1};
+    const Bytes block32 = versionBlock32(v);
+    const Bytes block16 = versionBlock16(v);
+
+    auto selfLoop = buildPe({.resources = {{.data = block32}}});
+    put32(selfLoop.bytes, selfLoop.resourceDirectory + 20, 0x80000000);
+    auto languages = buildPe({.resources = {{.language = 0x0407, .data = block32},
+                                            {.language = 0, .data = block32},
+                                            {.type = 3, .data = Bytes(64, 7)},
+                                            {.id = 2, .data = block32}}});
+    auto wideNe = buildNe({{.type = 14, .data = Bytes(30, 1)}, {.data = block16}}, 9);
+
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } seeds[] = {
+        {"pe32", pe32(block32)},
+        {"pe32plus", pe32Plus(block32)},
+        {"pe32-block16", pe32(block16)},
+        {"pe-languages", languages.bytes},
+        {"pe-self-loop", selfLoop.bytes},
+        {"pe-no-value", pe32(versionBlock({.file = v, .valueLength = 0}))},
+        {"pe-no-resources", buildPe({}).bytes},
+        {"ne", ne(block16)},
+        {"ne-shift9", wideNe.bytes},
+        {"le", le(block16)},
+        {"le-block32", le(block32)},
+        {"lx", buildLe(block16, true).bytes},
+        {"text", Bytes{'M', 'Z', 'h', 'i'}},
+    };
+    try {
+        for (const auto& s : seeds)
+            writeFile(dir + "/" + s.name, s.bytes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "version_reader_seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

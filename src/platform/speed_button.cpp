@@ -1,6 +1,5 @@
 #include "platform/speed_button.h"
 
-#include <QBitmap>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -19,22 +18,26 @@ SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent)
 
 void SpeedButton::setGlyph(const QPixmap& glyph)
 {
-    const QImage image = glyph.toImage();
+    QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) {
         setIcon(QIcon());
         return;
     }
-    const QColor transparent = image.pixelColor(0, image.height() - 1);
+    const QRgb transparent = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            // A picture that already has transparent pixels keeps them, whatever
+            // colour they are stored with.
+            if (line[x] == transparent || qAlpha(line[x]) == 0)
+                line[x] = qRgba(0, 0, 0, 0);
+        }
+    }
     const int side = image.height();
-    auto part = [&](int left) {
-        QPixmap pixmap = QPixmap::fromImage(image.copy(left, 0, side, side));
-        pixmap.setMask(pixmap.createMaskFromColor(transparent, Qt::MaskInColor));
-        return pixmap;
-    };
     QIcon icon;
-    icon.addPixmap(part(0), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(image.copy(0, 0, side, side)), QIcon::Normal);
     if (image.width() >= 2 * side)
-        icon.addPixmap(part(side), QIcon::Disabled);
+        icon.addPixmap(QPixmap::fromImage(image.copy(side, 0, side, side)), QIcon::Disabled);
     setIcon(icon);
 }
 

@@ -15,10 +15,11 @@ const QColor normalInk(200, 0, 0);
 const QColor greyedInk(0, 0, 200);
 
 // The normal image (a red square) and the greyed one (a blue square) side by side.
-QPixmap twoImageGlyph()
+// A picture with an alpha channel of its own (as XPM's "None") is handled alike.
+QPixmap twoImageGlyph(bool withAlpha = false)
 {
-    QImage image(32, 16, QImage::Format_RGB32);
-    image.fill(background);
+    QImage image(32, 16, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(withAlpha ? QColor(Qt::transparent) : background);
     QPainter p(&image);
     p.fillRect(4, 4, 8, 8, normalInk);
     p.fillRect(16 + 4, 4, 8, 8, greyedInk);
@@ -37,15 +38,18 @@ TEST(SpeedButtonTest, FlatSquareAndNeverFocused)
 
 TEST(SpeedButtonTest, GlyphSplitsIntoNormalAndDisabledImagesWithTransparency)
 {
-    SpeedButton button;
-    button.setGlyph(twoImageGlyph());
-    const QImage normal = button.icon().pixmap(16, QIcon::Normal).toImage();
-    const QImage disabled = button.icon().pixmap(16, QIcon::Disabled).toImage();
-    ASSERT_EQ(normal.size(), QSize(16, 16));
-    EXPECT_EQ(normal.pixelColor(8, 8), normalInk);
-    EXPECT_EQ(disabled.pixelColor(8, 8), greyedInk);
-    EXPECT_EQ(normal.pixelColor(0, 15).alpha(), 0);
-    EXPECT_EQ(disabled.pixelColor(1, 1).alpha(), 0);
+    for (bool withAlpha : {false, true}) {
+        SpeedButton button;
+        button.setGlyph(twoImageGlyph(withAlpha));
+        const QImage normal = button.icon().pixmap(16, QIcon::Normal).toImage();
+        const QImage disabled = button.icon().pixmap(16, QIcon::Disabled).toImage();
+        ASSERT_EQ(normal.size(), QSize(16, 16));
+        EXPECT_EQ(normal.pixelColor(8, 8), normalInk) << withAlpha;
+        EXPECT_EQ(disabled.pixelColor(8, 8), greyedInk) << withAlpha;
+        EXPECT_EQ(normal.pixelColor(0, 15).alpha(), 0) << withAlpha;
+        EXPECT_EQ(normal.pixelColor(15, 0).alpha(), 0) << withAlpha;
+        EXPECT_EQ(disabled.pixelColor(1, 1).alpha(), 0) << withAlpha;
+    }
 }
 
 TEST(SpeedButtonTest, PaintsTheImageOfItsState)

@@ -17,7 +17,7 @@ struct Outcome {
     int status = -1;
 };
 
-// Runs the command through the shell; err collects standard error into out's second half.
+// Runs the command through the shell; standard output only, unless arguments redirect.
 Outcome run(const std::string& arguments, const std::string& environment = "")
 {
     const std::string command = environment + " '" TANDREL_CLI_PATH "' " + arguments;

@@ -1,6 +1,7 @@
 // The main window: toolbar, folder choice, status box and the result grid.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QSize>
 #include <QWidget>
 
@@ -91,7 +92,11 @@ private:
     void setStatus(const std::string& text);
     void recordFolder(const std::string& folder);
 
+    bool deferRepaint();
+
     QSize pendingOuterSize_;
+    QElapsedTimer lastRepaint_;
+    bool repaintLater_ = false;
 };
 
 extern TForm1* Form1;

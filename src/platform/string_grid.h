@@ -5,6 +5,7 @@
 #include "core/cell_store.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 
 #include <functional>
 #include <string>
@@ -26,13 +27,17 @@ public:
     void setCell(int col, int row, std::string text);
 
     int colCount() const { return cells_.colCount(); }
+    // At least one column; new columns get the default width of 64.
     void setColCount(int count);
     int rowCount() const { return cells_.rowCount(); }
-    // Keeps the text of rows that drop off the end. A count of 1 unfixes the title row.
+    // At least one row. Keeps the text of rows that drop off the end. A count of 1
+    // unfixes the title row.
     void setRowCount(int count);
     int fixedRows() const { return fixedRows_; }
+    // Throws Error("Fixed row count must be less than row count") unless below rowCount().
     void setFixedRows(int count);
 
+    // Throws Error("Grid index out of range") for a column outside the grid.
     int colWidth(int col) const;
     void setColWidth(int col, int width);
     int defaultRowHeight() const { return rowHeight_; }
@@ -40,7 +45,8 @@ public:
 
     // The first scrollable row shown. Setting it is not clamped; the next change of
     // size, column width or row count pulls it back so that the last row is at the bottom.
-    int topRow() const { return topRow_; }
+    // Throws Error("Grid index out of range") outside fixedRows()..rowCount() - 1.
+    int topRow() const;
     void setTopRow(int row);
     // Rows wholly visible below the fixed row at the current height.
     int visibleRowCount() const;
@@ -53,14 +59,37 @@ public:
     // Repaints every visible cell.
     void invalidate();
 
+    // Where a cell stands in the viewport, lines excluded; empty when it is scrolled away.
+    QRect cellRect(int col, int row) const;
+    // The cell under a viewport point, or false when the point is on no cell.
+    bool cellAt(const QPoint& point, int& col, int& row) const;
+
+    // Lines after data cells; grey instead of silver when the background is silver.
+    QColor dataLineColor() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    int rowPitch() const { return rowHeight_ + 1; }
+    int colLeft(int col) const;
+    int gridWidth() const;
+    int viewHeight() const;
+    int maxTopRow() const;
+    void pullBack();
+    // A hidden grid gets its resize event only when shown; until then a new size is
+    // noticed here, by every operation that depends on the top row.
+    void followSize() const;
+    void syncScrollBar();
+    void moveCurrent(int col, int row);
+    void scrollIntoView(int row);
+    void paintRow(QPainter& painter, const QRect& dirty, int row, int y, bool fixed);
+
     CellStore cells_{3, 2};
     std::vector<int> colWidths_;
     int rowHeight_ = 18;
@@ -69,6 +98,10 @@ private:
     int col_ = 0;
     int row_ = 1;
     DrawCellHandler drawCell_;
+    // The grid's size when the top row was last set or pulled back: only a change
+    // from it pulls the top row back.
+    QSize laidOutSize_;
+    bool syncingScrollBar_ = false;
 };
 
 } // namespace tandrel

@@ -1,0 +1,369 @@
+#include "platform/string_grid.h"
+
+#include "core/error.h"
+#include "platform/string_grid_accessible.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace tandrel {
+
+namespace {
+constexpr int defaultColWidth = 64;
+const QColor fixedLineColor(0, 0, 0);
+const QColor silver(192, 192, 192);
+const QColor grey(128, 128, 128);
+
+[[noreturn]] void outOfRange()
+{
+    throw Error("Grid index out of range");
+}
+} // namespace
+
+StringGrid::StringGrid(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    installStringGridAccessibility();
+    colWidths_.assign(static_cast<size_t>(cells_.colCount()), defaultColWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    // Every pixel of the viewport is painted below, so Qt need not clear it first.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    laidOutSize_ = size();
+    syncScrollBar();
+}
+
+void StringGrid::setCell(int col, int row, std::string text)
+{
+    cells_.setCell(col, row, std::move(text));
+    if (col >= colCount() || row >= rowCount())
+        return;
+    // Only the cell itself: a scan writes every row, and most of them are out of view.
+    const QRect rect = cellRect(col, row);
+    if (!rect.isEmpty() && rect.intersects(viewport()->rect()))
+        viewport()->update(rect);
+}
+
+void StringGrid::setColCount(int count)
+{
+    count = std::max(count, 1);
+    cells_.setColCount(count);
+    colWidths_.resize(static_cast<size_t>(count), defaultColWidth);
+    col_ = std::min(col_, count - 1);
+    pullBack();
+    notifyGridReset(this);
+}
+
+void StringGrid::setRowCount(int count)
+{
+    count = std::max(count, 1);
+    if (count == rowCount())
+        return;
+    cells_.setRowCount(count);
+    if (fixedRows_ >= count)
+        fixedRows_ = count - 1;
+    row_ = std::clamp(row_, fixedRows_, count - 1);
+    pullBack();
+    notifyGridReset(this);
+}
+
+void StringGrid::setFixedRows(int count)
+{
+    if (count < 0 || count >= rowCount())
+        throw Error("Fixed row count must be less than row count");
+    if (count == fixedRows_)
+        return;
+    fixedRows_ = count;
+    row_ = std::max(row_, fixedRows_);
+    pullBack();
+    notifyGridReset(this);
+}
+
+int StringGrid::colWidth(int col) const
+{
+    if (col < 0 || col >= colCount())
+        outOfRange();
+    return colWidths_[static_cast<size_t>(col)];
+}
+
+void StringGrid::setColWidth(int col, int width)
+{
+    if (col < 0 || col >= colCount())
+        outOfRange();
+    colWidths_[static_cast<size_t>(col)] = std::max(width, 0);
+    pullBack();
+}
+
+void StringGrid::setDefaultRowHeight(int height)
+{
+    rowHeight_ = std::max(height, 1);
+    pullBack();
+}
+
+int StringGrid::topRow() const
+{
+    followSize();
+    return topRow_;
+}
+
+void StringGrid::setTopRow(int row)
+{
+    followSize();
+    if (row < fixedRows_ || row >= rowCount())
+        outOfRange();
+    if (row == topRow_)
+        return;
+    topRow_ = row;
+    laidOutSize_ = size();
+    syncScrollBar();
+    viewport()->update();
+}
+
+int StringGrid::visibleRowCount() const
+{
+    return std::max(0, (viewHeight() - fixedRows_ * rowPitch()) / rowPitch());
+}
+
+void StringGrid::setDrawCellHandler(DrawCellHandler handler)
+{
+    drawCell_ = std::move(handler);
+    viewport()->update();
+}
+
+void StringGrid::invalidate()
+{
+    viewport()->update();
+}
+
+QRect StringGrid::cellRect(int col, int row) const
+{
+    followSize();
+    if (col < 0 || col >= colCount() || row < 0 || row >= rowCount())
+        return {};
+    int y;
+    if (row < fixedRows_)
+        y = row * rowPitch();
+    else if (row >= topRow_)
+        y = (fixedRows_ + (row - topRow_)) * rowPitch();
+    else
+        return {};
+    if (y >= viewHeight())
+        return {};
+    return QRect(colLeft(col), y, colWidths_[static_cast<size_t>(col)], rowHeight_);
+}
+
+bool StringGrid::cellAt(const QPoint& point, int& col, int& row) const
+{
+    followSize();
+    if (point.x() < 0 || point.y() < 0)
+        return false;
+    const int slot = point.y() / rowPitch();
+    if (point.y() % rowPitch() == rowHeight_)
+        return false; // on a line
+    const int r = slot < fixedRows_ ? slot : topRow_ + (slot - fixedRows_);
+    if (r >= rowCount())
+        return false;
+    for (int c = 0, x = 0; c < colCount(); ++c) {
+        const int width = colWidths_[static_cast<size_t>(c)];
+        if (point.x() < x + width) {
+            col = c;
+            row = r;
+            return true;
+        }
+        if (point.x() == x + width)
+            return false;
+        x += width + 1;
+    }
+    return false;
+}
+
+QColor StringGrid::dataLineColor() const
+{
+    return viewport()->palette().color(QPalette::Base).rgb() == silver.rgb() ? grey : silver;
+}
+
+int StringGrid::colLeft(int col) const
+{
+    int x = 0;
+    for (int c = 0; c < col; ++c)
+        x += colWidths_[static_cast<size_t>(c)] + 1;
+    return x;
+}
+
+int StringGrid::gridWidth() const
+{
+    return colLeft(colCount());
+}
+
+int StringGrid::viewHeight() const
+{
+    // Taken from the frame, not the viewport: a hidden grid learns its viewport's
+    // new size only when it is shown, and Form1 lays out before that.
+    return std::max(0, contentsRect().height());
+}
+
+int StringGrid::maxTopRow() const
+{
+    return std::max(fixedRows_, rowCount() - std::max(visibleRowCount(), 1));
+}
+
+void StringGrid::pullBack()
+{
+    topRow_ = std::clamp(topRow_, fixedRows_, maxTopRow());
+    laidOutSize_ = size();
+    syncScrollBar();
+    viewport()->update();
+}
+
+void StringGrid::followSize() const
+{
+    if (size() != laidOutSize_)
+        const_cast<StringGrid*>(this)->pullBack();
+}
+
+void StringGrid::syncScrollBar()
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int maxTop = maxTopRow();
+    syncingScrollBar_ = true;
+    bar->setRange(fixedRows_, maxTop);
+    bar->setPageStep(std::max(visibleRowCount(), 1));
+    bar->setSingleStep(1);
+    // Past the last full page the thumb rests at its end.
+    bar->setValue(std::min(topRow_, maxTop));
+    syncingScrollBar_ = false;
+}
+
+void StringGrid::scrollContentsBy(int, int)
+{
+    if (syncingScrollBar_)
+        return;
+    topRow_ = verticalScrollBar()->value();
+    laidOutSize_ = size();
+    viewport()->update();
+}
+
+void StringGrid::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    // The viewport's own resizes (the scroll bar coming or going) arrive here too;
+    // only a new size of the grid itself pulls the top row back.
+    followSize();
+}
+
+void StringGrid::moveCurrent(int col, int row)
+{
+    followSize();
+    col = std::clamp(col, 0, colCount() - 1);
+    row = std::clamp(row, fixedRows_, rowCount() - 1);
+    scrollIntoView(row);
+    if (col == col_ && row == row_)
+        return;
+    col_ = col;
+    row_ = row;
+    // Nothing on screen marks the current cell; a screen reader still follows it.
+    notifyGridCurrentCell(this);
+}
+
+void StringGrid::scrollIntoView(int row)
+{
+    if (row < fixedRows_)
+        return;
+    const int visible = std::max(visibleRowCount(), 1);
+    if (row < topRow_)
+        setTopRow(row);
+    else if (row >= topRow_ + visible)
+        setTopRow(std::max(fixedRows_, row - visible + 1));
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const int page = std::max(visibleRowCount(), 1);
+    const int lastRow = rowCount() - 1;
+    const int lastCol = colCount() - 1;
+    switch (event->key()) {
+    case Qt::Key_Up: moveCurrent(col_, row_ - 1); break;
+    case Qt::Key_Down: moveCurrent(col_, row_ + 1); break;
+    case Qt::Key_Left: moveCurrent(col_ - 1, row_); break;
+    case Qt::Key_Right: moveCurrent(col_ + 1, row_); break;
+    case Qt::Key_PageUp: moveCurrent(col_, row_ - page); break;
+    case Qt::Key_PageDown: moveCurrent(col_, row_ + page); break;
+    case Qt::Key_Home: ctrl ? moveCurrent(col_, fixedRows_) : moveCurrent(0, row_); break;
+    case Qt::Key_End: ctrl ? moveCurrent(col_, lastRow) : moveCurrent(lastCol, row_); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event)
+{
+    int c = 0;
+    int r = 0;
+    if (event->button() == Qt::LeftButton && cellAt(event->position().toPoint(), c, r) &&
+        r >= fixedRows_)
+        moveCurrent(c, r);
+    event->accept();
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void StringGrid::paintEvent(QPaintEvent* event)
+{
+    followSize();
+    QPainter painter(viewport());
+    const QRect dirty = event->rect();
+    const int viewBottom = viewport()->height();
+    int y = 0;
+    for (int r = 0; r < fixedRows_ && y < viewBottom; ++r, y += rowPitch())
+        paintRow(painter, dirty, r, y, true);
+    for (int r = topRow_; r < rowCount() && y < viewBottom; ++r, y += rowPitch())
+        paintRow(painter, dirty, r, y, false);
+
+    // The background beside and below the cells and their lines.
+    const QColor base = viewport()->palette().color(QPalette::Base);
+    const int right = gridWidth();
+    const QRect view = viewport()->rect();
+    if (right < view.width())
+        painter.fillRect(QRect(right, 0, view.width() - right, view.height()), base);
+    if (y < view.height())
+        painter.fillRect(QRect(0, y, std::min(right, view.width()), view.height() - y), base);
+}
+
+void StringGrid::paintRow(QPainter& painter, const QRect& dirty, int row, int y, bool fixed)
+{
+    const QRect band(0, y, viewport()->width(), rowPitch());
+    if (!band.intersects(dirty))
+        return;
+    const QColor line = fixed ? fixedLineColor : dataLineColor();
+    const QColor base = viewport()->palette().color(QPalette::Base);
+    int x = 0;
+    for (int c = 0; c < colCount() && x < band.width(); ++c) {
+        const int width = colWidths_[static_cast<size_t>(c)];
+        const QRect rect(x, y, width, rowHeight_);
+        if (width > 0 && rect.intersects(dirty)) {
+            if (drawCell_) {
+                // Each cell starts from a clean painter, whatever the handler left.
+                painter.save();
+                drawCell_(c, row, rect, painter);
+                painter.restore();
+            } else {
+                painter.fillRect(rect, base);
+            }
+        }
+        painter.fillRect(QRect(x + width, y, 1, rowHeight_), line);
+        x += width + 1;
+    }
+    painter.fillRect(QRect(0, y + rowHeight_, gridWidth(), 1), line);
+}
+
+} // namespace tandrel

@@ -1,0 +1,32 @@
+#include "app/form1.h"
+#include "core/differs.h"
+#include "platform/string_grid.h"
+
+namespace tandrel {
+
+// Both searches start afresh from the top row and skip it, so repeated clicks walk
+// from one differing row to the next; neither wraps round nor moves the current cell.
+
+void TForm1::DownBtnClick(QObject*)
+{
+    const CellStore& cells = DataGrid->cells();
+    for (int r = DataGrid->topRow() + 1; r < DataGrid->rowCount(); ++r) {
+        if (rowDiffers(cells, r)) {
+            DataGrid->setTopRow(r);
+            return;
+        }
+    }
+}
+
+void TForm1::UpBtnClick(QObject*)
+{
+    const CellStore& cells = DataGrid->cells();
+    for (int r = DataGrid->topRow() - 1; r >= 1; --r) {
+        if (rowDiffers(cells, r)) {
+            DataGrid->setTopRow(r);
+            return;
+        }
+    }
+}
+
+} // namespace tandrel

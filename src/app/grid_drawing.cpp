@@ -1,0 +1,44 @@
+#include "app/flags.h"
+#include "app/form1.h"
+#include "core/differs.h"
+#include "platform/string_grid.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace tandrel {
+
+namespace {
+const QColor highlight(255, 255, 0);
+constexpr int textInsetX = 6;
+constexpr int textInsetY = 3;
+} // namespace
+
+void TForm1::DataGridDrawCell(QObject* sender, int col, int row, const QRect& rect,
+                              QPainter& canvas)
+{
+    auto* grid = qobject_cast<StringGrid*>(sender);
+    if (!grid)
+        grid = DataGrid;
+    const QPalette& palette = grid->viewport()->palette();
+
+    // Worked out afresh for every cell: two reads and one comparison, no per-row cache.
+    QColor brush = palette.color(QPalette::Base);
+    if (Compared && row > 0 && rowDiffers(grid->cells(), row))
+        brush = highlight;
+    canvas.fillRect(rect, brush);
+
+    const std::string& text = grid->cell(col, row);
+    if (text.empty())
+        return;
+    canvas.setClipRect(rect, Qt::IntersectClip);
+    canvas.setPen(palette.color(QPalette::Text));
+    canvas.setBackground(brush);
+    canvas.setBackgroundMode(Qt::OpaqueMode);
+    // The inset is to the top of the text, so the baseline sits one ascent lower.
+    const QFontMetrics metrics(canvas.font());
+    canvas.drawText(QPoint(rect.left() + textInsetX, rect.top() + textInsetY + metrics.ascent()),
+                    QString::fromUtf8(text));
+}
+
+} // namespace tandrel

@@ -1,0 +1,94 @@
+// Repainting the result grid through the real main window: a screenful should cost the
+// same whatever the row count, and writing cells out of view should cost no painting.
+#include "app/flags.h"
+#include "app/form1.h"
+#include "platform/error_report.h"
+#include "platform/string_grid.h"
+
+#include <QImage>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+enum Position { Middle, End };
+
+// A compared list of rows data rows, every third one differing, in a 800 x 600 window.
+std::unique_ptr<tandrel::TForm1> comparedForm(int rows)
+{
+    auto form = std::make_unique<tandrel::TForm1>();
+    form->WaitTimer->stop();
+    form->show();
+    form->setOuterSize(800, 600);
+    tandrel::StringGrid* grid = form->DataGrid;
+    grid->setRowCount(rows + 1);
+    grid->setFixedRows(1);
+    for (int r = 1; r <= rows; ++r) {
+        const std::string version = "1.0." + std::to_string(r % 97) + "." + std::to_string(r);
+        grid->setCell(0, r, "module" + std::to_string(r) + ".dll");
+        grid->setCell(1, r, version);
+        grid->setCell(2, r, r % 3 ? version : "0.9.0.0");
+    }
+    tandrel::Compared = true;
+    return form;
+}
+
+void Repaint(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const auto position = static_cast<Position>(state.range(1));
+    auto form = comparedForm(rows);
+    tandrel::StringGrid* grid = form->DataGrid;
+    const int visible = grid->visibleRowCount();
+    grid->setTopRow(position == Middle ? rows / 2 : rows - visible + 1);
+    QImage image(grid->viewport()->size(), QImage::Format_RGB32);
+    grid->viewport()->render(&image); // the glyph cache fills once, not in the first case only
+    for (auto _ : state) {
+        grid->viewport()->render(&image);
+        benchmark::ClobberMemory();
+    }
+    state.counters["visible_rows"] = visible;
+    tandrel::Compared = false;
+}
+
+void SetCellOutOfView(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    auto form = comparedForm(rows);
+    tandrel::StringGrid* grid = form->DataGrid;
+    grid->setTopRow(1);
+    int r = rows / 2;
+    for (auto _ : state) {
+        grid->setCell(1, r, "2.0.0.0");
+        r = r < rows ? r + 1 : rows / 2;
+    }
+    state.SetItemsProcessed(state.iterations());
+    tandrel::Compared = false;
+}
+
+BENCHMARK(Repaint)
+    ->ArgNames({"rows", "end"})
+    ->Args({1000, Middle})
+    ->Args({1000, End})
+    ->Args({100000, Middle})
+    ->Args({100000, End})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(SetCellOutOfView)->ArgName("rows")->Arg(1000)->Arg(100000);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    tandrel::TandrelApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

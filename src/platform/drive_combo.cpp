@@ -4,6 +4,8 @@
 #include "platform/error_report.h"
 #include "platform/folder_list.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace tandrel {
@@ -52,8 +54,13 @@ void DriveCombo::driveChosen(int index)
     const std::string target = Volumes::system().currentFolder(roots_[index]);
     guarded([&] { dirList_->setDirectory(target); });
     // Back to the list's volume when the chosen one could not be entered, so that the
-    // box never names a volume the list is not on.
+    // box never names a volume the list is not on. The keyboard path of the combo box
+    // sets its index again after this signal, hence once more when it has done.
     showDriveOf(dirList_->directory());
+    QTimer::singleShot(0, this, [this] {
+        if (dirList_)
+            showDriveOf(dirList_->directory());
+    });
 }
 
 } // namespace tandrel

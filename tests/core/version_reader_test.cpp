@@ -272,7 +272,7 @@ TEST(VersionReader, ReadsFilesFromDisk)
     const auto found = readFileVersion(module, 0x0409);
     ASSERT_TRUE(found.version);
     EXPECT_EQ(formatVersion(*found.version), "4.0.1500.1");
-    EXPECT_EQ(readFileVersion(folder.path() + "/missing.dll", 0x0409).reason, "not a regular file");
+    EXPECT_EQ(readFileVersion(folder.path() + "/missing.dll", 0x0409).reason, "cannot open");
     EXPECT_EQ(readFileVersion(folder.path(), 0x0409).reason, "not a regular file");
 }
 

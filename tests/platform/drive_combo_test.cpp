@@ -106,6 +106,7 @@ TEST_F(DriveComboTest, VolumeThatCannotBeEnteredIsReportedAndTheBoxGoesBack)
     stdfs::remove(cd_);
     QSignalSpy spy(list_.get(), &FolderList::changed);
     QTest::keyClick(box_.get(), Qt::Key_End);
+    QCoreApplication::processEvents();
     EXPECT_EQ(reported_, std::vector<std::string>{"File not found"});
     EXPECT_EQ(list_->directory(), base_);
     EXPECT_EQ(box_->drive(), "/");

@@ -7,6 +7,7 @@
 #include "core/version/resource_walkers.h"
 #include "core/version/version_block.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace tandrel {
@@ -78,13 +79,11 @@ VersionLookup readModuleVersion(const ByteSource& source, std::uint16_t userLang
 
 VersionLookup readFileVersion(const std::string& path, std::uint16_t userLanguage)
 {
-    // A FIFO or a device would block the open or never end; only regular files are modules.
-    if (!fs::isRegularFile(path))
-        return noVersion("not a regular file");
+    // The open neither blocks on a FIFO nor accepts anything but a regular file.
     int err = 0;
     const auto file = fs::ReadOnlyFile::open(path, err);
     if (!file)
-        return noVersion("cannot open");
+        return noVersion(err == EISDIR || err == 0 ? "not a regular file" : "cannot open");
     return readModuleVersion(FileSource(*file), userLanguage);
 }
 

@@ -44,7 +44,7 @@ protected:
     {
         setup_ = folder_.write("Setup.EXE", fixture::pe32(fixture::versionBlock32({4, 0, 1500, 1})));
         vxd_ = folder_.write("vmm.vxd", fixture::le(fixture::versionBlock16({4, 0, 0, 950})));
-        readme_ = folder_.write("readme.dll", {'h', 'i', '\n'});
+        readme_ = folder_.write("readme.dll", std::string("hi\n"));
         using namespace std::chrono;
         std::filesystem::last_write_time(readme_, file_clock::from_sys(sys_seconds(seconds(1'614'902'400))));
     }

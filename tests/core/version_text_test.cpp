@@ -28,7 +28,7 @@ TEST(VersionText, VersionElseDateElseMarker)
 {
     fixture::TempFolder folder;
     const auto module = folder.write("kernel.dll", fixture::ne(fixture::versionBlock16({0, 0, 0, 0})));
-    const auto data = folder.write("readme.dll", {'n', 'o', 't', 'e', '\n'});
+    const auto data = folder.write("readme.dll", std::string("note\n"));
     const auto noFixedInfo = folder.write(
         "empty.dll", fixture::pe32(fixture::versionBlock({.file = {1, 2, 3, 4}, .valueLength = 0})));
     setModified(data, 1'614'902'400); // 2021-03-05 00:00 UTC; the tests run in UTC

@@ -7,6 +7,7 @@
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
@@ -199,6 +200,26 @@ TEST_F(FolderScan, ClosingDuringAScanEndsTheProgramOnceTheScanIsDone)
     EXPECT_TRUE(hiddenDuringScan);
     EXPECT_EQ(statusTexts.back(), " Processed all files");
     EXPECT_EQ(filledRows(), 40);
+}
+
+TEST_F(FolderScan, StatusAndCellsCanBeReadThroughAccessibility)
+{
+    const std::string folder = temp.makeFolder("acc");
+    temp.write("acc/Setup.EXE", "x");
+    scan(folder);
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(form->Status);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(QAccessible::Name), "Status");
+    EXPECT_EQ(status->text(QAccessible::Value), " Processed all files");
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form->DataGrid);
+    ASSERT_NE(grid, nullptr);
+    QAccessibleTableInterface* table = grid->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->columnCount(), 3);
+    QAccessibleInterface* name = table->cellAt(0, 0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(QAccessible::Name), "setup.exe");
 }
 
 TEST_F(FolderScan, FirstTickScansTheFolderTheListShows)

@@ -1,10 +1,8 @@
 #include "module_builder.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <stdexcept>
 
 namespace tandrel::fixture {
@@ -21,30 +19,6 @@ void put32(Bytes& bytes, std::size_t offset, std::uint32_t value)
 {
     put16(bytes, offset, static_cast<std::uint16_t>(value));
     put16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
-}
-
-TempFolder::TempFolder()
-{
-    static int serial = 0;
-    const auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-        path_ = (base / ("tandrel-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(serial++))).string();
-        if (std::filesystem::create_directory(path_))
-            break;
-    }
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempFolder::write(const std::string& name, const Bytes& bytes) const
-{
-    const std::string file = path_ + "/" + name;
-    writeFile(file, bytes);
-    return file;
 }
 
 void writeFile(const std::string& path, const Bytes& bytes)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/version/version_reader.h"
+#include "support/temp_folder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,19 +21,7 @@ void put32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 void writeFile(const std::string& path, const Bytes& bytes);
 
 // A fresh folder under the system's temporary folder, removed with its files.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-    // Writes the file and returns its path.
-    std::string write(const std::string& name, const Bytes& bytes) const;
-
-private:
-    std::string path_;
-};
+using TempFolder = testing::TempFolder;
 
 struct BlockOptions {
     FileVersion file{};

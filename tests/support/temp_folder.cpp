@@ -8,10 +8,11 @@ namespace tandrel::testing {
 
 TempFolder::TempFolder()
 {
+    static int serial = 0;
     std::random_device seed;
     const auto base = std::filesystem::temp_directory_path();
     for (;;) {
-        auto candidate = base / ("tandrel-test-" + std::to_string(seed()));
+        auto candidate = base / ("tandrel-test-" + std::to_string(seed()) + "-" + std::to_string(serial++));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate.string();
             return;
@@ -31,6 +32,11 @@ std::string TempFolder::write(const std::string& relative, const std::string& by
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
     return file.string();
+}
+
+std::string TempFolder::write(const std::string& relative, const std::vector<std::uint8_t>& bytes) const
+{
+    return write(relative, std::string(bytes.begin(), bytes.end()));
 }
 
 std::string TempFolder::makeFolder(const std::string& relative) const

@@ -1,7 +1,9 @@
 // A folder of the test's own under the system's temporary folder, removed afterwards.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tandrel::testing {
 
@@ -16,6 +18,7 @@ public:
     const std::string& path() const { return path_; }
     // Writes a file (creating the folders on its way) and returns its full path.
     std::string write(const std::string& relative, const std::string& bytes = {}) const;
+    std::string write(const std::string& relative, const std::vector<std::uint8_t>& bytes) const;
     std::string makeFolder(const std::string& relative) const;
 
 private:

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -149,6 +150,21 @@ TEST_F(GridDrawing, ALongNameIsCutAtTheColumnsEdge)
     for (int y = name.top(); y <= name.bottom(); ++y)
         EXPECT_EQ(image.pixelColor(line, y), silver) << y;
     EXPECT_TRUE(ink(image, grid->cellRect(1, 1), base).isEmpty()) << "nothing spills into Version";
+
+    // In the grid the next cell and the line cover any spill; on a canvas of its own the
+    // handler must stay inside the rectangle it is given.
+    QImage canvas(200, 40, QImage::Format_RGB32);
+    canvas.fill(Qt::magenta);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(grid->viewport()->font());
+        form->DataGridDrawCell(grid, 0, 1, QRect(10, 10, 60, 18), painter);
+    }
+    EXPECT_EQ(ink(canvas, QRect(70, 0, 130, 40), Qt::magenta), QRect()) << "nothing right of the cell";
+    const QRect text = ink(canvas, QRect(10, 10, 60, 18), base);
+    EXPECT_EQ(text.left(), 16);
+    EXPECT_EQ(text.right(), 69);
+    EXPECT_GE(text.top(), 13);
 }
 
 TEST_F(GridDrawing, UndecodableBytesShowAsReplacementCharacters)

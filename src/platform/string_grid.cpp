@@ -96,13 +96,19 @@ void StringGrid::setColWidth(int col, int width)
 {
     if (col < 0 || col >= colCount())
         outOfRange();
-    colWidths_[static_cast<size_t>(col)] = std::max(width, 0);
+    width = std::max(width, 0);
+    if (width == colWidths_[static_cast<size_t>(col)])
+        return; // not a change: a top row set past the end stays
+    colWidths_[static_cast<size_t>(col)] = width;
     pullBack();
 }
 
 void StringGrid::setDefaultRowHeight(int height)
 {
-    rowHeight_ = std::max(height, 1);
+    height = std::max(height, 1);
+    if (height == rowHeight_)
+        return;
+    rowHeight_ = height;
     pullBack();
 }
 

@@ -170,6 +170,10 @@ TEST_F(Grid, TopRowIsNotClampedUntilTheNextChangeOfSizeWidthOrRowCount)
         {"column width", [](StringGrid& g) { g.setColWidth(1, 91); }},
         {"row count", [](StringGrid& g) { g.setRowCount(31); }},
     };
+    grid->setTopRow(28);
+    grid->setColWidth(0, 97);
+    grid->setRowCount(30);
+    EXPECT_EQ(grid->topRow(), 28) << "an unchanged width or count is no change";
     for (const Change& change : changes) {
         grid->setTopRow(28);
         EXPECT_EQ(grid->topRow(), 28);

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QTimer>
 
+#include "harness/qt_benchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -84,11 +86,5 @@ BENCHMARK(SetCellOutOfView)->ArgName("rows")->Arg(1000)->Arg(100000);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    tandrel::TandrelApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tandrel::bench::runWithApplication(argc, argv);
 }

@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "harness/qt_benchmarks.h"
+#include "harness/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -67,18 +70,13 @@ void MainWindowScan(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * moduleCount);
 }
 
-BENCHMARK(BareReader)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(MainWindowScan)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BareReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(MainWindowScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    tandrel::TandrelApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    tandrel::bench::RatioReporter reporter("BareReader", "MainWindowScan", moduleCount);
+    return tandrel::bench::runWithApplication(argc, argv, &reporter);
 }

@@ -4,10 +4,10 @@
 #include "core/version/version_reader.h"
 #include "support/module_builder.h"
 
+#include "harness/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -99,39 +99,13 @@ void readVersions(benchmark::State& state)
 BENCHMARK(floorOpenRead4k)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 BENCHMARK(readVersions)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 
-// Prints the files per second of both loops and the reader's time over the floor's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                secondsPerPass_[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto floor = secondsPerPass_.find("floorOpenRead4k");
-        const auto reader = secondsPerPass_.find("readVersions");
-        if (floor == secondsPerPass_.end() || reader == secondsPerPass_.end())
-            return;
-        std::printf("floor:  %.0f files/s\nreader: %.0f files/s\nratio:  %.2f (reader time / floor time)\n",
-                    moduleCount / floor->second, moduleCount / reader->second, reader->second / floor->second);
-    }
-
-private:
-    std::map<std::string, double> secondsPerPass_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     modules();
-    RatioReporter reporter;
+    tandrel::bench::RatioReporter reporter("floorOpenRead4k", "readVersions", moduleCount);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

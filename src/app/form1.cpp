@@ -141,6 +141,11 @@ void TForm1::createControls()
     Status->setFrame(false);
     Status->setStyleSheet("QLineEdit { border: 1px solid palette(dark); }");
     Status->setAccessibleName("Status");
+    // The scan rewrites this text a thousand times for ten thousand files; plain progress
+    // texts need no complex shaping.
+    QFont statusFont = Status->font();
+    statusFont.setStyleStrategy(QFont::PreferNoShaping);
+    Status->setFont(statusFont);
     Status->installEventFilter(this);
 
     History = new QComboBox(this);

@@ -2,6 +2,8 @@
 
 #include "core/error.h"
 
+#include <algorithm>
+
 namespace tandrel {
 
 namespace {
@@ -67,6 +69,15 @@ void CellStore::setCell(int col, int row, std::string text)
         cells.resize(c + 1);
     }
     cells[c] = std::move(text);
+}
+
+void CellStore::clearRows(int first, int end)
+{
+    checkIndex(first);
+    const auto stop = std::min(rows_.size(), static_cast<size_t>(std::max(end, first)));
+    for (auto r = static_cast<size_t>(first); r < stop; ++r)
+        for (auto& text : rows_[r])
+            text.clear();
 }
 
 } // namespace tandrel

@@ -22,6 +22,8 @@ public:
     // A cell past the row or column count is kept for when the grid grows; a negative
     // index throws Error("Grid index out of range").
     void setCell(int col, int row, std::string text);
+    // Blanks rows [first, end), keeping their storage for the next fill.
+    void clearRows(int first, int end);
 
 private:
     int colCount_;

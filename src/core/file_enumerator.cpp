@@ -4,6 +4,8 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 namespace tandrel {
 
@@ -80,11 +82,23 @@ std::vector<std::string> listMatchingFiles(const std::string& folder, std::strin
         if (matches)
             names.push_back(std::move(entry.name));
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int c = compareIgnoringAsciiCase(a, b);
-        return c != 0 ? c < 0 : a < b;
+    // Sorting positions by lower-cased keys made once is several times faster than
+    // folding the case in every comparison of the names themselves; same order.
+    std::vector<std::string> keys;
+    keys.reserve(names.size());
+    for (const auto& name : names)
+        keys.push_back(lowerAscii(name));
+    std::vector<std::uint32_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : names[a] < names[b];
     });
-    return names;
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const auto i : order)
+        sorted.push_back(std::move(names[i]));
+    return sorted;
 }
 
 } // namespace tandrel

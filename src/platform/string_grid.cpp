@@ -45,9 +45,20 @@ void StringGrid::setCell(int col, int row, std::string text)
     if (col >= colCount() || row >= rowCount())
         return;
     // Only the cell itself: a scan writes every row, and most of them are out of view.
+    followSize();
+    if (row >= fixedRows_ && (row < topRow_ || row > topRow_ + visibleRowCount()))
+        return;
     const QRect rect = cellRect(col, row);
     if (!rect.isEmpty() && rect.intersects(viewport()->rect()))
         viewport()->update(rect);
+}
+
+void StringGrid::clearRows(int firstRow)
+{
+    if (firstRow >= rowCount())
+        return;
+    cells_.clearRows(firstRow, rowCount());
+    viewport()->update();
 }
 
 void StringGrid::setColCount(int count)

@@ -25,6 +25,8 @@ public:
     const std::string& cell(int col, int row) const { return cells_.cell(col, row); }
     // Repaints that cell if it shows; repaints are coalesced by Qt's update().
     void setCell(int col, int row, std::string text);
+    // Blanks every cell of the rows from firstRow to the last one.
+    void clearRows(int firstRow);
 
     int colCount() const { return cells_.colCount(); }
     // At least one column; new columns get the default width of 64.

@@ -71,9 +71,7 @@ void TForm1::FileListBoxChange(QObject*)
     setStatus(progressText(0, FileListBox->count()));
 
     // Rows that drop off keep their text in the grid, so blank them before shrinking.
-    for (int r = 1; r < DataGrid->rowCount(); ++r)
-        for (int c = 0; c < 3; ++c)
-            DataGrid->setCell(c, r, std::string());
+    DataGrid->clearRows(1);
     const int count = FileListBox->count();
     DataGrid->setRowCount(count + 1);
     if (DataGrid->rowCount() > 1)

@@ -42,13 +42,6 @@ const char* const fileTypeFilter =
     "(*.dll)|*.dll|drv files(*.drv)|*.drv|ocx files(*.ocx)|*.ocx|vxd files(*.vxd)|*.vxd";
 const char* const defaultMask = "*.exe;*.dll;*.drv;*.ocx;*.vxd";
 
-// Connects a signal to a handler behind the one guard: no error crosses Qt's dispatch.
-template <typename Sender, typename Signal, typename Handler>
-void on(Sender* sender, Signal signal, QObject* context, Handler handler)
-{
-    QObject::connect(sender, signal, context, [handler](auto&&...) { guarded(handler); });
-}
-
 SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* picture)
 {
     auto* button = new SpeedButton(panel);
@@ -174,17 +167,17 @@ void TForm1::connectHandlers()
     DataGrid->setDrawCellHandler([this](int col, int row, const QRect& rect, QPainter& canvas) {
         DataGridDrawCell(DataGrid, col, row, rect, canvas);
     });
-    on(FileListBox, &FileList::changed, this, [this] { FileListBoxChange(FileListBox); });
-    on(DirectoryList, &FolderList::changed, this, [this] { DirectoryListChange(DirectoryList); });
+    connectGuarded(FileListBox, &FileList::changed, this, [this] { FileListBoxChange(FileListBox); });
+    connectGuarded(DirectoryList, &FolderList::changed, this, [this] { DirectoryListChange(DirectoryList); });
     connect(FilterBox, &FilterCombo::maskChosen, this,
             [this](const std::string& mask) { guarded([&] { FilterBoxChange(mask); }); });
-    on(History, &QComboBox::activated, this, [this] { HistoryChange(History); });
-    on(History->lineEdit(), &QLineEdit::textEdited, this, [this] { HistoryChange(History); });
-    on(WaitTimer, &QTimer::timeout, this, [this] { WaitTimerTimer(WaitTimer); });
-    on(ExitBtn, &SpeedButton::clicked, this, [this] { ExitBtnClick(ExitBtn); });
-    on(SpeedButton1, &SpeedButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
-    on(DownBtn, &SpeedButton::clicked, this, [this] { DownBtnClick(DownBtn); });
-    on(UpBtn, &SpeedButton::clicked, this, [this] { UpBtnClick(UpBtn); });
+    connectGuarded(History, &QComboBox::activated, this, [this] { HistoryChange(History); });
+    connectGuarded(History->lineEdit(), &QLineEdit::textEdited, this, [this] { HistoryChange(History); });
+    connectGuarded(WaitTimer, &QTimer::timeout, this, [this] { WaitTimerTimer(WaitTimer); });
+    connectGuarded(ExitBtn, &SpeedButton::clicked, this, [this] { ExitBtnClick(ExitBtn); });
+    connectGuarded(SpeedButton1, &SpeedButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
+    connectGuarded(DownBtn, &SpeedButton::clicked, this, [this] { DownBtnClick(DownBtn); });
+    connectGuarded(UpBtn, &SpeedButton::clicked, this, [this] { UpBtnClick(UpBtn); });
 }
 
 void TForm1::FormCreate(QObject*)

@@ -16,6 +16,13 @@ void setErrorReporter(std::function<void(const std::string&)> reporter);
 // Runs handler; any error it raises is reported and goes no further. True when it finished.
 bool guarded(const std::function<void()>& handler) noexcept;
 
+// Connects a signal to a handler behind the guard; the handler's arguments are dropped.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, QObject* context, Handler handler)
+{
+    return QObject::connect(sender, signal, context, [handler](auto&&...) { guarded(handler); });
+}
+
 // A safety net at Qt's dispatch: an error that slipped past a guard is still reported.
 class TandrelApplication : public QApplication {
 public:

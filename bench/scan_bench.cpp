@@ -63,7 +63,7 @@ void MainWindowScan(benchmark::State& state)
     form.WaitTimerTimer(form.WaitTimer); // the first scan: Ready from now on
     for (auto _ : state) {
         // A re-read of the same folder: enumerate, fill the grid, pump every 10 files.
-        form.FileListBox->update();
+        form.FileListBox->reread();
         if (form.Status->text() != " Processed all files")
             state.SkipWithError("scan did not finish");
     }

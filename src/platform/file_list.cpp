@@ -100,7 +100,7 @@ void FileList::applyFilePath(const std::string& folder)
         read(target, mask_);
 }
 
-void FileList::update()
+void FileList::reread()
 {
     read(directory_, mask_);
 }

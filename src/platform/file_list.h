@@ -38,7 +38,7 @@ public:
     void applyFilePath(const std::string& folder);
     // Re-reads in the same folder. A folder that cannot be read throws IoError before
     // anything changes, and no changed() follows.
-    void update();
+    void reread();
 
 signals:
     void changed();

@@ -39,7 +39,7 @@ void TForm1::WaitTimerTimer(QObject*)
     WaitTimer->stop();
     AbortScan = false;
     if (FileListBox->directory() == DirectoryList->directory()) {
-        FileListBox->update();
+        FileListBox->reread();
     } else {
         FileListBox->setDrive(DriveBox->drive());
         FileListBox->applyFilePath(DirectoryList->directory());

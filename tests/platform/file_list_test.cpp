@@ -71,7 +71,7 @@ TEST_F(FileListTest, ReadsMatchingFilesSortedAndRaisesChangedOncePerReRead)
     EXPECT_EQ(shown(), expected);
 
     touch(base_ + "/c.ocx");
-    list_.update();
+    list_.reread();
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(names(), (std::vector<std::string>{"a.exe", "b.DLL", "c.ocx", "Setup.EXE"}));
 }
@@ -109,7 +109,7 @@ TEST_F(FileListTest, MaskForNextReadWaitsForTheReRead)
     EXPECT_EQ(list_.mask(), "*.txt");
     EXPECT_EQ(list_.count(), 3);
 
-    list_.update();
+    list_.reread();
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(names(), std::vector<std::string>{"notes.txt"});
 }
@@ -131,7 +131,7 @@ TEST_F(FileListTest, FailedReReadChangesNothing)
     stdfs::remove_all(gone);
     spy.clear();
     EXPECT_THROW(list_.setMask("*.dll"), IoError);
-    EXPECT_THROW(list_.update(), IoError);
+    EXPECT_THROW(list_.reread(), IoError);
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(list_.mask(), "*.exe;*.dll;*.drv;*.ocx;*.vxd");
     EXPECT_EQ(names(), std::vector<std::string>{"only.exe"});
@@ -202,7 +202,7 @@ TEST_F(FileListTest, KeyboardSelectionRaisesChangedButFocusDoesNot)
     EXPECT_EQ(list_.currentIndex().row(), 2);
 
     // A re-read resets the selection silently: one changed() for the re-read only.
-    list_.update();
+    list_.reread();
     EXPECT_EQ(spy.count(), 3);
 }
 
@@ -222,7 +222,7 @@ TEST_F(FileListTest, TenThousandNamesReadAndShowQuickly)
     list_.applyFilePath(big);
     list_.scrollToBottom();
     QCoreApplication::processEvents();
-    list_.update();
+    list_.reread();
     QCoreApplication::processEvents();
     // Generous: a view that laid out each name separately takes many times longer.
     EXPECT_LT(clock.elapsed(), 2000);

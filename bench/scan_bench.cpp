@@ -16,11 +16,13 @@
 #include <QTimer>
 
 #include "harness/qt_benchmarks.h"
-#include "harness/ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -42,41 +44,66 @@ const tandrel::testing::TempFolder& modules()
     return folder;
 }
 
-void BareReader(benchmark::State& state)
+// The bare reader over the folder's files, in the file list's order.
+double bareReaderPass(const std::string& folder, const std::vector<std::string>& names)
+{
+    static const std::uint16_t language = tandrel::userLanguageId();
+    const auto begin = std::chrono::steady_clock::now();
+    for (const auto& name : names)
+        benchmark::DoNotOptimize(
+            tandrel::versionText(tandrel::fs::joinPath(folder, name), language, tandrel::shortDateText));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// Each iteration times one bare pass and one scan back to back, so that the ratio is
+// taken between neighbours and the machine's drift over the run cancels out. The scan also
+// lists the folder; the second ratio gives the bare loop that listing too.
+void ScanAgainstBareReader(benchmark::State& state)
 {
     const std::string folder = modules().path();
     const auto names = tandrel::listMatchingFiles(folder, "*.exe;*.dll;*.drv;*.ocx;*.vxd");
-    const std::uint16_t language = tandrel::userLanguageId();
-    for (auto _ : state) {
-        for (const auto& name : names)
-            benchmark::DoNotOptimize(tandrel::versionText(tandrel::fs::joinPath(folder, name), language,
-                                                          tandrel::shortDateText));
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.size()));
-}
-
-void MainWindowScan(benchmark::State& state)
-{
     tandrel::TForm1 form;
     form.show();
-    form.DirectoryList->setDirectory(modules().path());
+    form.DirectoryList->setDirectory(folder);
     form.WaitTimerTimer(form.WaitTimer); // the first scan: Ready from now on
+    std::vector<double> ratios;
+    std::vector<double> ratiosWithListing;
+    double bareTotal = 0;
+    double scanTotal = 0;
     for (auto _ : state) {
+        const auto listBegin = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(tandrel::listMatchingFiles(folder, "*.exe;*.dll;*.drv;*.ocx;*.vxd"));
+        const double listing =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - listBegin).count();
+        const double bare = bareReaderPass(folder, names);
+        const auto begin = std::chrono::steady_clock::now();
         // A re-read of the same folder: enumerate, fill the grid, pump every 10 files.
         form.FileListBox->reread();
+        const double scan = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if (form.Status->text() != " Processed all files")
             state.SkipWithError("scan did not finish");
+        state.SetIterationTime(scan);
+        bareTotal += bare;
+        scanTotal += scan;
+        ratios.push_back(scan / bare);
+        ratiosWithListing.push_back(scan / (bare + listing));
     }
-    state.SetItemsProcessed(state.iterations() * moduleCount);
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    };
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["bare_files_per_s"] = moduleCount * n / bareTotal;
+    state.counters["scan_files_per_s"] = moduleCount * n / scanTotal;
+    state.counters["median_ratio"] = median(ratios);
+    state.counters["median_ratio_with_listing"] = median(ratiosWithListing);
 }
 
-BENCHMARK(BareReader)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(MainWindowScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ScanAgainstBareReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    tandrel::bench::RatioReporter reporter("BareReader", "MainWindowScan", moduleCount);
-    return tandrel::bench::runWithApplication(argc, argv, &reporter);
+    return tandrel::bench::runWithApplication(argc, argv);
 }

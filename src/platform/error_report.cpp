@@ -37,19 +37,21 @@ void setErrorReporter(std::function<void(const std::string&)> reporter)
     reporterSlot() = std::move(reporter);
 }
 
-bool guarded(const std::function<void()>& handler) noexcept
+void reportCurrentError() noexcept
 {
     try {
-        handler();
-        return true;
-    } catch (const std::bad_alloc&) {
-        reportError("Out of memory");
-    } catch (const std::exception& e) {
-        reportError(e.what());
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            reportError("Out of memory");
+        } catch (const std::exception& e) {
+            reportError(e.what());
+        } catch (...) {
+            reportError("Unknown error");
+        }
     } catch (...) {
-        reportError("Unknown error");
+        // The report itself failed (no memory for the box): nothing more can be done.
     }
-    return false;
 }
 
 TandrelApplication::TandrelApplication(int& argc, char** argv) : QApplication(argc, argv)

@@ -13,8 +13,21 @@ void reportError(const std::string& message);
 // Tests replace the box; an empty function restores it.
 void setErrorReporter(std::function<void(const std::string&)> reporter);
 
+// Reports the exception being handled; only for use inside a catch block.
+void reportCurrentError() noexcept;
+
 // Runs handler; any error it raises is reported and goes no further. True when it finished.
-bool guarded(const std::function<void()>& handler) noexcept;
+template <typename Handler>
+bool guarded(Handler&& handler) noexcept
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        reportCurrentError();
+        return false;
+    }
+}
 
 // Connects a signal to a handler behind the guard; the handler's arguments are dropped.
 template <typename Sender, typename Signal, typename Handler>

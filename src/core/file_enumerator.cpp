@@ -55,16 +55,8 @@ bool wildcardMatch(std::string_view pattern, std::string_view name)
 
 std::vector<std::string> splitMask(std::string_view mask)
 {
-    std::vector<std::string> patterns;
-    std::size_t begin = 0;
-    while (begin <= mask.size()) {
-        std::size_t end = mask.find(';', begin);
-        if (end == std::string_view::npos)
-            end = mask.size();
-        if (end > begin)
-            patterns.emplace_back(mask.substr(begin, end - begin));
-        begin = end + 1;
-    }
+    std::vector<std::string> patterns = splitText(mask, ';');
+    std::erase_if(patterns, [](const std::string& p) { return p.empty(); });
     return patterns;
 }
 

@@ -33,6 +33,19 @@ std::string trimControls(std::string_view s)
     return std::string(s.substr(begin, end - begin));
 }
 
+std::vector<std::string> splitText(std::string_view text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, begin);
+        parts.emplace_back(text.substr(begin, end == std::string_view::npos ? end : end - begin));
+        if (end == std::string_view::npos)
+            return parts;
+        begin = end + 1;
+    }
+}
+
 int compareIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     const size_t n = std::min(a.size(), b.size());

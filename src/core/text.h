@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tandrel {
 
@@ -11,6 +12,9 @@ std::string lowerAscii(std::string_view s);
 
 // Removes leading and trailing bytes with codes 0 to 32.
 std::string trimControls(std::string_view s);
+
+// The parts between separators, empty ones included: "a||b" gives "a", "", "b".
+std::vector<std::string> splitText(std::string_view text, char separator);
 
 // Compares without regard to the letter case of A to Z only.
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);

@@ -1,5 +1,7 @@
 #include "platform/filter_combo.h"
 
+#include "core/text.h"
+
 namespace tandrel {
 
 FilterCombo::FilterCombo(QWidget* parent) : QComboBox(parent)
@@ -10,15 +12,7 @@ FilterCombo::FilterCombo(QWidget* parent) : QComboBox(parent)
 
 void FilterCombo::setFilter(const std::string& filter)
 {
-    std::vector<std::string> parts;
-    std::size_t begin = 0;
-    while (begin <= filter.size()) {
-        std::size_t end = filter.find('|', begin);
-        if (end == std::string::npos)
-            end = filter.size();
-        parts.push_back(filter.substr(begin, end - begin));
-        begin = end + 1;
-    }
+    const std::vector<std::string> parts = splitText(filter, '|');
     clear();
     masks_.clear();
     if (filter.empty())

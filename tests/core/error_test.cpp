@@ -58,6 +58,10 @@ TEST(Text, LowerCasingAndTrimmingTouchOnlyTheirBytes)
     EXPECT_TRUE(equalsIgnoringAsciiCase("Kernel32.DLL", "kernel32.dll"));
     EXPECT_FALSE(equalsIgnoringAsciiCase("\xC3\x89", "\xC3\xA9"));
     EXPECT_LT(compareIgnoringAsciiCase("a.exe", "B.dll"), 0);
+    using Parts = std::vector<std::string>;
+    EXPECT_EQ(splitText("a||b", '|'), (Parts{"a", "", "b"}));
+    EXPECT_EQ(splitText("", '|'), (Parts{""}));
+    EXPECT_EQ(splitText("x|", '|'), (Parts{"x", ""}));
 }
 
 } // namespace

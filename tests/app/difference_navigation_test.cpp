@@ -21,9 +21,7 @@ class DifferenceNavigation : public ::testing::Test, public testing::FormFixture
 protected:
     DifferenceNavigation()
     {
-        form->WaitTimer->stop(); // no scan may rewrite the rows under the test
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        showWithoutScanning();
         grid = form->DataGrid;
     }
 

@@ -25,9 +25,7 @@ class GridDrawing : public ::testing::Test, public testing::FormFixture {
 protected:
     GridDrawing()
     {
-        form->WaitTimer->stop(); // no scan may rewrite the rows under the test
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        showWithoutScanning();
         grid = form->DataGrid;
         base = grid->viewport()->palette().color(QPalette::Base);
     }

@@ -7,7 +7,11 @@
 #include "support/temp_folder.h"
 
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QObject>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -30,6 +34,15 @@ public:
         form.reset();
         setErrorReporter({});
         Ready = Scanning = AbortScan = Compared = false;
+    }
+
+    // Shows the window with its wait timer stopped, so that no scan rewrites the rows a
+    // test has written.
+    void showWithoutScanning()
+    {
+        form->WaitTimer->stop();
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
     // Writes count files named f000.dll, f001.dll ... into relative (made if missing).

@@ -56,8 +56,9 @@ double bareReaderPass(const std::string& folder, const std::vector<std::string>&
 }
 
 // Each iteration times one bare pass and one scan back to back, so that the ratio is
-// taken between neighbours and the machine's drift over the run cancels out. The scan also
-// lists the folder; the second ratio gives the bare loop that listing too.
+// taken between neighbours and the machine's drift over the run cancels out. The scan as
+// timed includes the file list's re-read of the folder; the second ratio gives the bare
+// loop that listing too, and the third times the scan handler alone over the list as read.
 void ScanAgainstBareReader(benchmark::State& state)
 {
     const std::string folder = modules().path();
@@ -68,6 +69,7 @@ void ScanAgainstBareReader(benchmark::State& state)
     form.WaitTimerTimer(form.WaitTimer); // the first scan: Ready from now on
     std::vector<double> ratios;
     std::vector<double> ratiosWithListing;
+    std::vector<double> ratiosOfHandler;
     double bareTotal = 0;
     double scanTotal = 0;
     for (auto _ : state) {
@@ -87,6 +89,11 @@ void ScanAgainstBareReader(benchmark::State& state)
         scanTotal += scan;
         ratios.push_back(scan / bare);
         ratiosWithListing.push_back(scan / (bare + listing));
+        const auto handlerBegin = std::chrono::steady_clock::now();
+        form.FileListBoxChange(form.FileListBox);
+        const double handler =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - handlerBegin).count();
+        ratiosOfHandler.push_back(handler / bare);
     }
     const auto median = [](std::vector<double>& v) {
         std::sort(v.begin(), v.end());
@@ -97,6 +104,7 @@ void ScanAgainstBareReader(benchmark::State& state)
     state.counters["scan_files_per_s"] = moduleCount * n / scanTotal;
     state.counters["median_ratio"] = median(ratios);
     state.counters["median_ratio_with_listing"] = median(ratiosWithListing);
+    state.counters["median_ratio_scan_handler"] = median(ratiosOfHandler);
 }
 
 BENCHMARK(ScanAgainstBareReader)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);

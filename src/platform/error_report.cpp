@@ -41,6 +41,8 @@ void reportCurrentError() noexcept
 {
     try {
         try {
+            // Called only from a catch block, so there is an exception to rethrow.
+            // cppcheck-suppress rethrowNoCurrentException
             throw;
         } catch (const std::bad_alloc&) {
             reportError("Out of memory");

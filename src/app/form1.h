@@ -91,6 +91,7 @@ private:
     void FilterBoxChange(const std::string& mask);
     void setStatus(const std::string& text);
     void recordFolder(const std::string& folder);
+    std::string recentFolderAt(int index) const;
 
     bool deferRepaint();
 

@@ -28,7 +28,7 @@ void TForm1::HistoryChange(QObject*)
     const int index = History->currentIndex();
     if (index < 0 || History->currentText() != History->itemText(index))
         return;
-    const std::string folder = History->itemText(index).toStdString();
+    const std::string folder = recentFolderAt(index);
     if (!folder.empty())
         DirectoryList->setDirectory(folder);
 }

@@ -98,17 +98,24 @@ void TForm1::setStatus(const std::string& text)
     Status->setText(QString::fromUtf8(text));
 }
 
+std::string TForm1::recentFolderAt(int index) const
+{
+    // The entry's text is for the eye; the folder's bytes, which need not be UTF-8, are
+    // kept beside it.
+    return History->itemData(index).toByteArray().toStdString();
+}
+
 void TForm1::recordFolder(const std::string& folder)
 {
     std::vector<std::string> entries;
     entries.reserve(History->count());
     for (int i = 0; i < History->count(); ++i)
-        entries.push_back(History->itemText(i).toStdString());
+        entries.push_back(recentFolderAt(i));
     const RecentFolderUpdate update =
         recordRecentFolder(entries, folder, static_cast<std::size_t>(History->maxVisibleItems()));
     const QSignalBlocker quiet(History);
     if (update.inserted)
-        History->insertItem(0, QString::fromUtf8(folder));
+        History->insertItem(0, QString::fromUtf8(folder), QByteArray::fromStdString(folder));
     if (update.droppedLast)
         History->removeItem(History->count() - 1);
     History->setCurrentIndex(update.selected);

@@ -185,6 +185,21 @@ TEST_F(FolderChoice, ChoosingARecentFolderMovesTheFolderList)
     EXPECT_EQ(form->DirectoryList->directory(), a);
 }
 
+TEST_F(FolderChoice, RecentFolderNamedInOtherBytesThanUtf8IsKeptAsItIs)
+{
+    const std::string odd = folderWithFiles("odd\xff", 2);
+    startIdleIn(odd);
+    form->DirectoryList->setDirectory(a);
+    form->DirectoryList->setDirectory(odd);
+    ASSERT_EQ(form->History->count(), 2); // the same folder, not a look-alike
+    form->DirectoryList->setDirectory(a);
+    form->History->setCurrentIndex(1);
+    emit form->History->activated(1);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(form->DirectoryList->directory(), odd);
+    EXPECT_EQ(form->History->itemText(1).toStdString(), a.substr(0, a.size() - 1) + "odd\xEF\xBF\xBD");
+}
+
 TEST_F(FolderChoice, MissingRecentFolderIsReportedAndNothingMoves)
 {
     const std::string gone = folderWithFiles("gone", 1);

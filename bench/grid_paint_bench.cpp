@@ -1,9 +1,9 @@
 // Repainting the result grid through the real main window: a screenful should cost the
 // same whatever the row count, and writing cells out of view should cost no painting.
-#include "app/flags.h"
 #include "app/form1.h"
 #include "platform/error_report.h"
 #include "platform/string_grid.h"
+#include "scan/scan_flags.h"
 
 #include <QImage>
 #include <QTimer>

@@ -1,6 +1,5 @@
 // Scanning 10,000 modules through the real main window against the bare reader over the
 // same files: the grid, the status box and the message pump should cost almost nothing.
-#include "app/flags.h"
 #include "app/form1.h"
 #include "core/file_enumerator.h"
 #include "core/fs.h"
@@ -9,6 +8,7 @@
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
 #include "platform/short_date.h"
+#include "scan/scan_flags.h"
 #include "support/module_builder.h"
 #include "support/temp_folder.h"
 

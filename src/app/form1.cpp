@@ -1,6 +1,5 @@
 #include "app/form1.h"
 
-#include "app/flags.h"
 #include "core/fs.h"
 #include "platform/drive_combo.h"
 #include "platform/error_report.h"
@@ -9,6 +8,7 @@
 #include "platform/folder_list.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
+#include "scan/scan_flags.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -182,9 +182,7 @@ void TForm1::connectHandlers()
 
 void TForm1::FormCreate(QObject*)
 {
-    AbortScan = false;
-    Scanning = false;
-    Ready = false;
+    resetScanFlags();
     DataGrid->setColWidth(0, 90);
     DataGrid->setColWidth(1, 90);
     DataGrid->setColWidth(2, 102);

@@ -1,7 +1,7 @@
-#include "app/flags.h"
 #include "app/form1.h"
 #include "core/differs.h"
 #include "platform/string_grid.h"
+#include "scan/scan_flags.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // How folder, filter and recent-folder choices lead to a scan, deferred while one runs.
-#include "app/flags.h"
 #include "app/form1.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "scan/scan_flags.h"
 
 #include <QComboBox>
 #include <QTimer>

@@ -1,5 +1,4 @@
 // The wait-timer step and the scan of the file list's folder into the grid.
-#include "app/flags.h"
 #include "app/form1.h"
 #include "core/fs.h"
 #include "core/recent_folders.h"
@@ -10,6 +9,7 @@
 #include "platform/folder_list.h"
 #include "platform/short_date.h"
 #include "platform/string_grid.h"
+#include "scan/scan_flags.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

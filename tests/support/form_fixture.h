@@ -1,9 +1,9 @@
 // A main window on a folder of the test's own, with the status texts it showed recorded.
 #pragma once
 
-#include "app/flags.h"
 #include "app/form1.h"
 #include "platform/error_report.h"
+#include "scan/scan_flags.h"
 #include "support/temp_folder.h"
 
 #include <QLineEdit>
@@ -23,7 +23,7 @@ class FormFixture {
 public:
     FormFixture()
     {
-        Ready = Scanning = AbortScan = Compared = false;
+        resetScanFlags();
         setErrorReporter([this](const std::string& message) { errors.push_back(message); });
         form = std::make_unique<TForm1>();
         QObject::connect(form->Status, &QLineEdit::textChanged,
@@ -33,7 +33,7 @@ public:
     {
         form.reset();
         setErrorReporter({});
-        Ready = Scanning = AbortScan = Compared = false;
+        resetScanFlags();
     }
 
     // Shows the window with its wait timer stopped, so that no scan rewrites the rows a

@@ -8,4 +8,10 @@ inline bool Scanning = false;  // a scan runs
 inline bool AbortScan = false; // stop the running scan before its next file
 inline bool Compared = false;  // the Old Version column holds a loaded list: highlight
 
+// All four false, as at the program's start.
+inline void resetScanFlags()
+{
+    Ready = Scanning = AbortScan = Compared = false;
+}
+
 } // namespace tandrel

@@ -89,6 +89,8 @@ private:
     void connectHandlers();
     void settingsStep();
     void FilterBoxChange(const std::string& mask);
+    // Asks the running scan to stop; the wait timer's next tick after it starts the scan anew.
+    void stopScanAndRetry();
     void setStatus(const std::string& text);
     void recordFolder(const std::string& folder);
     std::string recentFolderAt(int index) const;

@@ -14,12 +14,17 @@ void TForm1::DirectoryListChange(QObject*)
     if (!Ready)
         return;
     if (Scanning) {
-        AbortScan = true;
-        if (!WaitTimer->isActive()) // an enabled timer keeps its rhythm
-            WaitTimer->start();
+        stopScanAndRetry();
         return;
     }
     WaitTimerTimer(DirectoryList);
+}
+
+void TForm1::stopScanAndRetry()
+{
+    AbortScan = true;
+    if (!WaitTimer->isActive()) // an enabled timer keeps its rhythm
+        WaitTimer->start();
 }
 
 void TForm1::HistoryChange(QObject*)
@@ -46,9 +51,7 @@ void TForm1::FilterBoxChange(const std::string& mask)
     // treat the choice like a folder change and let the wait timer's retry read with it.
     if (Scanning) {
         FileListBox->setMaskForNextRead(mask);
-        AbortScan = true;
-        if (!WaitTimer->isActive())
-            WaitTimer->start();
+        stopScanAndRetry();
         return;
     }
     FileListBox->setMask(mask);

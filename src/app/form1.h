@@ -50,21 +50,38 @@ public:
     QLabel* Label1 = nullptr;
     QTimer* WaitTimer = nullptr;
 
-    // Event handlers.
-    void FileListBoxChange(QObject* sender);
-    void DataGridDrawCell(QObject* sender, int col, int row, const QRect& rect, QPainter& canvas);
+    // Event handlers, grouped by the file that defines them.
+
+    // app/form1.cpp: start-up, layout, Exit and the status box.
     void FormCreate(QObject* sender);
     void FormResize(QObject* sender);
-    // Throws when the settings cannot be written; the close is then abandoned.
-    void FormClose(QObject* sender);
     void ExitBtnClick(QObject* sender);
     void StatusClick(QObject* sender);
+
+    // app/grid_drawing.cpp
+    void DataGridDrawCell(QObject* sender, int col, int row, const QRect& rect, QPainter& canvas);
+
+    // app/difference_navigation.cpp
     void DownBtnClick(QObject* sender);
     void UpBtnClick(QObject* sender);
-    void SpeedButton1Click(QObject* sender);
-    void HistoryChange(QObject* sender);
+
+    // scan/folder_scan.cpp: the wait-timer step and the scan itself.
     void WaitTimerTimer(QObject* sender);
+    void FileListBoxChange(QObject* sender);
+
+    // scan/folder_choice.cpp: folder, recent-folder and filter choices, and Abort.
     void DirectoryListChange(QObject* sender);
+    void HistoryChange(QObject* sender);
+    void SpeedButton1Click(QObject* sender);
+
+    // versionlist/ (to come): SaveBtnClick, OpenBtnClick, DialogShow, DialogClose and
+    // OpenDialogSelectionChange go here.
+
+    // settings/settings_step.cpp: the settings file at start-up (settingsStep, below) and close.
+    // Throws when the settings cannot be written; the close is then abandoned.
+    void FormClose(QObject* sender);
+
+    // about/ (to come): HelpBtnMouseUp goes here.
 
     // The window's outer bounds (frame included), as the window system reports them.
     QRect outerBounds() const;
@@ -83,19 +100,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::string GetVersionText(const std::string& FileName);
-
+    // app/form1.cpp
     void createControls();
     void connectHandlers();
-    void settingsStep();
-    void FilterBoxChange(const std::string& mask);
-    // Asks the running scan to stop; the wait timer's next tick after it starts the scan anew.
-    void stopScanAndRetry();
+    bool deferRepaint();
+
+    // scan/folder_scan.cpp
+    std::string GetVersionText(const std::string& FileName);
     void setStatus(const std::string& text);
     void recordFolder(const std::string& folder);
     std::string recentFolderAt(int index) const;
 
-    bool deferRepaint();
+    // scan/folder_choice.cpp
+    void FilterBoxChange(const std::string& mask);
+    // Asks the running scan to stop; the wait timer's next tick after it starts the scan anew.
+    void stopScanAndRetry();
+
+    // settings/settings_step.cpp
+    void settingsStep();
 
     QSize pendingOuterSize_;
     QElapsedTimer lastRepaint_;

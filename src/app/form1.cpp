@@ -193,25 +193,15 @@ void TForm1::FormCreate(QObject*)
     guarded([this] { settingsStep(); });
     FormResize(this);
 
-    const std::string exe = executablePath();
-    const auto cut = exe.find_last_of(fs::separator);
-    std::string exeFolder = cut == std::string::npos ? fs::currentFolder() : exe.substr(0, cut);
+    const std::string exe = fs::executablePath();
+    std::string exeFolder = fs::folderOf(exe);
     if (exeFolder.empty())
-        exeFolder = std::string(1, fs::separator);
+        exeFolder = fs::currentFolder();
     OpenDialog->setDirectory(QString::fromUtf8(exeFolder));
     SaveDialog->setDirectory(OpenDialog->directory());
-    qApp->setProperty("helpFile", QString::fromUtf8(helpFilePath(exe)));
+    qApp->setProperty("helpFile", QString::fromUtf8(fs::withExtension(exe, ".hlp")));
 
     WaitTimer->start();
-}
-
-std::string TForm1::helpFilePath(const std::string& exe)
-{
-    const auto dot = exe.find_last_of('.');
-    const auto cut = exe.find_last_of(fs::separator);
-    if (dot != std::string::npos && (cut == std::string::npos || dot > cut))
-        return exe.substr(0, dot) + ".hlp";
-    return exe + ".hlp";
 }
 
 void TForm1::FormResize(QObject*)
@@ -259,11 +249,6 @@ void TForm1::setOuterBounds(const QRect& bounds)
     move(bounds.topLeft());
     setOuterSize(bounds.width(), bounds.height());
     pendingOuterSize_ = isVisible() ? QSize() : bounds.size();
-}
-
-std::string TForm1::executablePath()
-{
-    return fs::executablePath();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

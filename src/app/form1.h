@@ -88,11 +88,6 @@ public:
     void setOuterBounds(const QRect& bounds);
     void setOuterSize(int width, int height);
 
-    // The folder the program started in; the executable's path for the settings and help files.
-    static std::string executablePath();
-    // The executable's path with its extension replaced by ".hlp" (appended when it has none).
-    static std::string helpFilePath(const std::string& exe);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

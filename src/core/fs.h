@@ -74,6 +74,12 @@ std::vector<std::string> volumeRoots();
 std::string joinPath(const std::string& folder, const std::string& name);
 // The text after the last separator.
 std::string lastComponent(const std::string& path);
+// The folder part of a path: the text before its last separator, the root for a file in
+// the root; empty when the path has no separator.
+std::string folderOf(const std::string& path);
+// The path with the text from the last "." after its last separator replaced by extension
+// (which brings its own "."), or extension appended when the name has no ".".
+std::string withExtension(const std::string& path, const std::string& extension);
 
 struct LocalDate {
     int year = 0;

@@ -43,10 +43,8 @@ bool isDirectory(const std::string& path)
 
 bool parentExists(const std::string& path)
 {
-    const auto cut = path.find_last_of(separator);
-    if (cut == std::string::npos)
-        return true;
-    return isDirectory(cut == 0 ? std::string(1, separator) : path.substr(0, cut));
+    const std::string folder = folderOf(path);
+    return folder.empty() || isDirectory(folder);
 }
 
 std::optional<ReadOnlyFile> ReadOnlyFile::open(const std::string& path, int& err)

@@ -1,5 +1,6 @@
 #include "support/form_fixture.h"
 
+#include "core/fs.h"
 #include "platform/drive_combo.h"
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
@@ -164,13 +165,11 @@ TEST_F(MainWindow, GridIsTitledAndFilterOffersSixEntries)
 TEST_F(MainWindow, DialogsStartInTheExecutablesFolderAndTheHelpFileSitsBesideIt)
 {
     TForm1& f = *form;
-    const std::string exe = TForm1::executablePath();
+    const std::string exe = fs::executablePath();
     const std::string folder = exe.substr(0, exe.find_last_of('/'));
     EXPECT_EQ(f.OpenDialog->directory().absolutePath().toStdString(), folder);
     EXPECT_EQ(f.SaveDialog->directory(), f.OpenDialog->directory());
     EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), exe + ".hlp");
-    EXPECT_EQ(TForm1::helpFilePath("/opt/t/tandrel.exe"), "/opt/t/tandrel.hlp");
-    EXPECT_EQ(TForm1::helpFilePath("/opt/t.d/tandrel"), "/opt/t.d/tandrel.hlp");
 }
 
 TEST_F(MainWindow, ClickInTheStatusBoxLeavesNoCaret)

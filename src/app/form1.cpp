@@ -6,6 +6,7 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 
 // The pictures live in this static library; its resources must be registered by hand.
@@ -76,6 +76,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     createControls();
     connectHandlers();
+    installEventFilter(new RepaintThrottle(this, [] { return Scanning; }));
     guarded([this] { FormCreate(this); });
 }
 
@@ -268,8 +269,6 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 bool TForm1::event(QEvent* event)
 {
-    if (event->type() == QEvent::UpdateRequest && deferRepaint())
-        return true;
     // The frame is known only once the window manager has framed the window:
     // apply the outer size asked for before showing once it is.
     if (pendingOuterSize_.isValid() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
@@ -279,27 +278,6 @@ bool TForm1::event(QEvent* event)
         setOuterSize(wanted.width(), wanted.height());
     }
     return QWidget::event(event);
-}
-
-bool TForm1::deferRepaint()
-{
-    // A scan pumps messages every few microseconds; painting each time would cost more than
-    // the scan itself. While it runs, repaint at the screen's refresh rate at most.
-    const QScreen* shown = screen();
-    const qreal rate = shown && shown->refreshRate() > 1 ? shown->refreshRate() : 60;
-    const qint64 frame = static_cast<qint64>(1000 / rate);
-    if (Scanning && lastRepaint_.isValid() && lastRepaint_.elapsed() < frame) {
-        if (!repaintLater_) {
-            repaintLater_ = true;
-            QTimer::singleShot(frame - lastRepaint_.elapsed(), this, [this] {
-                repaintLater_ = false;
-                QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-            });
-        }
-        return true;
-    }
-    lastRepaint_.start();
-    return false;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,6 @@
 // The main window: toolbar, folder choice, status box and the result grid.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QSize>
 #include <QWidget>
 
@@ -98,7 +97,6 @@ private:
     // app/form1.cpp
     void createControls();
     void connectHandlers();
-    bool deferRepaint();
 
     // scan/folder_scan.cpp
     std::string GetVersionText(const std::string& FileName);
@@ -115,8 +113,6 @@ private:
     void settingsStep();
 
     QSize pendingOuterSize_;
-    QElapsedTimer lastRepaint_;
-    bool repaintLater_ = false;
 };
 
 extern TForm1* Form1;

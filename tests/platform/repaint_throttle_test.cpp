@@ -1,0 +1,85 @@
+#include "platform/repaint_throttle.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace tandrel {
+namespace {
+
+// Counts the update requests that reach the window past its filters.
+class Window : public QWidget {
+public:
+    int repaints = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++repaints;
+        return QWidget::event(event);
+    }
+};
+
+class RepaintThrottleTest : public ::testing::Test {
+protected:
+    RepaintThrottleTest() { window.installEventFilter(new RepaintThrottle(&window, [this] { return busy; })); }
+
+    // Asks for a repaint as the toolkit does after a change; true when it got through.
+    bool requestRepaint()
+    {
+        const int before = window.repaints;
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window, &request);
+        return window.repaints > before;
+    }
+
+    bool busy = false;
+    Window window;
+};
+
+TEST_F(RepaintThrottleTest, WhileIdleEveryRequestRepaints)
+{
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(requestRepaint()) << i;
+}
+
+TEST_F(RepaintThrottleTest, WhileBusyRequestsAreCoalescedToTheFrameRateAndTheLastOneIsShown)
+{
+    busy = true;
+    const double frameMs = 1000.0 / window.screen()->refreshRate();
+    QElapsedTimer clock;
+    clock.start();
+    int requests = 0;
+    bool owed = false; // a request was held back and no repaint has followed it yet
+    while (clock.elapsed() < 200) {
+        owed = !requestRepaint();
+        ++requests;
+        // Lets the held-back repaint arrive once its frame is over, as a scan's pump does.
+        const int before = window.repaints;
+        QCoreApplication::processEvents();
+        if (window.repaints > before)
+            owed = false;
+    }
+    const double elapsed = static_cast<double>(clock.elapsed());
+    EXPECT_GT(requests, 10 * window.repaints);
+    EXPECT_GE(window.repaints, 2); // the first, and at least one held back and sent later
+    EXPECT_LE(window.repaints, elapsed / frameMs + 2);
+    // A request held back is followed by a repaint within its frame.
+    const int shown = window.repaints;
+    if (owed) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.repaints > shown; }, 1000));
+    }
+
+    // Once the window is idle again a request repaints at once.
+    busy = false;
+    EXPECT_TRUE(requestRepaint());
+}
+
+} // namespace
+} // namespace tandrel

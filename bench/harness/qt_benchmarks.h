@@ -1,7 +1,7 @@
 // The main of a benchmark that needs widgets: the real application on the offscreen platform.
 #pragma once
 
-#include "platform/error_report.h"
+#include "platform/application.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // with a saved list.
 #include "about/about_box.h"
 #include "app/form1.h"
-#include "platform/error_report.h"
+#include "platform/application.h"
 #include "versionlist/info.h"
 
 #include <QIcon>

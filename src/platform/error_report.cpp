@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include <exception>
@@ -54,18 +55,6 @@ void reportCurrentError() noexcept
     } catch (...) {
         // The report itself failed (no memory for the box): nothing more can be done.
     }
-}
-
-TandrelApplication::TandrelApplication(int& argc, char** argv) : QApplication(argc, argv)
-{
-    setApplicationName("Tandrel");
-}
-
-bool TandrelApplication::notify(QObject* receiver, QEvent* event)
-{
-    bool result = false;
-    guarded([&] { result = QApplication::notify(receiver, event); });
-    return result;
 }
 
 } // namespace tandrel

@@ -1,7 +1,7 @@
 // The application's default error report, and the one guard where Qt calls Tandrel's code.
 #pragma once
 
-#include <QApplication>
+#include <QObject>
 
 #include <functional>
 #include <string>
@@ -35,12 +35,5 @@ QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, QObject* c
 {
     return QObject::connect(sender, signal, context, [handler](auto&&...) { guarded(handler); });
 }
-
-// A safety net at Qt's dispatch: an error that slipped past a guard is still reported.
-class TandrelApplication : public QApplication {
-public:
-    TandrelApplication(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override;
-};
 
 } // namespace tandrel

@@ -1,5 +1,5 @@
 // The main of every GUI test: the real application object on Qt's offscreen platform.
-#include "platform/error_report.h"
+#include "platform/application.h"
 
 #include <gtest/gtest.h>
 

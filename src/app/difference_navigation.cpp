@@ -21,7 +21,7 @@ void TForm1::DownBtnClick(QObject*)
 void TForm1::UpBtnClick(QObject*)
 {
     const CellStore& cells = DataGrid->cells();
-    for (int r = DataGrid->topRow() - 1; r >= 1; --r) {
+    for (int r = DataGrid->topRow() - 1; r >= firstDataRow; --r) {
         if (rowDiffers(cells, r)) {
             DataGrid->setTopRow(r);
             return;

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include "core/differs.h"
 #include "core/fs.h"
 #include "platform/drive_combo.h"
 #include "platform/error_report.h"
@@ -122,11 +123,11 @@ void TForm1::createControls()
     DataGrid = new StringGrid(this);
     DataGrid->setGeometry(256, 56, 281, 73);
     DataGrid->setAccessibleName("Versions");
-    DataGrid->setColCount(3);
-    DataGrid->setRowCount(2);
-    DataGrid->setFixedRows(1);
+    DataGrid->setColCount(columnCount);
+    DataGrid->setRowCount(firstDataRow + 1);
+    DataGrid->setFixedRows(firstDataRow);
     DataGrid->setDefaultRowHeight(18);
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < columnCount; ++c)
         DataGrid->setColWidth(c, 103);
 
     Status = new QLineEdit("Status", this);
@@ -184,12 +185,12 @@ void TForm1::connectHandlers()
 void TForm1::FormCreate(QObject*)
 {
     resetScanFlags();
-    DataGrid->setColWidth(0, 90);
-    DataGrid->setColWidth(1, 90);
-    DataGrid->setColWidth(2, 102);
-    DataGrid->setCell(0, 0, " File Name");
-    DataGrid->setCell(1, 0, " Version");
-    DataGrid->setCell(2, 0, " Old Version");
+    DataGrid->setColWidth(fileNameColumn, 90);
+    DataGrid->setColWidth(versionColumn, 90);
+    DataGrid->setColWidth(oldVersionColumn, 102);
+    DataGrid->setCell(fileNameColumn, titleRow, " File Name");
+    DataGrid->setCell(versionColumn, titleRow, " Version");
+    DataGrid->setCell(oldVersionColumn, titleRow, " Old Version");
     // A remembered folder that cannot be entered is reported; start-up goes on regardless.
     guarded([this] { settingsStep(); });
     FormResize(this);
@@ -216,7 +217,7 @@ void TForm1::FormResize(QObject*)
     DirectoryList->resize(DirectoryList->width(), height - 92);
     DataGrid->resize(width - DataGrid->x() - 15, DataGrid->height());
     Status->resize(width - Status->x() - 15, Status->height());
-    DataGrid->setColWidth(0, DataGrid->width() - 192);
+    DataGrid->setColWidth(fileNameColumn, DataGrid->width() - 192);
     History->resize(width - History->x() - 11, History->height());
 }
 

@@ -24,7 +24,7 @@ void TForm1::DataGridDrawCell(QObject* sender, int col, int row, const QRect& re
 
     // Worked out afresh for every cell: two reads and one comparison, no per-row cache.
     QColor brush = palette.color(QPalette::Base);
-    if (Compared && row > 0 && rowDiffers(grid->cells(), row))
+    if (Compared && rowDiffers(grid->cells(), row))
         brush = highlight;
     canvas.fillRect(rect, brush);
 

@@ -8,8 +8,12 @@ namespace tandrel {
 inline constexpr int fileNameColumn = 0;
 inline constexpr int versionColumn = 1;
 inline constexpr int oldVersionColumn = 2;
+inline constexpr int columnCount = 3;
+inline constexpr int titleRow = 0;
+// One file a row from here on.
+inline constexpr int firstDataRow = 1;
 
-// A data row (row >= 1) differs when its Version and Old Version texts are not
+// A data row (row >= firstDataRow) differs when its Version and Old Version texts are not
 // byte-for-byte equal; the title row never differs.
 bool rowDiffers(const CellStore& cells, int row);
 int countDifferingRows(const CellStore& cells);

@@ -1,5 +1,6 @@
 // The wait-timer step and the scan of the file list's folder into the grid.
 #include "app/form1.h"
+#include "core/differs.h"
 #include "core/fs.h"
 #include "core/recent_folders.h"
 #include "core/text.h"
@@ -71,18 +72,19 @@ void TForm1::FileListBoxChange(QObject*)
     setStatus(progressText(0, FileListBox->count()));
 
     // Rows that drop off keep their text in the grid, so blank them before shrinking.
-    DataGrid->clearRows(1);
+    DataGrid->clearRows(firstDataRow);
     const int count = FileListBox->count();
-    DataGrid->setRowCount(count + 1);
-    if (DataGrid->rowCount() > 1)
-        DataGrid->setFixedRows(1);
+    DataGrid->setRowCount(firstDataRow + count);
+    if (DataGrid->rowCount() > firstDataRow)
+        DataGrid->setFixedRows(firstDataRow);
 
     for (int k = 0; k < count; ++k) {
         if (AbortScan)
             break;
         const std::string name = FileListBox->item(k);
-        DataGrid->setCell(0, k + 1, lowerAscii(name));
-        DataGrid->setCell(1, k + 1, GetVersionText(fs::joinPath(FileListBox->directory(), name)));
+        const int row = firstDataRow + k;
+        DataGrid->setCell(fileNameColumn, row, lowerAscii(name));
+        DataGrid->setCell(versionColumn, row, GetVersionText(fs::joinPath(FileListBox->directory(), name)));
         if (++batch == 10) {
             processed += 10;
             batch = 0;

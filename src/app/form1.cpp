@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "core/differs.h"
+#include "core/file_enumerator.h"
 #include "core/fs.h"
 #include "platform/drive_combo.h"
 #include "platform/error_report.h"
@@ -38,10 +39,10 @@ namespace {
 constexpr int leastWidth = 560;
 constexpr int leastHeight = 204;
 
-const char* const fileTypeFilter =
-    "all types listed below|*.exe;*.dll;*.drv;*.ocx;*.vxd|exe files (*.exe)|*.exe|dll files "
-    "(*.dll)|*.dll|drv files(*.drv)|*.drv|ocx files(*.ocx)|*.ocx|vxd files(*.vxd)|*.vxd";
-const char* const defaultMask = "*.exe;*.dll;*.drv;*.ocx;*.vxd";
+// Entry 0's mask is the file list's own, so the box shows the filter in force from the start.
+const std::string fileTypeFilter = std::string("all types listed below|") + defaultModuleMask
+    + "|exe files (*.exe)|*.exe|dll files (*.dll)|*.dll|drv files(*.drv)|*.drv"
+      "|ocx files(*.ocx)|*.ocx|vxd files(*.vxd)|*.vxd";
 
 SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* picture)
 {
@@ -90,7 +91,6 @@ void TForm1::createControls()
 
     FileListBox = new FileList(this);
     FileListBox->setGeometry(328, 32, 209, 17);
-    FileListBox->setMask(defaultMask);
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -19,12 +19,33 @@ bool sameLetter(char a, char b)
 {
     return lowerByte(a) == lowerByte(b);
 }
+} // namespace
 
-bool isHidden(const std::string& name)
+bool isHiddenName(std::string_view name)
 {
     return !name.empty() && name.front() == '.';
 }
-} // namespace
+
+void sortFileNames(std::vector<std::string>& names)
+{
+    // Sorting positions by lower-cased keys made once is several times faster than
+    // folding the case in every comparison of the names themselves; same order.
+    std::vector<std::string> keys;
+    keys.reserve(names.size());
+    for (const auto& name : names)
+        keys.push_back(lowerAscii(name));
+    std::vector<std::uint32_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = keys[a].compare(keys[b]);
+        return c != 0 ? c < 0 : names[a] < names[b];
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const auto i : order)
+        sorted.push_back(std::move(names[i]));
+    names = std::move(sorted);
+}
 
 bool wildcardMatch(std::string_view pattern, std::string_view name)
 {
@@ -67,30 +88,15 @@ std::vector<std::string> listMatchingFiles(const std::string& folder, std::strin
     // A name is unique within its folder, so testing it against every pattern at once
     // lists it once, however many patterns it matches.
     for (auto& entry : fs::listFolder(folder)) {
-        if (!entry.isRegular || isHidden(entry.name))
+        if (!entry.isRegular || isHiddenName(entry.name))
             continue;
         const bool matches = std::any_of(patterns.begin(), patterns.end(),
                                          [&](const std::string& p) { return wildcardMatch(p, entry.name); });
         if (matches)
             names.push_back(std::move(entry.name));
     }
-    // Sorting positions by lower-cased keys made once is several times faster than
-    // folding the case in every comparison of the names themselves; same order.
-    std::vector<std::string> keys;
-    keys.reserve(names.size());
-    for (const auto& name : names)
-        keys.push_back(lowerAscii(name));
-    std::vector<std::uint32_t> order(names.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int c = keys[a].compare(keys[b]);
-        return c != 0 ? c < 0 : names[a] < names[b];
-    });
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (const auto i : order)
-        sorted.push_back(std::move(names[i]));
-    return sorted;
+    sortFileNames(names);
+    return names;
 }
 
 } // namespace tandrel

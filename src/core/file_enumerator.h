@@ -7,11 +7,21 @@
 
 namespace tandrel {
 
+// The executable modules Tandrel lists unless another filter is chosen.
+inline constexpr const char* defaultModuleMask = "*.exe;*.dll;*.drv;*.ocx;*.vxd";
+
 // "*" and "?" only, without regard to the letter case of A to Z.
 bool wildcardMatch(std::string_view pattern, std::string_view name);
 
 // Patterns separated by ";", taken as they stand (no blanks trimmed); empty ones match nothing.
 std::vector<std::string> splitMask(std::string_view mask);
+
+// Names beginning with "." are hidden files on Linux.
+bool isHiddenName(std::string_view name);
+
+// Without regard to the letter case of A to Z, then byte by byte for names that differ
+// only in case, so the order never depends on the order found.
+void sortFileNames(std::vector<std::string>& names);
 
 // Regular files only, hidden ones (names beginning with ".") left out, each file once,
 // sorted without regard to letter case and then byte by byte.

@@ -50,7 +50,7 @@ public:
 } // namespace
 
 FileList::FileList(QWidget* parent)
-    : QListView(parent), directory_(fs::normalFolder(fs::currentFolder())), mask_(defaultMask)
+    : QListView(parent), directory_(fs::normalFolder(fs::currentFolder())), mask_(defaultModuleMask)
 {
     model_ = new NameModel(names_, this);
     setModel(model_);

@@ -13,9 +13,7 @@ namespace tandrel {
 class FileList : public QListView {
     Q_OBJECT
 public:
-    static constexpr const char* defaultMask = "*.exe;*.dll;*.drv;*.ocx;*.vxd";
-
-    // Starts at the process's current folder with the default mask, read at once
+    // Starts at the process's current folder with the default module mask, read at once
     // (no changed(): nobody listens yet).
     explicit FileList(QWidget* parent = nullptr);
 

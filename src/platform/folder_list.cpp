@@ -1,16 +1,14 @@
 #include "platform/folder_list.h"
 
 #include "core/error.h"
+#include "core/file_enumerator.h"
 #include "core/fs.h"
-#include "core/text.h"
 #include "core/volumes.h"
 #include "platform/error_report.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
-
-#include <algorithm>
 
 namespace tandrel {
 
@@ -46,13 +44,10 @@ std::vector<std::string> visibleSubfolders(const std::string& folder)
 {
     std::vector<std::string> names;
     for (auto& entry : fs::listFolder(folder)) {
-        if (entry.isDirectory && entry.name.front() != '.')
+        if (entry.isDirectory && !isHiddenName(entry.name))
             names.push_back(std::move(entry.name));
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int c = compareIgnoringAsciiCase(a, b);
-        return c != 0 ? c < 0 : a < b;
-    });
+    sortFileNames(names);
     return names;
 }
 

@@ -35,17 +35,8 @@ protected:
         ASSERT_EQ(form->Status->text(), " Processed all files");
         statusTexts.clear();
     }
-    // Does action when the running scan shows its first progress, i.e. in the middle of a scan.
-    void midScan(std::function<void()> action)
-    {
-        auto done = std::make_shared<bool>(false);
-        QObject::connect(form->Status, &QLineEdit::textChanged, form.get(), [done, action](const QString& t) {
-            if (!*done && t.startsWith(" Processed 10 files")) {
-                *done = true;
-                action();
-            }
-        });
-    }
+    // Does action in the middle of the next scan: when it shows its first progress.
+    void midScan(std::function<void()> action) { whenStatusShows(" Processed 10 files", std::move(action)); }
     void chooseFilter(int index)
     {
         form->FilterBox->setCurrentIndex(index);

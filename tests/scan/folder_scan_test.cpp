@@ -30,19 +30,6 @@ protected:
         statusTexts.clear();
         form->WaitTimerTimer(form->WaitTimer);
     }
-    // Runs action the first time the status box shows text; the scan's pump handles what
-    // action posts.
-    void when(const std::string& text, std::function<void()> action)
-    {
-        auto done = std::make_shared<bool>(false);
-        QObject::connect(form->Status, &QLineEdit::textChanged, form.get(),
-                         [text, action, done](const QString& shown) {
-                             if (!*done && shown.toStdString() == text) {
-                                 *done = true;
-                                 action();
-                             }
-                         });
-    }
     // A click on the Abort button as the user makes it: queued, handled by the next pump.
     void postAbortClick()
     {
@@ -119,7 +106,7 @@ TEST_F(FolderScan, NamesAreLowerCasedButVersionsReadFromTheNameAsFound)
 TEST_F(FolderScan, AbortHandledAfterTheTwentiethFileLeavesTheRestBlank)
 {
     const std::string folder = folderWithFiles("abort", 25);
-    when(" Processed 20 files of 25", [this] { postAbortClick(); });
+    whenStatusShows(" Processed 20 files of 25", [this] { postAbortClick(); });
     scan(folder);
     EXPECT_EQ(statusTexts.back(), " Scanning aborted");
     EXPECT_EQ(form->DataGrid->rowCount(), 26);
@@ -132,7 +119,7 @@ TEST_F(FolderScan, AbortHandledAfterTheTwentiethFileLeavesTheRestBlank)
 TEST_F(FolderScan, AbortAfterTheLastFileStillReportsTheAbort)
 {
     const std::string folder = folderWithFiles("last", 20);
-    when(" Processed 20 files of 20", [this] { postAbortClick(); });
+    whenStatusShows(" Processed 20 files of 20", [this] { postAbortClick(); });
     scan(folder);
     EXPECT_EQ(statusTexts.back(), " Scanning aborted");
     EXPECT_EQ(filledRows(), 20);
@@ -174,7 +161,7 @@ TEST_F(FolderScan, ErrorPartWayLeavesTheProgramAbleToScanAgain)
     const std::string big = folderWithFiles("long", 25);
     const std::string small = folderWithFiles("short", 3);
     // The list changes under the running scan, which then runs past its end.
-    when(" Processed 10 files of 25", [&] { form->FileListBox->applyFilePath(small); });
+    whenStatusShows(" Processed 10 files of 25", [&] { form->FileListBox->applyFilePath(small); });
     scan(big);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "List index out of bounds (10)");
@@ -191,9 +178,9 @@ TEST_F(FolderScan, ClosingDuringAScanEndsTheProgramOnceTheScanIsDone)
     form->DirectoryList->setDirectory(folder);
     form->show();
     // The close box, as the window system delivers it: handled by the scan's pump.
-    when(" Processed 10 files of 40", [this] { QTimer::singleShot(0, form.get(), &QWidget::close); });
+    whenStatusShows(" Processed 10 files of 40", [this] { QTimer::singleShot(0, form.get(), &QWidget::close); });
     bool hiddenDuringScan = false;
-    when(" Processed 30 files of 40", [&] { hiddenDuringScan = !form->isVisible(); });
+    whenStatusShows(" Processed 30 files of 40", [&] { hiddenDuringScan = !form->isVisible(); });
     QTimer::singleShot(0, form.get(), [this] { form->WaitTimerTimer(form->WaitTimer); });
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,20 @@ public:
         form->WaitTimer->stop();
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // Runs action the first time the status box shows a text that begins with shown; what
+    // action posts is handled by the running scan's next pump.
+    void whenStatusShows(const std::string& shown, std::function<void()> action)
+    {
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(form->Status, &QLineEdit::textChanged, form.get(),
+                         [shown, action = std::move(action), done](const QString& text) {
+                             if (!*done && text.toStdString().starts_with(shown)) {
+                                 *done = true;
+                                 action();
+                             }
+                         });
     }
 
     // Writes count files named f000.dll, f001.dll ... into relative (made if missing).

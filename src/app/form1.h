@@ -77,7 +77,7 @@ public:
     // OpenDialogSelectionChange go here.
 
     // settings/settings_step.cpp: the settings file at start-up (settingsStep, below) and close.
-    // Throws when the settings cannot be written; the close is then abandoned.
+    // Runs on every close of the window; an error it throws abandons the close.
     void FormClose(QObject* sender);
 
     // about/ (to come): HelpBtnMouseUp goes here.

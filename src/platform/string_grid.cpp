@@ -221,7 +221,7 @@ int StringGrid::gridWidth() const
 int StringGrid::viewHeight() const
 {
     // Taken from the frame, not the viewport: a hidden grid learns its viewport's
-    // new size only when it is shown, and Form1 lays out before that.
+    // new size only when it is shown, and a window may lay out before that.
     return std::max(0, contentsRect().height());
 }
 

@@ -5,39 +5,52 @@
 namespace tandrel {
 namespace {
 
-TEST(RecentFolders, NewFolderGoesFirstAndIsSelected)
-{
-    std::vector<std::string> entries{"/a", "/b"};
-    const auto update = recordRecentFolder(entries, "/c", 8);
-    EXPECT_EQ(entries, (std::vector<std::string>{"/c", "/a", "/b"}));
-    EXPECT_TRUE(update.inserted);
-    EXPECT_FALSE(update.droppedLast);
-    EXPECT_EQ(update.selected, 0);
-}
+using Folders = std::vector<std::string>;
 
-TEST(RecentFolders, KnownFolderIsSelectedWhereItStands)
+TEST(RecentFolders, NewFoldersGoFirstKnownOnesStayAndTheLimitDropsTheLast)
 {
-    std::vector<std::string> entries{"/a", "/b", "/c"};
-    const auto update = recordRecentFolder(entries, "/b", 8);
-    EXPECT_EQ(entries, (std::vector<std::string>{"/a", "/b", "/c"}));
-    EXPECT_FALSE(update.inserted);
-    EXPECT_EQ(update.selected, 1);
-}
-
-TEST(RecentFolders, FoldersDifferingInCaseAreTwoFolders)
-{
-    std::vector<std::string> entries{"/tmp/A"};
-    const auto update = recordRecentFolder(entries, "/tmp/a", 8);
-    EXPECT_TRUE(update.inserted);
-    EXPECT_EQ(entries, (std::vector<std::string>{"/tmp/a", "/tmp/A"}));
-}
-
-TEST(RecentFolders, NinthFolderDropsTheLastEntry)
-{
-    std::vector<std::string> entries{"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"};
-    const auto update = recordRecentFolder(entries, "/9", 8);
-    EXPECT_TRUE(update.droppedLast);
-    EXPECT_EQ(entries, (std::vector<std::string>{"/9", "/1", "/2", "/3", "/4", "/5", "/6", "/7"}));
+    const struct {
+        const char* what;
+        Folders entries;
+        std::string folder;
+        Folders expected;
+        bool inserted;
+        bool droppedLast;
+        int selected;
+    } cases[] = {
+        {"new folder", {"/a", "/b"}, "/c", {"/c", "/a", "/b"}, true, false, 0},
+        {"known folder", {"/a", "/b", "/c"}, "/b", {"/a", "/b", "/c"}, false, false, 1},
+        {"case makes another folder", {"/tmp/A"}, "/tmp/a", {"/tmp/a", "/tmp/A"}, true, false, 0},
+        {"exactly at the limit",
+         {"/1", "/2", "/3", "/4", "/5", "/6", "/7"},
+         "/8",
+         {"/8", "/1", "/2", "/3", "/4", "/5", "/6", "/7"},
+         true,
+         false,
+         0},
+        {"one past the limit",
+         {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"},
+         "/9",
+         {"/9", "/1", "/2", "/3", "/4", "/5", "/6", "/7"},
+         true,
+         true,
+         0},
+        {"known folder in a full list",
+         {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"},
+         "/8",
+         {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"},
+         false,
+         false,
+         7},
+    };
+    for (const auto& c : cases) {
+        Folders entries = c.entries;
+        const auto update = recordRecentFolder(entries, c.folder, 8);
+        EXPECT_EQ(entries, c.expected) << c.what;
+        EXPECT_EQ(update.inserted, c.inserted) << c.what;
+        EXPECT_EQ(update.droppedLast, c.droppedLast) << c.what;
+        EXPECT_EQ(update.selected, c.selected) << c.what;
+    }
 }
 
 } // namespace

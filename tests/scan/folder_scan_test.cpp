@@ -103,40 +103,41 @@ TEST_F(FolderScan, NamesAreLowerCasedButVersionsReadFromTheNameAsFound)
     EXPECT_EQ(form->DataGrid->cell(2, 1), "");
 }
 
-TEST_F(FolderScan, AbortHandledAfterTheTwentiethFileLeavesTheRestBlank)
+TEST_F(FolderScan, AbortStopsBeforeTheNextFileAndLeavesTheRestBlank)
 {
-    const std::string folder = folderWithFiles("abort", 25);
-    whenStatusShows(" Processed 20 files of 25", [this] { postAbortClick(); });
-    scan(folder);
-    EXPECT_EQ(statusTexts.back(), " Scanning aborted");
-    EXPECT_EQ(form->DataGrid->rowCount(), 26);
-    EXPECT_EQ(filledRows(), 20);
-    EXPECT_EQ(form->DataGrid->cell(1, 21), "");
-    EXPECT_FALSE(Scanning);
-    EXPECT_FALSE(AbortScan);
-}
-
-TEST_F(FolderScan, AbortAfterTheLastFileStillReportsTheAbort)
-{
-    const std::string folder = folderWithFiles("last", 20);
-    whenStatusShows(" Processed 20 files of 20", [this] { postAbortClick(); });
-    scan(folder);
-    EXPECT_EQ(statusTexts.back(), " Scanning aborted");
-    EXPECT_EQ(filledRows(), 20);
-}
-
-TEST_F(FolderScan, PendingAbortStopsTheScanBeforeItsFirstFile)
-{
-    const std::string folder = folderWithFiles("pending", 5);
-    form->DirectoryList->setDirectory(folder);
-    form->WaitTimerTimer(form->WaitTimer); // Ready, idle
-    AbortScan = true;
-    statusTexts.clear();
-    form->FileListBoxChange(form->FileListBox);
-    EXPECT_EQ(statusTexts, (Texts{" Processed 0 files of 5", " Scanning aborted"}));
-    EXPECT_EQ(form->DataGrid->rowCount(), 6);
-    EXPECT_EQ(filledRows(), 0);
-    EXPECT_FALSE(AbortScan);
+    const struct {
+        int files;
+        const char* abortWhen; // the status the click is made at; none: pressed before the scan
+        int filledRows;
+        Texts texts;
+    } cases[] = {
+        {25, " Processed 20 files of 25", 20,
+         {" Processed 0 files of 25", " Processed 10 files of 25", " Processed 20 files of 25",
+          " Scanning aborted"}},
+        // After the last file: every row is filled, yet the abort is what is reported.
+        {20, " Processed 20 files of 20", 20,
+         {" Processed 0 files of 20", " Processed 10 files of 20", " Processed 20 files of 20",
+          " Scanning aborted"}},
+        // Pressed while no scan ran: the next scan stops before its first file.
+        {5, nullptr, 0, {" Processed 0 files of 5", " Scanning aborted"}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.files) + " files, abort at " + (c.abortWhen ? c.abortWhen : "start");
+        scan(folderWithFiles("abort" + std::to_string(c.files), c.files)); // ready, the list read
+        if (c.abortWhen)
+            whenStatusShows(c.abortWhen, [this] { postAbortClick(); });
+        else
+            AbortScan = true;
+        statusTexts.clear();
+        form->FileListBoxChange(form->FileListBox);
+        EXPECT_EQ(statusTexts, c.texts) << what;
+        EXPECT_EQ(form->DataGrid->rowCount(), c.files + 1) << what;
+        EXPECT_EQ(filledRows(), c.filledRows) << what;
+        for (int r = c.filledRows + 1; r <= c.files; ++r)
+            EXPECT_EQ(form->DataGrid->cell(1, r), "") << what << ", row " << r;
+        EXPECT_FALSE(Scanning) << what;
+        EXPECT_FALSE(AbortScan) << what;
+    }
 }
 
 TEST_F(FolderScan, ScanClearsAComparisonAndTheRowsItDropped)

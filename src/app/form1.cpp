@@ -76,10 +76,22 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     move(287, 110);
     resize(548, 197);
 
+    leaveUnusableStartFolder();
     createControls();
     connectHandlers();
     installEventFilter(new RepaintThrottle(this, [] { return Scanning; }));
     guarded([this] { FormCreate(this); });
+}
+
+void TForm1::leaveUnusableStartFolder()
+{
+    // The folder and file lists start in the process's current folder. One that cannot be
+    // entered (deleted, unreadable, its path too long) is reported here, once, and the lists
+    // start in the home folder instead; at the root when even that cannot be entered.
+    if (guarded([] { fs::checkFolderReadable(fs::currentFolder()); }))
+        return;
+    if (!fs::setCurrentFolder(fs::homeFolder()))
+        fs::setCurrentFolder(std::string(1, fs::separator));
 }
 
 void TForm1::createControls()

@@ -95,6 +95,7 @@ protected:
 
 private:
     // app/form1.cpp
+    void leaveUnusableStartFolder();
     void createControls();
     void connectHandlers();
 

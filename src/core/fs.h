@@ -64,7 +64,14 @@ std::string normalFolder(const std::string& folder);
 // Throws IoError unless folder names a folder that can be listed.
 void checkFolderReadable(const std::string& folder);
 
+// The process's current folder. Throws IoError when the system cannot tell it, as when
+// the folder has been deleted.
 std::string currentFolder();
+// Makes folder the process's current folder; false when it cannot be entered.
+bool setCurrentFolder(const std::string& folder) noexcept;
+// The user's home folder: HOME when it is an absolute path, else the user's account entry,
+// else the root.
+std::string homeFolder();
 std::string executablePath();
 
 // Root folders of the mounted volumes, "/" first.

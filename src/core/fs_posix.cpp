@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,11 +163,29 @@ void checkFolderReadable(const std::string& folder)
 
 std::string currentFolder()
 {
-    std::string buf(PATH_MAX, '\0');
-    if (::getcwd(buf.data(), buf.size()) == nullptr)
-        return std::string(1, separator);
-    buf.resize(std::strlen(buf.c_str()));
-    return buf;
+    // Sized by the system, so a path longer than PATH_MAX is still told as it is.
+    std::unique_ptr<char, void (*)(void*)> path(::getcwd(nullptr, 0), std::free);
+    if (!path)
+        throw IoError::fromErrno(errno, {});
+    return path.get();
+}
+
+bool setCurrentFolder(const std::string& folder) noexcept
+{
+    return ::chdir(folder.c_str()) == 0;
+}
+
+std::string homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && home[0] == separator)
+        return home;
+    std::vector<char> buf(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir
+        && found->pw_dir[0] == separator)
+        return found->pw_dir;
+    return std::string(1, separator);
 }
 
 std::string executablePath()

@@ -18,10 +18,19 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tandrel {
 namespace {
 
 using testing::FormFixture;
+using testing::TempFolder;
 
 class MainWindow : public ::testing::Test, public FormFixture {};
 
@@ -193,6 +202,80 @@ TEST_F(MainWindow, ExitButtonClosesTheWindowLikeItsCloseBox)
     f.show();
     EXPECT_TRUE(f.close());
     EXPECT_FALSE(f.isVisible());
+}
+
+// Starts the process in a folder of the test's making, with HOME pointing elsewhere;
+// both are put back afterwards.
+class StartedIn {
+public:
+    explicit StartedIn(const std::string& home)
+        : cwd_(std::filesystem::current_path()), home_(std::getenv("HOME") ? std::getenv("HOME") : "")
+    {
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~StartedIn()
+    {
+        std::filesystem::current_path(cwd_);
+        setenv("HOME", home_.c_str(), 1);
+    }
+
+private:
+    std::filesystem::path cwd_;
+    std::string home_;
+};
+
+TEST(StartFolder, OneThatCannotBeEnteredIsReportedOnceAndTheHomeFolderUsed)
+{
+    const struct {
+        const char* what;
+        // Enters the start folder from the test's base folder; returns what undoes it.
+        std::function<std::function<void()>(const std::string& base)> enter;
+        const char* message;
+    } cases[] = {
+        {"deleted",
+         [](const std::string& base) {
+             std::filesystem::create_directory(base + "/gone");
+             std::filesystem::current_path(base + "/gone");
+             std::filesystem::remove(base + "/gone");
+             return std::function<void()>([] {});
+         },
+         "File not found"},
+        {"path longer than the system allows",
+         [](const std::string& base) {
+             std::filesystem::current_path(base);
+             const std::string step(200, 'd');
+             int depth = 0;
+             for (std::size_t length = base.size(); length <= PATH_MAX; length += step.size() + 1, ++depth) {
+                 EXPECT_EQ(::mkdir(step.c_str(), 0755), 0);
+                 EXPECT_EQ(::chdir(step.c_str()), 0);
+             }
+             // Back by relative steps from the deepest folder, since the full path is too long
+             // for the system.
+             const int deepest = ::open(".", O_RDONLY | O_DIRECTORY);
+             return std::function<void()>([depth, step, deepest] {
+                 EXPECT_EQ(::fchdir(deepest), 0);
+                 ::close(deepest);
+                 for (int i = 0; i < depth; ++i) {
+                     EXPECT_EQ(::chdir(".."), 0);
+                     EXPECT_EQ(::rmdir(step.c_str()), 0);
+                 }
+             });
+         },
+         "I/O error 36"},
+    };
+    for (const auto& c : cases) {
+        TempFolder base;
+        const std::string home = base.makeFolder("home");
+        StartedIn started(home);
+        const std::function<void()> undo = c.enter(base.path());
+        {
+            FormFixture fixture;
+            EXPECT_EQ(fixture.errors, std::vector<std::string>{c.message}) << c.what;
+            EXPECT_EQ(fixture.form->DirectoryList->directory(), home) << c.what;
+            EXPECT_EQ(fixture.form->FileListBox->directory(), home) << c.what;
+        }
+        undo();
+    }
 }
 
 } // namespace

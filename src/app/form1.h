@@ -107,6 +107,8 @@ private:
 
     // scan/folder_choice.cpp
     void FilterBoxChange(const std::string& mask);
+    // Shows the filter entry whose mask the file list reads with.
+    void showFilterInForce();
     // Asks the running scan to stop; the wait timer's next tick after it starts the scan anew.
     void stopScanAndRetry();
 

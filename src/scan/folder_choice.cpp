@@ -1,6 +1,7 @@
 // How folder, filter and recent-folder choices lead to a scan, deferred while one runs.
 #include "app/form1.h"
 #include "platform/file_list.h"
+#include "platform/filter_combo.h"
 #include "platform/folder_list.h"
 #include "scan/scan_flags.h"
 
@@ -54,7 +55,26 @@ void TForm1::FilterBoxChange(const std::string& mask)
         stopScanAndRetry();
         return;
     }
-    FileListBox->setMask(mask);
+    // An Abort pressed while no scan ran is no reason to stop this one; the wait-timer
+    // step drops it likewise.
+    AbortScan = false;
+    try {
+        FileListBox->setMask(mask);
+    } catch (...) {
+        // The list keeps its mask when the re-read fails; the box must not name another.
+        showFilterInForce();
+        throw;
+    }
+}
+
+void TForm1::showFilterInForce()
+{
+    for (int i = 0; i < FilterBox->count(); ++i) {
+        if (FilterBox->maskAt(i) == FileListBox->mask()) {
+            FilterBox->setCurrentIndex(i);
+            return;
+        }
+    }
 }
 
 } // namespace tandrel

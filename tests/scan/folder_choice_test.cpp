@@ -84,7 +84,7 @@ TEST_F(FolderChoice, IdleChoicesScanAtOnceAndRepeatedChoicesDoNot)
     EXPECT_EQ(statusTexts.back(), " Processed all files");
 }
 
-TEST_F(FolderChoice, PendingStopFromIdleAbortIsClearedByAFolderChangeButNotByAFilter)
+TEST_F(FolderChoice, PendingStopFromIdleAbortIsClearedByAFolderChangeAndByAFilter)
 {
     startIdleIn(a);
     form->SpeedButton1Click(form->SpeedButton1);
@@ -93,9 +93,32 @@ TEST_F(FolderChoice, PendingStopFromIdleAbortIsClearedByAFolderChangeButNotByAFi
     EXPECT_EQ(rows(), 15);
 
     form->SpeedButton1Click(form->SpeedButton1);
-    chooseFilter(1);
-    EXPECT_EQ(form->Status->text(), " Scanning aborted");
+    chooseFilter(2); // dll files (*.dll)
+    EXPECT_EQ(form->Status->text(), " Processed all files");
+    EXPECT_EQ(rows(), 15);
+    EXPECT_EQ(form->DataGrid->cell(0, 15), "f014.dll");
     EXPECT_FALSE(AbortScan);
+}
+
+TEST_F(FolderChoice, FailedFilterChoiceShowsTheFilterInForceAgain)
+{
+    const std::string gone = folderWithFiles("vanishing", 3);
+    startIdleIn(gone);
+    std::filesystem::remove_all(gone);
+    chooseFilter(1);
+    EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(form->FilterBox->currentIndex(), 0);
+    EXPECT_EQ(form->FileListBox->mask(), form->FilterBox->maskAt(0));
+    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_EQ(rows(), 3);
+
+    // By the keyboard, where the box moves its own entry before it tells of the choice.
+    form->show();
+    form->FilterBox->setFocus();
+    QTest::keyClick(form->FilterBox, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(form->FilterBox->currentIndex(), 0);
 }
 
 TEST_F(FolderChoice, AbortDuringAScanStopsAtTheNextFile)

@@ -110,7 +110,8 @@ void FolderList::fill(const std::vector<std::string>& subfolders)
         addItem(makeItem(directory_.substr(begin, end - begin), path, ++depth, openIcon));
         begin = end + 1;
     }
-    QListWidgetItem* current = item(count() - 1);
+    folderRow_ = count() - 1;
+    QListWidgetItem* current = item(folderRow_);
 
     for (const auto& name : subfolders)
         addItem(makeItem(name, fs::joinPath(directory_, name), depth + 1, closedIcon));
@@ -122,8 +123,10 @@ void FolderList::fill(const std::vector<std::string>& subfolders)
 void FolderList::enterItem(const QListWidgetItem* entry)
 {
     const std::string path = entry->data(PathRole).toByteArray().toStdString();
-    // Called from Qt's event dispatch: no error may cross it.
-    guarded([&] { setDirectory(path); });
+    // Called from Qt's event dispatch: no error may cross it. A folder that could not be
+    // entered must not stay highlighted as if it were the one shown.
+    if (!guarded([&] { setDirectory(path); }))
+        setCurrentRow(folderRow_);
 }
 
 void FolderList::keyPressEvent(QKeyEvent* event)

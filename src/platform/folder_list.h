@@ -38,6 +38,7 @@ private:
     void enterItem(const QListWidgetItem* item);
     void fill(const std::vector<std::string>& subfolders);
     std::string directory_;
+    int folderRow_ = 0; // the entry of directory_ itself
 };
 
 } // namespace tandrel

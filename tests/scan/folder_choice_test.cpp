@@ -8,6 +8,7 @@
 #include "platform/string_grid.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QTest>
 
 #include <filesystem>
@@ -227,6 +228,27 @@ TEST_F(FolderChoice, MissingRecentFolderIsReportedAndNothingMoves)
     EXPECT_EQ(form->DirectoryList->directory(), a);
     EXPECT_TRUE(statusTexts.empty());
     EXPECT_EQ(form->History->currentIndex(), 1);
+}
+
+TEST_F(FolderChoice, FolderThatCannotBeEnteredIsNotLeftHighlighted)
+{
+    const std::string gone = folderWithFiles("a/gone", 1);
+    startIdleIn(a);
+    showWithoutScanning();
+    const QList<QListWidgetItem*> found = form->DirectoryList->findItems("gone", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QListWidgetItem* entry = found.front();
+    std::filesystem::remove_all(gone);
+    // Selected by a click, then entered by Enter.
+    QTest::mouseClick(form->DirectoryList->viewport(), Qt::LeftButton, {},
+                      form->DirectoryList->visualItemRect(entry).center());
+    ASSERT_EQ(form->DirectoryList->currentItem(), entry);
+    QTest::keyClick(form->DirectoryList, Qt::Key_Return);
+    EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(form->DirectoryList->directory(), a);
+    ASSERT_NE(form->DirectoryList->currentItem(), nullptr);
+    EXPECT_EQ(form->DirectoryList->currentItem()->data(FolderList::PathRole).toByteArray().toStdString(), a);
+    EXPECT_TRUE(statusTexts.empty());
 }
 
 TEST_F(FolderChoice, RecentFoldersKeepEightNewestFirst)

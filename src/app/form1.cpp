@@ -274,10 +274,15 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (guarded([this] { FormClose(this); }))
-        event->accept();
-    else
+    if (!guarded([this] { FormClose(this); })) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    // Nobody is left to see the rest of a running scan: stop it as Abort does, so that the
+    // program ends as soon as the scan has returned to the message loop.
+    if (Scanning)
+        AbortScan = true;
 }
 
 bool TForm1::event(QEvent* event)

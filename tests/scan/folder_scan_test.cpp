@@ -173,21 +173,21 @@ TEST_F(FolderScan, ErrorPartWayLeavesTheProgramAbleToScanAgain)
     EXPECT_EQ(statusTexts.back(), " Processed all files");
 }
 
-TEST_F(FolderScan, ClosingDuringAScanEndsTheProgramOnceTheScanIsDone)
+TEST_F(FolderScan, ClosingDuringAScanStopsItAndEndsTheProgram)
 {
     const std::string folder = folderWithFiles("close", 40);
     form->DirectoryList->setDirectory(folder);
     form->show();
     // The close box, as the window system delivers it: handled by the scan's pump.
     whenStatusShows(" Processed 10 files of 40", [this] { QTimer::singleShot(0, form.get(), &QWidget::close); });
-    bool hiddenDuringScan = false;
-    whenStatusShows(" Processed 30 files of 40", [&] { hiddenDuringScan = !form->isVisible(); });
     QTimer::singleShot(0, form.get(), [this] { form->WaitTimerTimer(form->WaitTimer); });
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_TRUE(hiddenDuringScan);
-    EXPECT_EQ(statusTexts.back(), " Processed all files");
-    EXPECT_EQ(filledRows(), 40);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(statusTexts.back(), " Scanning aborted");
+    EXPECT_EQ(filledRows(), 10); // stopped at the file after the pump that closed it
+    EXPECT_FALSE(Scanning);
+    EXPECT_FALSE(AbortScan);
 }
 
 TEST_F(FolderScan, StatusAndCellsCanBeReadThroughAccessibility)

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -208,20 +209,24 @@ TEST_F(MainWindow, ExitButtonClosesTheWindowLikeItsCloseBox)
 // both are put back afterwards.
 class StartedIn {
 public:
-    explicit StartedIn(const std::string& home)
-        : cwd_(std::filesystem::current_path()), home_(std::getenv("HOME") ? std::getenv("HOME") : "")
+    explicit StartedIn(const std::string& home) : cwd_(std::filesystem::current_path())
     {
+        if (const char* was = std::getenv("HOME"))
+            home_ = was;
         setenv("HOME", home.c_str(), 1);
     }
     ~StartedIn()
     {
         std::filesystem::current_path(cwd_);
-        setenv("HOME", home_.c_str(), 1);
+        if (home_)
+            setenv("HOME", home_->c_str(), 1);
+        else
+            unsetenv("HOME");
     }
 
 private:
     std::filesystem::path cwd_;
-    std::string home_;
+    std::optional<std::string> home_;
 };
 
 TEST(StartFolder, OneThatCannotBeEnteredIsReportedOnceAndTheHomeFolderUsed)

@@ -82,7 +82,8 @@ public:
 
     // about/ (to come): HelpBtnMouseUp goes here.
 
-    // The window's outer bounds (frame included), as the window system reports them.
+    // app/form1.cpp: the window's outer bounds (frame included), as the window system
+    // reports them.
     QRect outerBounds() const;
     void setOuterBounds(const QRect& bounds);
     void setOuterSize(int width, int height);

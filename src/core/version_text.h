@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace tandrel {
 
@@ -17,8 +16,5 @@ using DateFormatter = std::function<std::string(const fs::LocalDate&)>;
 // or else a fixed marker when not even that can be read; never empty.
 std::string versionText(const std::string& path, std::uint16_t userLanguage,
                         const DateFormatter& formatDate);
-
-// The Windows language id for a locale name such as "de_DE.UTF-8"; 0x0409 when unknown.
-std::uint16_t languageIdForLocale(std::string_view localeName);
 
 } // namespace tandrel

@@ -1,6 +1,10 @@
 #include "core/version_text.h"
 
+#include "core/error.h"
 #include "core/version/version_reader.h"
+
+#include <cerrno>
+#include <optional>
 
 namespace tandrel {
 
@@ -11,19 +15,44 @@ constexpr const char* unreadableMarker = "unreadable";
 
 } // namespace
 
+ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate)
+{
+    ModuleText result;
+    std::optional<std::int64_t> modified;
+    {
+        int err = 0;
+        const auto file = fs::ReadOnlyFile::open(path, err);
+        if (file) {
+            const auto version = readFileVersion(*file, userLanguage);
+            if (version)
+                return {formatVersion(*version), ModuleText::Kind::version, {}, 0};
+            result.reason = version.reason;
+            modified = file->status().modifiedSeconds;
+        } else {
+            result.openError = err;
+            result.reason = err == EISDIR ? "is a folder" : IoError::fromErrno(err, path).what();
+            // A file the user may not read still has a date in its folder entry, as a
+            // readable one without a version does; a missing one or a folder has none.
+            if (err != ENOENT && err != EISDIR) {
+                const auto status = fs::status(path);
+                if (status && !status->isDirectory)
+                    modified = status->modifiedSeconds;
+            }
+        }
+    }
+    const auto date = modified ? fs::localDate(*modified) : std::nullopt;
+    result.text = date ? formatDate(*date) : std::string();
+    result.kind = ModuleText::Kind::date;
+    if (result.text.empty()) {
+        result.text = unreadableMarker;
+        result.kind = ModuleText::Kind::unreadable;
+    }
+    return result;
+}
+
 std::string versionText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate)
 {
-    const auto version = readFileVersion(path, userLanguage);
-    if (version)
-        return formatVersion(*version);
-    const auto status = fs::status(path);
-    if (!status || status->isDirectory)
-        return unreadableMarker;
-    const auto date = fs::localDate(status->modifiedSeconds);
-    if (!date)
-        return unreadableMarker;
-    std::string text = formatDate(*date);
-    return text.empty() ? unreadableMarker : text;
+    return moduleText(path, userLanguage, formatDate).text;
 }
 
 } // namespace tandrel

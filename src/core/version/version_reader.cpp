@@ -77,9 +77,14 @@ Found<FileVersion> readFileVersion(const std::string& path, std::uint16_t userLa
     const auto file = fs::ReadOnlyFile::open(path, err);
     if (!file)
         return Found<FileVersion>::none(err == EISDIR ? "not a regular file" : "cannot open");
-    if (!file->status().isRegular)
+    return readFileVersion(*file, userLanguage);
+}
+
+Found<FileVersion> readFileVersion(const fs::ReadOnlyFile& file, std::uint16_t userLanguage)
+{
+    if (!file.status().isRegular)
         return Found<FileVersion>::none("not a regular file");
-    return readModuleVersion(FileSource(*file), userLanguage);
+    return readModuleVersion(FileSource(file), userLanguage);
 }
 
 std::string formatVersion(const FileVersion& version)

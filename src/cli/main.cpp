@@ -1,5 +1,6 @@
 // tandrel-cli: the scan's per-file texts on the command line.
 #include "core/fs.h"
+#include "core/language_id.h"
 #include "core/version_text.h"
 #include "platform/short_date.h"
 

@@ -21,15 +21,17 @@ struct FileStatus {
 
 // Follows symbolic links; nothing when the path names no entry.
 std::optional<FileStatus> status(const std::string& path);
-bool isRegularFile(const std::string& path);
 bool isDirectory(const std::string& path);
 // Whether the folder part of path exists (the current folder when there is none).
 bool parentExists(const std::string& path);
 
-// A file opened read-only for positioned reads. Closed when destroyed.
+// A file opened read-only for positioned reads, with what the system said of it
+// when it was opened. Closed when destroyed.
 class ReadOnlyFile {
 public:
-    // Nothing on failure; err receives errno.
+    // Opens without blocking, so that a FIFO cannot hang the caller. Nothing on
+    // failure, err receiving errno, EISDIR for a folder. Whatever else opens, a FIFO
+    // or a device too, is returned: status() tells whether it is a regular file.
     static std::optional<ReadOnlyFile> open(const std::string& path, int& err);
 
     ReadOnlyFile(ReadOnlyFile&& other) noexcept;
@@ -38,14 +40,15 @@ public:
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     ~ReadOnlyFile();
 
-    std::uint64_t size() const { return size_; }
+    const FileStatus& status() const { return status_; }
+    std::uint64_t size() const { return status_.size; }
     // Reads up to n bytes at offset; returns the count read (short at the end, 0 on error).
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const;
 
 private:
-    ReadOnlyFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ReadOnlyFile(int fd, const FileStatus& status) : fd_(fd), status_(status) {}
     int fd_ = -1;
-    std::uint64_t size_ = 0;
+    FileStatus status_;
 };
 
 struct DirEntry {

@@ -18,11 +18,10 @@
 
 namespace tandrel::fs {
 
-std::optional<FileStatus> status(const std::string& path)
+namespace {
+
+FileStatus statusOf(const struct stat& st)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return std::nullopt;
     FileStatus s;
     s.isDirectory = S_ISDIR(st.st_mode);
     s.isRegular = S_ISREG(st.st_mode);
@@ -31,10 +30,14 @@ std::optional<FileStatus> status(const std::string& path)
     return s;
 }
 
-bool isRegularFile(const std::string& path)
+} // namespace
+
+std::optional<FileStatus> status(const std::string& path)
 {
-    const auto s = status(path);
-    return s && s->isRegular;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return statusOf(st);
 }
 
 bool isDirectory(const std::string& path)
@@ -51,23 +54,27 @@ bool parentExists(const std::string& path)
 
 std::optional<ReadOnlyFile> ReadOnlyFile::open(const std::string& path, int& err)
 {
-    // Non-blocking so that a FIFO named like a module cannot hang the scan.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         err = errno;
         return std::nullopt;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        err = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? errno : EINVAL;
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        err = EISDIR;
         ::close(fd);
         return std::nullopt;
     }
     err = 0;
-    return ReadOnlyFile(fd, static_cast<std::uint64_t>(st.st_size));
+    return ReadOnlyFile(fd, statusOf(st));
 }
 
-ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_), size_(other.size_)
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_), status_(other.status_)
 {
     other.fd_ = -1;
 }
@@ -78,7 +85,7 @@ ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = other.fd_;
-        size_ = other.size_;
+        status_ = other.status_;
         other.fd_ = -1;
     }
     return *this;

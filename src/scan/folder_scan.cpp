@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "core/differs.h"
 #include "core/fs.h"
+#include "core/language_id.h"
 #include "core/recent_folders.h"
 #include "core/text.h"
 #include "core/version_text.h"

@@ -1,0 +1,56 @@
+// Loading a version list into the result grid's cells and comparing it with them.
+#pragma once
+
+#include "core/cell_store.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tandrel {
+
+inline constexpr const char* oldVersionTitle = " Old Version";
+
+// Drops the rows at the end whose Version is empty (what an earlier load appended,
+// what an aborted scan left unfilled), blanking them first; row 1 always stays.
+void removeTrailingRowsWithoutVersion(CellStore& cells);
+
+// Empties the Old Version column, title included, then writes its title again.
+void clearOldVersionColumn(CellStore& cells);
+
+// Merges entries into the Old Version column. An entry goes to the first row from
+// the top whose File Name equals its name byte for byte, rows appended by this
+// merge included; with no such row it appends one. An index finds that row, so a
+// merge costs time in proportion to rows plus entries. The cells must not change
+// by other means while the merge lives.
+class VersionListMerge {
+public:
+    explicit VersionListMerge(CellStore& cells);
+
+    void add(std::string name, std::string version);
+
+private:
+    // An open-addressing table of row numbers: the names stay in the cells, so the
+    // index copies none of them and a probe touches one array.
+    struct Slot {
+        std::uint32_t tag = 0; // the hash's high half, to skip most unequal names unread
+        std::int32_t row = -1; // -1: free
+    };
+    // The slot holding name's row, or the free slot where it belongs.
+    std::size_t find(std::string_view name, std::uint64_t hash) const;
+    void insert(std::size_t slot, std::uint64_t hash, int row);
+    void grow();
+
+    CellStore& cells_;
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// Removes the trailing rows without a version, empties the Old Version column,
+// merges the list file's entries and returns the number of differing rows. Throws
+// IoError; the entries merged before a failure stay in the cells.
+int loadVersionList(CellStore& cells, const std::string& path);
+
+} // namespace tandrel

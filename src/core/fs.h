@@ -64,6 +64,11 @@ std::string normalFolder(const std::string& folder);
 // Throws IoError unless folder names a folder that can be listed.
 void checkFolderReadable(const std::string& folder);
 
+// Replaces the file's whole content so that a failure part-way leaves the old content in place.
+// A symbolic link keeps pointing where it did; a file whose mode has no write bit is refused.
+// Throws IoError on failure.
+void replaceFile(const std::string& path, const std::string& bytes);
+
 std::string currentFolder();
 std::string executablePath();
 

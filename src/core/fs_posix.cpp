@@ -161,6 +161,88 @@ void checkFolderReadable(const std::string& folder)
         throw IoError::fromErrno(errno, folder);
 }
 
+namespace {
+
+// The file a path finally names, following symbolic links one by one so that a
+// dangling link still leads to where its file is to be created.
+std::string linkTarget(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0)
+            return path;
+        target.resize(static_cast<std::size_t>(n));
+        if (target[0] != separator) {
+            const auto cut = path.find_last_of(separator);
+            if (cut != std::string::npos)
+                target = path.substr(0, cut + 1) + target;
+        }
+        path = target;
+    }
+    throw IoError::fromErrno(ELOOP, path);
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (put == 0)
+                errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+} // namespace
+
+void replaceFile(const std::string& path, const std::string& bytes)
+{
+    const std::string target = linkTarget(path);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    // The rename below needs only the folder's permission, and root passes every
+    // check, so a read-only file must be refused here to stay read-only.
+    if (exists && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+        throw IoError::fromErrno((old.st_mode & 0222) == 0 ? EACCES : errno, target);
+
+    static unsigned serial = 0;
+    const std::string temp =
+        target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw IoError::fromErrno(errno, target);
+    if (exists) {
+        ::fchmod(fd, old.st_mode & 07777);
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Only root may give the file away; anyone else keeps the new file as their own.
+        }
+    }
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        throw IoError::fromErrno(err, target);
+    }
+}
+
 std::string currentFolder()
 {
     std::string buf(PATH_MAX, '\0');

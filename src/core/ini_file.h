@@ -1,0 +1,48 @@
+// An INI file of section headers and key=value lines, read and written one key at a time.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tandrel {
+
+// Every call reads or rewrites the file itself; nothing is kept open or cached between calls,
+// so several copies of the program can share one file. Section and key names match without
+// regard to the letter case of A to Z. A write changes only the line of its key and leaves
+// every other byte of the file as it was.
+class IniFile {
+public:
+    // The longest value a read returns; longer values are cut.
+    static constexpr std::size_t maxValueLength = 1023;
+
+    // A relative path is made absolute against the current folder at once.
+    explicit IniFile(std::string path);
+
+    // The file's full path.
+    const std::string& path() const { return path_; }
+
+    // The key's value with the blanks around it trimmed, cut to maxValueLength; the fallback
+    // when the file, the section or the key is missing.
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view fallback) const;
+    // The key's value converted by toInteger; the fallback when it is missing or does not convert.
+    int readInteger(std::string_view section, std::string_view key, int fallback) const;
+
+    // Sets the key, creating the file, the section or the key where missing. Throws
+    // Error("Unable to write to " + path()) when the file cannot be written; the file then
+    // keeps its old content.
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
+    // Writes the value in plain decimal.
+    void writeInteger(std::string_view section, std::string_view key, int value);
+
+    // Decimal with an optional sign in the 32-bit signed range, or "$" (or "0x") and one to
+    // eight significant hexadecimal digits taken as a signed 32-bit pattern; leading blanks are
+    // skipped. Anything else, trailing blanks included, gives the fallback.
+    static int toInteger(std::string_view text, int fallback);
+
+private:
+    std::string path_;
+};
+
+} // namespace tandrel

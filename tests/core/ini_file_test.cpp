@@ -1,0 +1,240 @@
+#include "core/error.h"
+#include "core/fs.h"
+#include "core/ini_file.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tandrel {
+namespace {
+
+std::optional<std::string> contentOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(IniFile, IntegerTextConvertsOnlyInItsTwoForms)
+{
+    const int fallback = 4711;
+    struct Case {
+        const char* text;
+        int expected;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"204", 204},
+        {"+12", 12},
+        {"-3000", -3000},
+        {"  560", 560},
+        {"\t7", 7},
+        {"0000000000012", 12},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", fallback},
+        {"-2147483649", fallback},
+        {"99999999999999999999", fallback},
+        {"$10", 16},
+        {"$ff", 255},
+        {"$7FFFFFFF", INT_MAX},
+        {"$80000000", INT_MIN},
+        {"$FFFFFFFF", -1},
+        {"$000000001F", 31},
+        {"$100000000", fallback},
+        {"0x300", 768},
+        {"0X1f", 31},
+        {"0x0", 0},
+        {"0x", fallback},
+        {"0xg", fallback},
+        {" 0x10", fallback}, // the 0x form is recognised only at the very start
+        {"-$10", fallback},
+        {"+$10", fallback},
+        {"$-1", fallback},
+        {"12abc", fallback},
+        {"12 ", fallback},
+        {"1 2", fallback},
+        {"1.5", fallback},
+        {"", fallback},
+        {"   ", fallback},
+        {"+", fallback},
+        {"-", fallback},
+        {"$", fallback},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IniFile::toInteger(c.text, fallback), c.expected) << '"' << c.text << '"';
+}
+
+TEST(IniFile, ReadsValuesTrimmedAndNamesInAnyCase)
+{
+    testing::TempFolder temp;
+    const IniFile ini(temp.write("t.INI", "Top=1\n"
+                                          "; Left=9\n"
+                                          "[ window ] trailing text\n"
+                                          "  TOP =  -3000 \t\n"
+                                          "Width=0x300\n"
+                                          "Height=\n"
+                                          "Left\n"
+                                          "[History]\r\n"
+                                          "0=/usr/lib/a b \r\n"
+                                          "1=/x=y\r\n"
+                                          "2=\"/quoted\"\r\n"
+                                          "[Window]\n"
+                                          "Left=5\n"));
+    EXPECT_EQ(ini.readInteger("Window", "Top", 0), -3000);
+    EXPECT_EQ(ini.readInteger("WINDOW", "width", 560), 768);
+    EXPECT_EQ(ini.readInteger("Window", "Height", 204), 204);
+    EXPECT_EQ(ini.readString("Window", "Height", "none"), "");
+    // Neither a comment, a line without "=" nor a second section of the name holds a key.
+    EXPECT_EQ(ini.readInteger("Window", "Left", -1), -1);
+    EXPECT_EQ(ini.readString("History", "0", ""), "/usr/lib/a b");
+    EXPECT_EQ(ini.readString("History", "1", ""), "/x=y");
+    EXPECT_EQ(ini.readString("History", "2", ""), "\"/quoted\"");
+    EXPECT_EQ(ini.readString("History", "3", "def"), "def");
+    EXPECT_EQ(ini.readString("Other", "0", "def"), "def");
+
+    const IniFile missing(temp.path() + "/none.INI");
+    EXPECT_EQ(missing.readInteger("Window", "Width", 560), 560);
+    EXPECT_EQ(missing.readString("History", "0", ""), "");
+}
+
+TEST(IniFile, LongValuesAreCutTo1023Characters)
+{
+    testing::TempFolder temp;
+    IniFile ini(temp.path() + "/t.INI");
+    const std::string value = "/" + std::string(1999, 'd');
+    ini.writeString("History", "0", value);
+    EXPECT_EQ(contentOf(ini.path()), "[History]\n0=" + value + "\n");
+    EXPECT_EQ(ini.readString("History", "0", ""), value.substr(0, 1023));
+    ini.writeString("History", "1", value.substr(0, 1023));
+    EXPECT_EQ(ini.readString("History", "1", ""), value.substr(0, 1023));
+}
+
+TEST(IniFile, WritesChangeOnlyTheirKeysLine)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> before; // nothing: no file
+        const char* section;
+        const char* key;
+        const char* value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"missing file", std::nullopt, "Window", "Top", "5", "[Window]\nTop=5\n"},
+        {"empty file", "", "Window", "Top", "5", "[Window]\nTop=5\n"},
+        {"key replaced, the rest untouched",
+         "; settings\n\n[Window]\n  Top = 1 \nLeft=2\nUnknown = x\n\n[Other]\nLeft=3\n", "Window",
+         "Top", "-7",
+         "; settings\n\n[Window]\nTop=-7\nLeft=2\nUnknown = x\n\n[Other]\nLeft=3\n"},
+        {"names in another case keep their spelling", "[window]\ntop=1\n", "Window", "Top", "9",
+         "[window]\ntop=9\n"},
+        {"new key after the section's last key", "[Window]\nTop=1\n\n; note\n[History]\n0=/a\n",
+         "Window", "Left", "3", "[Window]\nTop=1\nLeft=3\n\n; note\n[History]\n0=/a\n"},
+        {"new key in a section without keys", "[History]\n;0=/old\n", "History", "0", "/new",
+         "[History]\n0=/new\n;0=/old\n"},
+        {"new section at the end", "[Window]\nTop=1\n", "History", "0", "/usr/lib",
+         "[Window]\nTop=1\n[History]\n0=/usr/lib\n"},
+        {"last line without a line end, new key", "[Window]\nTop=1", "Window", "Left", "2",
+         "[Window]\nTop=1\nLeft=2\n"},
+        {"last line without a line end, new section", "[Window]\nTop=1", "History", "0", "/a",
+         "[Window]\nTop=1\n[History]\n0=/a\n"},
+        {"last line without a line end, key replaced", "[Window]\nTop=1", "Window", "Top", "2",
+         "[Window]\nTop=2"},
+        {"a key before every section belongs to none", "Top=1\n[Window]\n", "Window", "Top", "4",
+         "Top=1\n[Window]\nTop=4\n"},
+        {"the first of two equal keys", "[Window]\nTop=1\nTOP=2\n", "Window", "Top", "3",
+         "[Window]\nTop=3\nTOP=2\n"},
+        {"the first of two equal sections", "[Window]\nTop=1\n[Other]\n[Window]\nLeft=2\n",
+         "Window", "Left", "5", "[Window]\nTop=1\nLeft=5\n[Other]\n[Window]\nLeft=2\n"},
+        {"CR LF kept on rewritten and added lines",
+         "[Window]\r\nTop=1\r\n\r\n[History]\r\n0=/a\r\n", "History", "1", "/b",
+         "[Window]\r\nTop=1\r\n\r\n[History]\r\n0=/a\r\n1=/b\r\n"},
+        {"CR LF key replaced", "[Window]\r\nTop = 1\r\nLeft=2\r\n", "Window", "Top", "2",
+         "[Window]\r\nTop=2\r\nLeft=2\r\n"},
+        {"CR LF new section", "[Window]\r\nTop=1", "History", "Last", "0",
+         "[Window]\r\nTop=1\r\n[History]\r\nLast=0\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder temp;
+        const std::string path = temp.path() + "/tandrel.INI";
+        if (c.before)
+            temp.write("tandrel.INI", *c.before);
+        IniFile ini(path);
+        ini.writeString(c.section, c.key, c.value);
+        EXPECT_EQ(contentOf(path), c.after);
+        EXPECT_EQ(ini.readString(c.section, c.key, "?"), c.value);
+    }
+}
+
+TEST(IniFile, EveryCallGoesToTheFile)
+{
+    testing::TempFolder temp;
+    const std::string path = temp.path() + "/t.INI";
+    IniFile first(path);
+    IniFile second(path);
+    first.writeInteger("Window", "Top", -5);
+    second.writeInteger("Window", "Left", 2147483647);
+    first.writeInteger("History", "Last", 3);
+    EXPECT_EQ(contentOf(path), "[Window]\nTop=-5\nLeft=2147483647\n[History]\nLast=3\n");
+    EXPECT_EQ(second.readInteger("Window", "Top", 0), -5);
+    temp.write("t.INI", "[Window]\nTop=8\n");
+    EXPECT_EQ(first.readInteger("Window", "Top", 0), 8);
+}
+
+TEST(IniFile, FailedWritesNameTheFullPathAndKeepTheFile)
+{
+    testing::TempFolder temp;
+    const std::string readOnly = temp.write("ro.INI", "[Window]\nTop=1\n");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    // Root passes every permission check; the write must fail all the same.
+    IniFile ini(readOnly);
+    try {
+        ini.writeInteger("Window", "Top", 2);
+        FAIL() << "a read-only file was written";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), ("Unable to write to " + readOnly).c_str());
+    }
+    EXPECT_EQ(contentOf(readOnly), "[Window]\nTop=1\n");
+
+    const std::string relative = "no-such-folder-" + std::to_string(::getpid()) + "/tandrel.INI";
+    IniFile nowhere(relative);
+    EXPECT_EQ(nowhere.path(), fs::currentFolder() + "/" + relative);
+    try {
+        nowhere.writeString("History", "0", "/usr");
+        FAIL() << "a file was written into a missing folder";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), ("Unable to write to " + nowhere.path()).c_str());
+    }
+    EXPECT_FALSE(std::filesystem::exists(nowhere.path()));
+    // Nothing but the settings file is left behind in its folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(IniFile, ALinkedSettingsFileStaysALink)
+{
+    testing::TempFolder temp;
+    const std::string target = temp.write("real/tandrel.INI", "[Window]\nTop=1\n");
+    const std::string link = temp.path() + "/tandrel.INI";
+    std::filesystem::create_symlink("real/tandrel.INI", link);
+    IniFile ini(link);
+    ini.writeInteger("Window", "Top", 2);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(contentOf(target), "[Window]\nTop=2\n");
+}
+
+} // namespace
+} // namespace tandrel

@@ -261,15 +261,6 @@ namespace tandrel::fs {
 
 namespace {
 
-// The folder part of a path: empty for a bare name, "/" at the root.
-std::string folderOf(const std::string& path)
-{
-    const auto cut = path.find_last_of(separator);
-    if (cut == std::string::npos)
-        return {};
-    return cut == 0 ? std::string(1, separator) : path.substr(0, cut);
-}
-
 // The file that path names once every symbolic link on its end is followed; a
 // missing file (a new one, or the end of a dangling link) ends the walk.
 std::string resolveLinks(const std::string& path)

@@ -22,7 +22,7 @@ TEST(FileSystem, PathsGetOneSeparatorAndARootKeepsItsOwn)
 
 TEST(FileSystem, PositionedReadsStopAtTheEnd)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string path = temp.write("f.bin", "0123456789");
     int err = -1;
     auto file = fs::ReadOnlyFile::open(path, err);
@@ -43,7 +43,7 @@ TEST(FileSystem, PositionedReadsStopAtTheEnd)
 
 TEST(FileSystem, UnreadableFoldersRaiseTheUsersMessages)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     try {
         fs::listFolder(temp.path() + "/none");
         FAIL();

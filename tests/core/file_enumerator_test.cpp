@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "core/file_enumerator.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 namespace tandrel {
 namespace {
@@ -23,7 +22,7 @@ struct MatchCase {
     bool matches;
 };
 
-class WildcardMatchTest : public testing::TestWithParam<MatchCase> {};
+class WildcardMatchTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(WildcardMatchTest, Matches)
 {
@@ -31,7 +30,7 @@ TEST_P(WildcardMatchTest, Matches)
     EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatchTest, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatchTest, ::testing::Values(
     MatchCase{"*.exe", "setup.exe", true},
     MatchCase{"*.exe", "SETUP.EXE", true},
     MatchCase{"*.EXE", "setup.exe", true},
@@ -65,20 +64,13 @@ TEST(SplitMaskTest, SplitsOnSemicolonsAndKeepsBlanks)
     EXPECT_TRUE(splitMask("").empty());
 }
 
-class ListMatchingFilesTest : public testing::Test {
+class ListMatchingFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = stdfs::temp_directory_path()
-               / ("tandrel_enum_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
-        stdfs::create_directories(dir_);
-    }
-    void TearDown() override { stdfs::remove_all(dir_); }
+    void touch(const std::string& name) { folder_.write(name, "x"); }
+    std::vector<std::string> list(const std::string& mask) { return listMatchingFiles(folder_.path(), mask); }
 
-    void touch(const std::string& name) { std::ofstream(dir_ / name) << "x"; }
-    std::vector<std::string> list(const std::string& mask) { return listMatchingFiles(dir_.string(), mask); }
-
-    stdfs::path dir_;
+    test::TempFolder folder_;
+    const stdfs::path dir_{folder_.path()};
 };
 
 TEST_F(ListMatchingFilesTest, SortsWithoutRegardToCaseThenByBytes)

@@ -1,10 +1,10 @@
 #include "core/error.h"
 #include "core/volumes.h"
 #include "platform/file_list.h"
+#include "support/temp_folder.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,12 +17,11 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-class FileListTest : public testing::Test {
+class FileListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp_.isValid());
-        base_ = tmp_.path().toStdString();
+        base_ = tmp_.path();
         stdfs::create_directories(base_ + "/other");
         for (const char* name : {"b.DLL", "a.exe", "notes.txt", "Setup.EXE", ".hidden.exe"})
             touch(base_ + "/" + name);
@@ -48,7 +47,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir tmp_;
+    test::TempFolder tmp_;
     std::string base_;
     FileList list_;
 };

@@ -2,10 +2,10 @@
 #include "core/volumes.h"
 #include "platform/error_report.h"
 #include "platform/folder_list.h"
+#include "support/temp_folder.h"
 
 #include <QImage>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,12 +32,11 @@ std::ostream& operator<<(std::ostream& out, const Entry& e)
     return out << "{" << e.text << ", " << e.depth << "}";
 }
 
-class FolderListTest : public testing::Test {
+class FolderListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp_.isValid());
-        base_ = tmp_.path().toStdString();
+        base_ = tmp_.path();
         for (const char* sub : {"beta", "Alpha", "alpha", "Gamma/inner", ".hidden"})
             stdfs::create_directories(base_ + "/" + sub);
         std::ofstream(base_ + "/file.exe") << "x";
@@ -70,7 +69,7 @@ protected:
         return found.isEmpty() ? nullptr : found.back();
     }
 
-    QTemporaryDir tmp_;
+    test::TempFolder tmp_;
     std::string base_;
     std::vector<std::string> reported_;
     FolderList list_;

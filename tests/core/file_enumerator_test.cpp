@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "core/file_enumerator.h"
+#include "support/expect_error.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -124,25 +125,10 @@ TEST_F(ListMatchingFilesTest, EmptyFolderOrNoMatchGivesNothing)
 
 TEST_F(ListMatchingFilesTest, UnreadableFolderThrowsTheUsersMessage)
 {
-    try {
-        listMatchingFiles((dir_ / "missing").string(), "*");
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
-    try {
-        listMatchingFiles((dir_ / "missing" / "deeper").string(), "*");
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "Invalid filename");
-    }
+    EXPECT_ERROR_MSG(listMatchingFiles((dir_ / "missing").string(), "*"), IoError, "File not found");
+    EXPECT_ERROR_MSG(listMatchingFiles((dir_ / "missing" / "deeper").string(), "*"), IoError, "Invalid filename");
     touch("file");
-    try {
-        listMatchingFiles((dir_ / "file").string(), "*");
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "Invalid filename");
-    }
+    EXPECT_ERROR_MSG(listMatchingFiles((dir_ / "file").string(), "*"), IoError, "Invalid filename");
 }
 
 TEST_F(ListMatchingFilesTest, ManyFilesComeSortedAndComplete)

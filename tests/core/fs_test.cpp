@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "core/fs.h"
+#include "support/expect_error.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +45,7 @@ TEST(FileSystem, PositionedReadsStopAtTheEnd)
 TEST(FileSystem, UnreadableFoldersRaiseTheUsersMessages)
 {
     test::TempFolder temp;
-    try {
-        fs::listFolder(temp.path() + "/none");
-        FAIL();
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-        EXPECT_EQ(e.code(), ENOENT);
-    }
+    EXPECT_IO_ERROR(fs::listFolder(temp.path() + "/none"), ENOENT, "File not found");
     EXPECT_THROW(fs::checkFolderReadable(temp.path() + "/none/deeper"), IoError);
     EXPECT_NO_THROW(fs::checkFolderReadable(temp.path()));
     temp.write("sub/file", "x");

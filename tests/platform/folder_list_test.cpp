@@ -2,6 +2,7 @@
 #include "core/volumes.h"
 #include "platform/error_report.h"
 #include "platform/folder_list.h"
+#include "support/expect_error.h"
 #include "support/temp_folder.h"
 
 #include <QImage>
@@ -175,12 +176,7 @@ TEST_F(FolderListTest, FolderThatCannotBeEnteredThrowsAndKeepsTheList)
         {base_ + "/file.exe/below", "Invalid filename"},
     };
     for (const auto& c : cases) {
-        try {
-            list_.setDirectory(c.folder);
-            ADD_FAILURE() << "no error for " << c.folder;
-        } catch (const IoError& e) {
-            EXPECT_STREQ(e.what(), c.message) << c.folder;
-        }
+        EXPECT_ERROR_MSG(list_.setDirectory(c.folder), IoError, c.message) << c.folder;
         EXPECT_EQ(list_.directory(), base_);
         EXPECT_EQ(entries(), before);
     }
@@ -193,12 +189,7 @@ TEST_F(FolderListTest, UnlistableFolderIsAccessDenied)
         GTEST_SKIP() << "root lists any folder";
     const std::string locked = base_ + "/beta";
     ::chmod(locked.c_str(), 0);
-    try {
-        list_.setDirectory(locked);
-        ADD_FAILURE() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File access denied");
-    }
+    EXPECT_ERROR_MSG(list_.setDirectory(locked), IoError, "File access denied");
     ::chmod(locked.c_str(), 0755);
 }
 

@@ -13,7 +13,8 @@ function(tandrel_add_tests folder)
     add_executable(${target} "${source}")
     target_link_libraries(${target} PRIVATE ${ARGN})
     # Listing the cases starts a GUI test's application, which a loaded machine makes slow.
-    gtest_discover_tests(${target} TEST_PREFIX "${folder}/" TEST_LIST ${target}_cases DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${target} TEST_PREFIX "${folder}/" TEST_LIST ${target}_cases
+      NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
     # The discovery's own PROPERTIES would split the environment's list, so the properties
     # are set by a script that ctest reads once the cases are known.
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")

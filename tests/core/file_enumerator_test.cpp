@@ -125,10 +125,14 @@ TEST_F(ListMatchingFilesTest, EmptyFolderOrNoMatchGivesNothing)
 
 TEST_F(ListMatchingFilesTest, UnreadableFolderThrowsTheUsersMessage)
 {
-    EXPECT_ERROR_MSG(listMatchingFiles((dir_ / "missing").string(), "*"), IoError, "File not found");
-    EXPECT_ERROR_MSG(listMatchingFiles((dir_ / "missing" / "deeper").string(), "*"), IoError, "Invalid filename");
     touch("file");
-    EXPECT_ERROR_MSG(listMatchingFiles((dir_ / "file").string(), "*"), IoError, "Invalid filename");
+    struct Case {
+        const char* folder;
+        const char* message;
+    };
+    for (const Case& c : {Case{"missing", "File not found"}, Case{"missing/deeper", "Invalid filename"},
+                          Case{"file", "Invalid filename"}})
+        EXPECT_ERROR_MSG(listMatchingFiles((dir_ / c.folder).string(), "*"), IoError, c.message) << c.folder;
 }
 
 TEST_F(ListMatchingFilesTest, ManyFilesComeSortedAndComplete)

@@ -65,11 +65,13 @@ TEST_P(VersionCommandInLocale, PrintsOneLinePerFileWithThePathAsGiven)
     const Outcome r = run("version " + inQuotes(setup_) + " " + inQuotes(vxd_) + " " + inQuotes(readme_),
                           std::string("LC_ALL=") + GetParam().lcAll + " TZ=UTC");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, setup_ + "\t4.0.1500.1\n" + vxd_ + "\t4.0.0.950\n" + readme_ + "\t" + GetParam().date + "\n");
+    EXPECT_EQ(r.out,
+              setup_ + "\t4.0.1500.1\n" + vxd_ + "\t4.0.0.950\n" + readme_ + "\t" + GetParam().date + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, VersionCommandInLocale,
-                         ::testing::Values(LocaleCase{"de_DE.UTF-8", "05.03.21"}, LocaleCase{"en_US.UTF-8", "3/5/21"}),
+                         ::testing::Values(LocaleCase{"de_DE.UTF-8", "05.03.21"},
+                                           LocaleCase{"en_US.UTF-8", "3/5/21"}),
                          [](const auto& info) {
                              const std::string locale = info.param.lcAll;
                              return locale.substr(0, locale.find('.'));

@@ -50,7 +50,8 @@ template <typename Kind, typename Statement>
     } catch (...) {
         return ::testing::AssertionFailure() << text << " threw something other than " << kind;
     }
-    return ::testing::AssertionFailure() << text << " threw nothing, not " << kind << " \"" << message << "\"";
+    return ::testing::AssertionFailure()
+        << text << " threw nothing, not " << kind << " \"" << message << "\"";
 }
 
 } // namespace tandrel::test

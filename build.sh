@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Sets up what Tandrel needs on Debian, builds it, then starts it or runs every test.
 #   ./build.sh start   install what is missing, build, start Tandrel on the sample modules
-#   ./build.sh test    install what is missing, build, run every test
+#   ./build.sh test    install what is missing, build, run every test, the sanitizer build and the fuzzer
 set -euo pipefail
 cd "$(dirname "$0")"
 
+usage() {
+    echo "usage: $0 start|test" >&2
+    echo "  start  install what is missing, build, start Tandrel on the sample modules" >&2
+    echo "  test   the same set-up, then every test, the sanitizer build and the fuzzer" >&2
+    exit 2
+}
+
+# What the build needs; the sanitizer and fuzz builds of `test` add clang and its runtimes.
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core clang libclang-rt-14-dev)
+          fonts-dejavu-core)
+test_packages=(clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return
@@ -21,27 +30,26 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-build() {
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j "$(nproc)"
+configure() {
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 }
 
-case "${1:-start}" in
+case "${1:-}" in
 start)
-    install_missing
-    build
+    install_missing "${packages[@]}"
+    configure
+    cmake --build build -j "$(nproc)" --target tandrel samples
     cd build/samples && exec ../src/tandrel
     ;;
 test)
-    install_missing
-    build
-    (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
-    # The core once more under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzer.
-    [ -f .ci/sanitize ] && bash .ci/sanitize
-    [ -f .ci/fuzz ] && bash .ci/fuzz
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    configure -DTANDREL_WERROR=ON
+    cmake --build build -j "$(nproc)"
+    (cd build && ctest --output-on-failure -j "$(nproc)")
+    bash .ci/sanitize
+    bash .ci/fuzz
     ;;
 *)
-    echo "usage: $0 [start|test]" >&2
-    exit 2
+    usage
     ;;
 esac

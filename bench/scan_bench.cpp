@@ -29,9 +29,9 @@ namespace {
 
 constexpr int moduleCount = 10000;
 
-const tandrel::testing::TempFolder& modules()
+const tandrel::test::TempFolder& modules()
 {
-    static const tandrel::testing::TempFolder folder;
+    static const tandrel::test::TempFolder folder;
     static const bool made = [] {
         for (int i = 0; i < moduleCount; ++i) {
             const tandrel::FileVersion v{1, static_cast<std::uint16_t>(i % 7), static_cast<std::uint16_t>(i), 3};

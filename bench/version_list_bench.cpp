@@ -24,7 +24,7 @@ using namespace tandrel;
 // A scanned folder of n modules, and a list saved from it earlier: every 50th
 // version changed since, every 100th module new, every 100th listed one gone.
 struct Case {
-    testing::TempFolder folder;
+    test::TempFolder folder;
     std::string listPath;
     CellStore cells{3, 1};
 

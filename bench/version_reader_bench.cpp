@@ -23,7 +23,7 @@ constexpr int moduleCount = 10000;
 
 // The modules: PE32 with the resources past the first 4 KiB, PE32+, NE and LE.
 struct Modules {
-    fixture::TempFolder folder;
+    test::TempFolder folder;
     std::vector<std::string> paths;
 
     Modules()
@@ -61,7 +61,7 @@ struct Modules {
 // Files that show a date: text and binary data named like modules, and PE, NE and LE
 // modules without a version resource.
 struct Unversioned {
-    fixture::TempFolder folder;
+    test::TempFolder folder;
     std::vector<std::string> paths;
 
     Unversioned()

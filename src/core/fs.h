@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -143,6 +144,9 @@ std::string executablePath();
 
 // Root folders of the mounted volumes, "/" first.
 std::vector<std::string> volumeRoots();
+// The same from a mount table in the kernel's form (/proc/self/mounts): "/" first, then the
+// mount point of each device file once, its octal escapes (\040 for a blank) decoded.
+std::vector<std::string> parseMountPoints(std::istream& mounts);
 
 // Folder + name, with one separator unless the folder already ends in one.
 std::string joinPath(const std::string& folder, const std::string& name);

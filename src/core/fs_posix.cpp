@@ -208,8 +208,13 @@ std::string executablePath()
 
 std::vector<std::string> volumeRoots()
 {
-    std::vector<std::string> roots{std::string(1, separator)};
     std::ifstream mounts("/proc/self/mounts");
+    return parseMountPoints(mounts);
+}
+
+std::vector<std::string> parseMountPoints(std::istream& mounts)
+{
+    std::vector<std::string> roots{std::string(1, separator)};
     std::string device, mountPoint, type, rest;
     while (mounts >> device >> mountPoint >> type && std::getline(mounts, rest)) {
         // Kernel and virtual file systems are no volumes a user keeps modules on.

@@ -17,7 +17,7 @@
 namespace tandrel {
 namespace {
 
-class DifferenceNavigation : public ::testing::Test, public testing::FormFixture {
+class DifferenceNavigation : public ::testing::Test, public test::FormFixture {
 protected:
     DifferenceNavigation()
     {

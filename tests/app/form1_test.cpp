@@ -30,8 +30,8 @@
 namespace tandrel {
 namespace {
 
-using testing::FormFixture;
-using testing::TempFolder;
+using test::FormFixture;
+using test::TempFolder;
 
 class MainWindow : public ::testing::Test, public FormFixture {};
 

@@ -21,7 +21,7 @@ namespace {
 const QColor yellow(255, 255, 0);
 const QColor silver(192, 192, 192);
 
-class GridDrawing : public ::testing::Test, public testing::FormFixture {
+class GridDrawing : public ::testing::Test, public test::FormFixture {
 protected:
     GridDrawing()
     {

@@ -49,22 +49,33 @@ protected:
         std::filesystem::last_write_time(readme_, file_clock::from_sys(sys_seconds(seconds(1'614'902'400))));
     }
 
-    fixture::TempFolder folder_;
+    test::TempFolder folder_;
     std::string setup_, vxd_, readme_;
 };
 
-TEST_F(VersionCommand, PrintsOneLinePerFileWithThePathAsGiven)
+struct LocaleCase {
+    const char* lcAll;
+    const char* date; // of readme.dll, in the locale's short form
+};
+
+class VersionCommandInLocale : public VersionCommand, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(VersionCommandInLocale, PrintsOneLinePerFileWithThePathAsGiven)
 {
     const Outcome r = run("version " + inQuotes(setup_) + " " + inQuotes(vxd_) + " " + inQuotes(readme_),
-                      "LC_ALL=de_DE.UTF-8 TZ=UTC");
+                          std::string("LC_ALL=") + GetParam().lcAll + " TZ=UTC");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, setup_ + "\t4.0.1500.1\n" + vxd_ + "\t4.0.0.950\n" + readme_ + "\t05.03.21\n");
+    EXPECT_EQ(r.out,
+              setup_ + "\t4.0.1500.1\n" + vxd_ + "\t4.0.0.950\n" + readme_ + "\t" + GetParam().date + "\n");
 }
 
-TEST_F(VersionCommand, TheDateFollowsTheLocale)
-{
-    EXPECT_EQ(run("version " + inQuotes(readme_), "LC_ALL=en_US.UTF-8 TZ=UTC").out, readme_ + "\t3/5/21\n");
-}
+INSTANTIATE_TEST_SUITE_P(Locales, VersionCommandInLocale,
+                         ::testing::Values(LocaleCase{"de_DE.UTF-8", "05.03.21"},
+                                           LocaleCase{"en_US.UTF-8", "3/5/21"}),
+                         [](const auto& info) {
+                             const std::string locale = info.param.lcAll;
+                             return locale.substr(0, locale.find('.'));
+                         });
 
 TEST_F(VersionCommand, MissingPathsAndFoldersGoToStandardErrorAndStatus2)
 {

@@ -1,6 +1,7 @@
 #include "core/cell_store.h"
 
 #include "core/error.h"
+#include "support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -52,14 +53,8 @@ TEST(CellStore, NegativeIndexesAndCountsThrow)
     for (auto write : {+[](CellStore& c) { c.setCell(-1, 0, "x"); },
                        +[](CellStore& c) { c.setCell(0, -1, "x"); },
                        +[](CellStore& c) { c.setRowCount(-1); },
-                       +[](CellStore& c) { c.setColCount(-1); }}) {
-        try {
-            write(cells);
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), "Grid index out of range");
-        }
-    }
+                       +[](CellStore& c) { c.setColCount(-1); }})
+        EXPECT_ERROR_MSG(write(cells), Error, "Grid index out of range");
 }
 
 TEST(CellStore, HoldsTextBytesAsGiven)

@@ -1,5 +1,7 @@
 #include "core/error.h"
 #include "core/file_enumerator.h"
+#include "support/expect_error.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 namespace tandrel {
 namespace {
@@ -23,7 +23,7 @@ struct MatchCase {
     bool matches;
 };
 
-class WildcardMatchTest : public testing::TestWithParam<MatchCase> {};
+class WildcardMatchTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(WildcardMatchTest, Matches)
 {
@@ -31,7 +31,7 @@ TEST_P(WildcardMatchTest, Matches)
     EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatchTest, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatchTest, ::testing::Values(
     MatchCase{"*.exe", "setup.exe", true},
     MatchCase{"*.exe", "SETUP.EXE", true},
     MatchCase{"*.EXE", "setup.exe", true},
@@ -65,20 +65,13 @@ TEST(SplitMaskTest, SplitsOnSemicolonsAndKeepsBlanks)
     EXPECT_TRUE(splitMask("").empty());
 }
 
-class ListMatchingFilesTest : public testing::Test {
+class ListMatchingFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir_ = stdfs::temp_directory_path()
-               / ("tandrel_enum_" + std::to_string(::getpid()) + "_" + std::to_string(std::random_device{}()));
-        stdfs::create_directories(dir_);
-    }
-    void TearDown() override { stdfs::remove_all(dir_); }
+    void touch(const std::string& name) { folder_.write(name, "x"); }
+    std::vector<std::string> list(const std::string& mask) { return listMatchingFiles(folder_.path(), mask); }
 
-    void touch(const std::string& name) { std::ofstream(dir_ / name) << "x"; }
-    std::vector<std::string> list(const std::string& mask) { return listMatchingFiles(dir_.string(), mask); }
-
-    stdfs::path dir_;
+    test::TempFolder folder_;
+    const stdfs::path dir_{folder_.path()};
 };
 
 TEST_F(ListMatchingFilesTest, SortsWithoutRegardToCaseThenByBytes)
@@ -132,25 +125,14 @@ TEST_F(ListMatchingFilesTest, EmptyFolderOrNoMatchGivesNothing)
 
 TEST_F(ListMatchingFilesTest, UnreadableFolderThrowsTheUsersMessage)
 {
-    try {
-        listMatchingFiles((dir_ / "missing").string(), "*");
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
-    try {
-        listMatchingFiles((dir_ / "missing" / "deeper").string(), "*");
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "Invalid filename");
-    }
     touch("file");
-    try {
-        listMatchingFiles((dir_ / "file").string(), "*");
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "Invalid filename");
-    }
+    struct Case {
+        const char* folder;
+        const char* message;
+    };
+    for (const Case& c : {Case{"missing", "File not found"}, Case{"missing/deeper", "Invalid filename"},
+                          Case{"file", "Invalid filename"}})
+        EXPECT_ERROR_MSG(listMatchingFiles((dir_ / c.folder).string(), "*"), IoError, c.message) << c.folder;
 }
 
 TEST_F(ListMatchingFilesTest, ManyFilesComeSortedAndComplete)

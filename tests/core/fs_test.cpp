@@ -1,10 +1,12 @@
 #include "core/error.h"
 #include "core/fs.h"
+#include "support/expect_error.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sstream>
 
 namespace tandrel {
 namespace {
@@ -22,7 +24,7 @@ TEST(FileSystem, PathsGetOneSeparatorAndARootKeepsItsOwn)
 
 TEST(FileSystem, PositionedReadsStopAtTheEnd)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string path = temp.write("f.bin", "0123456789");
     int err = -1;
     auto file = fs::ReadOnlyFile::open(path, err);
@@ -43,14 +45,8 @@ TEST(FileSystem, PositionedReadsStopAtTheEnd)
 
 TEST(FileSystem, UnreadableFoldersRaiseTheUsersMessages)
 {
-    testing::TempFolder temp;
-    try {
-        fs::listFolder(temp.path() + "/none");
-        FAIL();
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-        EXPECT_EQ(e.code(), ENOENT);
-    }
+    test::TempFolder temp;
+    EXPECT_IO_ERROR(fs::listFolder(temp.path() + "/none"), ENOENT, "File not found");
     EXPECT_THROW(fs::checkFolderReadable(temp.path() + "/none/deeper"), IoError);
     EXPECT_NO_THROW(fs::checkFolderReadable(temp.path()));
     temp.write("sub/file", "x");
@@ -59,6 +55,37 @@ TEST(FileSystem, UnreadableFoldersRaiseTheUsersMessages)
     EXPECT_EQ(entries[0].name, "sub");
     EXPECT_TRUE(entries[0].isDirectory);
 }
+
+struct MountCase {
+    const char* table;
+    std::vector<std::string> roots;
+};
+
+class MountPoints : public ::testing::TestWithParam<MountCase> {};
+
+TEST_P(MountPoints, RootFirstThenEachDevicesMountPointOnce)
+{
+    std::istringstream table(GetParam().table);
+    EXPECT_EQ(fs::parseMountPoints(table), GetParam().roots) << GetParam().table;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, MountPoints, ::testing::Values(
+    MountCase{"", {"/"}},
+    MountCase{"sysfs /sys sysfs rw 0 0\n"
+              "/dev/sdb1 /mnt/usb vfat rw 0 0\n"
+              "/dev/sda1 / ext4 rw,relatime 0 0\n"
+              "tmpfs /run tmpfs rw 0 0\n",
+              {"/", "/mnt/usb"}},
+    MountCase{"/dev/sdb1 /media/My\\040Disk vfat rw 0 0\n"
+              "/dev/sdc1 /media/tab\\011and\\134slash ext4 rw 0 0\n"
+              "/dev/sdd1 /media/end\\040 ext4 rw 0 0\n",
+              {"/", "/media/My Disk", "/media/tab\tand\\slash", "/media/end "}},
+    // A mount point listed twice, and the root listed late, come once.
+    MountCase{"/dev/sdb1 /mnt/usb vfat rw 0 0\n"
+              "/dev/sdc1 /mnt/cd iso9660 ro 0 0\n"
+              "/dev/sdb1 /mnt/usb vfat rw 0 0\n"
+              "/dev/sda1 / ext4 rw 0 0\n",
+              {"/", "/mnt/usb", "/mnt/cd"}}));
 
 TEST(FileSystem, VolumesStartWithTheRoot)
 {

@@ -77,7 +77,7 @@ TEST(IniFile, IntegerTextConvertsOnlyInItsTwoForms)
 
 TEST(IniFile, ReadsValuesTrimmedAndNamesInAnyCase)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const IniFile ini(temp.write("t.INI", "Top=1\n"
                                           "; Left=9\n"
                                           "[ window ] trailing text\n"
@@ -110,7 +110,7 @@ TEST(IniFile, ReadsValuesTrimmedAndNamesInAnyCase)
 
 TEST(IniFile, LongValuesAreCutTo1023Characters)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     IniFile ini(temp.path() + "/t.INI");
     const std::string value = "/" + std::string(1999, 'd');
     ini.writeString("History", "0", value);
@@ -167,7 +167,7 @@ TEST(IniFile, WritesChangeOnlyTheirKeysLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TempFolder temp;
+        test::TempFolder temp;
         const std::string path = temp.path() + "/tandrel.INI";
         if (c.before)
             temp.write("tandrel.INI", *c.before);
@@ -180,7 +180,7 @@ TEST(IniFile, WritesChangeOnlyTheirKeysLine)
 
 TEST(IniFile, EveryCallGoesToTheFile)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string path = temp.path() + "/t.INI";
     IniFile first(path);
     IniFile second(path);
@@ -195,7 +195,7 @@ TEST(IniFile, EveryCallGoesToTheFile)
 
 TEST(IniFile, FailedWritesNameTheFullPathAndKeepTheFile)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string readOnly = temp.write("ro.INI", "[Window]\nTop=1\n");
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
     // Root passes every permission check; the write must fail all the same.
@@ -226,7 +226,7 @@ TEST(IniFile, FailedWritesNameTheFullPathAndKeepTheFile)
 
 TEST(IniFile, ALinkedSettingsFileStaysALink)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string target = temp.write("real/tandrel.INI", "[Window]\nTop=1\n");
     const std::string link = temp.path() + "/tandrel.INI";
     std::filesystem::create_symlink("real/tandrel.INI", link);

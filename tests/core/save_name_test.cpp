@@ -34,7 +34,7 @@ TEST(SaveName, TakesTheFirstNumberNoFileHasInAnyCase)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::TempFolder exe;
+        test::TempFolder exe;
         for (const auto& f : c.files)
             exe.write(f, "x");
         for (const auto& f : c.folders)
@@ -45,7 +45,7 @@ TEST(SaveName, TakesTheFirstNumberNoFileHasInAnyCase)
 
 TEST(SaveName, AMissingExecutableFolderTakesNoNumber)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     EXPECT_EQ(proposeSaveName("/srv/app", temp.path() + "/gone"), "app00.csv");
 }
 

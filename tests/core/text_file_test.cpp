@@ -119,7 +119,7 @@ TEST(TextFileReader, SplitsLinesAtCrAndStopsAtCtrlZ)
         {"a line over three blocks", block + block + block + "\r\x1a", {block + block + block}},
         {"Ctrl+Z first in a block", block.substr(2) + "\r\n" + "\x1a", {block.substr(2)}},
     };
-    testing::TempFolder temp;
+    test::TempFolder temp;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(readAllLines(temp.write("list.csv", c.bytes)), c.lines);
@@ -128,7 +128,7 @@ TEST(TextFileReader, SplitsLinesAtCrAndStopsAtCtrlZ)
 
 TEST(TextFileReader, ReadsAHugeLineWhole)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     std::string big(20 << 20, 'v');
     big[12345] = '\n';
     const std::string path = temp.write("big.csv", big + "\r\nend");
@@ -140,7 +140,7 @@ TEST(TextFileReader, ReadsAHugeLineWhole)
 
 TEST(TextFileReader, FailuresCarryTheUsersMessages)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string file = temp.write("list.csv", "a\r\n");
     const std::string locked = temp.write("locked.csv", "a\r\n");
     ::chmod(locked.c_str(), 0);
@@ -173,7 +173,7 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
 
 TEST(TextFileSharing, AWriterHoldsTheFileAgainstReaders)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string path = temp.write("list.csv", "old\r\n");
     auto read = [&] { TextFileReader reader(path); };
     {
@@ -194,7 +194,7 @@ TEST(TextFileSharing, AWriterHoldsTheFileAgainstReaders)
 
 TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string path = temp.write("list.csv", "old list\r\n");
     {
         TextFileWriter writer(path);
@@ -223,7 +223,7 @@ TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
 
 TEST(TextFileWriter, AFailedSaveLeavesTheOldListWhole)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string old = "desc\r\na.dll,1.0\r\n";
     const std::string path = temp.write("list.csv", old);
     // A file-size limit makes the write fail part-way, as a full disk would.
@@ -245,7 +245,7 @@ TEST(TextFileWriter, AFailedSaveLeavesTheOldListWhole)
 
 TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string readOnly = temp.write("ro.csv", "keep\r\n");
     ::chmod(readOnly.c_str(), 0444);
     auto save = [](const std::string& path) {
@@ -276,7 +276,7 @@ TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
 
 TEST(TextFileWriter, ALinkKeepsPointingAtTheReplacedFile)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string real = temp.write("lists/real.csv", "old\r\n");
     ::chmod(real.c_str(), 0640);
     const std::string link = temp.path() + "/link.csv";

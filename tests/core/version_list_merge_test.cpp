@@ -92,7 +92,7 @@ TEST(VersionListMerge, LoadsIntoTheOldVersionColumnAndCountsTheDifferences)
         {"twice into such a grid: row 1 merged", {titles}, {"d\r\nx.dll,1\r\ny.dll,2\r\n", "d\r\nx.dll,7\r\n"},
          {titles, {"x.dll", "", "7"}}, 1},
     };
-    testing::TempFolder temp;
+    test::TempFolder temp;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CellStore cells = storeOf(c.initial);
@@ -108,7 +108,7 @@ TEST(VersionListMerge, LoadsIntoTheOldVersionColumnAndCountsTheDifferences)
 TEST(VersionListMerge, AFailedOpenLeavesTheGridCleanedUp)
 {
     CellStore cells = storeOf({titles, {"a.dll", "1.0", "1.0"}, {"x.dll", "", "2"}});
-    testing::TempFolder temp;
+    test::TempFolder temp;
     try {
         loadVersionList(cells, temp.path() + "/none.csv");
         FAIL();
@@ -146,7 +146,7 @@ TEST(VersionListMerge, ManyAppendedNamesAreFoundAgain)
 
 TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     const std::string path = temp.path() + "/list.csv";
     // After a comparison: the appended row is written with a lone comma, Old Version never.
     CellStore cells = storeOf({titles, {"a.dll", "1.0", "0.9"}, {"b.dll", "2.0", ""}, {"only.dll", "", "3"}});

@@ -52,7 +52,7 @@ TEST(VersionListLine, FormatsWithoutQuotingSoACommaInANameSplitsOnReading)
 
 TEST(VersionListFile, TheFirstLineIsTheDescription)
 {
-    testing::TempFolder temp;
+    test::TempFolder temp;
     EXPECT_EQ(ReadFirstLine(temp.write("a.csv", "Before the update\r\na.dll,1\r\n")), "Before the update");
     EXPECT_EQ(ReadFirstLine(temp.write("b.csv", "")), "");
     EXPECT_EQ(ReadFirstLine(temp.write("c.csv", "one\ntwo\n")), "one\ntwo\n");

@@ -441,7 +441,7 @@ TEST(VersionReader, ReadsNoMoreThanABlockCanHoldWhateverTheResourceClaims)
         EXPECT_LE(source.bytesRead, 96u * 1024);
     }
 
-    fixture::TempFolder folder;
+    test::TempFolder folder;
     const auto path = folder.write("sparse.vxd", le.bytes);
     std::filesystem::resize_file(path, fiveGb);
     const auto found = readFileVersion(path, 0x0409);
@@ -451,7 +451,7 @@ TEST(VersionReader, ReadsNoMoreThanABlockCanHoldWhateverTheResourceClaims)
 
 TEST(VersionReader, ReadsFilesFromDisk)
 {
-    fixture::TempFolder folder;
+    test::TempFolder folder;
     const auto module = folder.write("Setup.EXE", fixture::pe32(fixture::versionBlock32({4, 0, 1500, 1})));
     const auto found = readFileVersion(module, 0x0409);
     ASSERT_TRUE(found);

@@ -32,7 +32,7 @@ void setModified(const std::string& path, std::int64_t secondsSinceEpoch)
 
 TEST(VersionText, VersionElseDateElseMarker)
 {
-    fixture::TempFolder folder;
+    test::TempFolder folder;
     const auto module = folder.write("kernel.dll", fixture::ne(fixture::versionBlock16({0, 0, 0, 0})));
     const auto data = folder.write("readme.dll", std::string("note\n"));
     const auto noFixedInfo = folder.write(
@@ -64,7 +64,7 @@ std::string bindSocket(const std::string& path)
 TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
 {
     using Kind = ModuleText::Kind;
-    fixture::TempFolder folder;
+    test::TempFolder folder;
     const auto module = folder.write("kernel.dll", fixture::ne(fixture::versionBlock16({3, 1, 0, 103})));
     const auto data = folder.write("readme.dll", std::string("note\n"));
     const std::string fifo = folder.path() + "/pipe.dll";

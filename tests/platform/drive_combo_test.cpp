@@ -2,9 +2,9 @@
 #include "platform/drive_combo.h"
 #include "platform/error_report.h"
 #include "platform/folder_list.h"
+#include "support/temp_folder.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,12 +17,11 @@ namespace {
 namespace stdfs = std::filesystem;
 
 // Two folders of a temporary tree stand in for mounted volumes.
-class DriveComboTest : public testing::Test {
+class DriveComboTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp_.isValid());
-        base_ = tmp_.path().toStdString();
+        base_ = tmp_.path();
         usb_ = base_ + "/usb";
         cd_ = base_ + "/cd";
         stdfs::create_directories(usb_ + "/drivers");
@@ -45,7 +44,7 @@ protected:
     std::string shownText() const { return box_->currentText().toStdString(); }
 
     Volumes saved_ = Volumes::system();
-    QTemporaryDir tmp_;
+    test::TempFolder tmp_;
     std::string base_, usb_, cd_;
     std::vector<std::string> reported_;
     std::unique_ptr<FolderList> list_;

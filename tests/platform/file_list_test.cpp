@@ -1,10 +1,11 @@
 #include "core/error.h"
 #include "core/volumes.h"
 #include "platform/file_list.h"
+#include "support/expect_error.h"
+#include "support/temp_folder.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,12 +18,11 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-class FileListTest : public testing::Test {
+class FileListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp_.isValid());
-        base_ = tmp_.path().toStdString();
+        base_ = tmp_.path();
         stdfs::create_directories(base_ + "/other");
         for (const char* name : {"b.DLL", "a.exe", "notes.txt", "Setup.EXE", ".hidden.exe"})
             touch(base_ + "/" + name);
@@ -48,7 +48,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir tmp_;
+    test::TempFolder tmp_;
     std::string base_;
     FileList list_;
 };
@@ -118,12 +118,7 @@ TEST_F(FileListTest, FailedReReadChangesNothing)
 {
     list_.applyFilePath(base_);
     QSignalSpy spy(&list_, &FileList::changed);
-    try {
-        list_.applyFilePath(base_ + "/missing");
-        ADD_FAILURE() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
+    EXPECT_ERROR_MSG(list_.applyFilePath(base_ + "/missing"), IoError, "File not found");
     EXPECT_EQ(list_.directory(), base_);
 
     const std::string gone = base_ + "/other";
@@ -148,14 +143,8 @@ TEST_F(FileListTest, ItemOutsideTheListIsAnIndexError)
 {
     list_.applyFilePath(base_);
     EXPECT_EQ(list_.item(2), "Setup.EXE");
-    for (int k : {-1, 3}) {
-        try {
-            list_.item(k);
-            ADD_FAILURE() << "no error for " << k;
-        } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(k) + ")");
-        }
-    }
+    for (int k : {-1, 3})
+        EXPECT_ERROR_MSG(list_.item(k), Error, "List index out of bounds (" + std::to_string(k) + ")");
 }
 
 TEST_F(FileListTest, SetDriveMovesOnlyToAnotherVolume)

@@ -2,10 +2,11 @@
 #include "core/volumes.h"
 #include "platform/error_report.h"
 #include "platform/folder_list.h"
+#include "support/expect_error.h"
+#include "support/temp_folder.h"
 
 #include <QImage>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,12 +33,11 @@ std::ostream& operator<<(std::ostream& out, const Entry& e)
     return out << "{" << e.text << ", " << e.depth << "}";
 }
 
-class FolderListTest : public testing::Test {
+class FolderListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp_.isValid());
-        base_ = tmp_.path().toStdString();
+        base_ = tmp_.path();
         for (const char* sub : {"beta", "Alpha", "alpha", "Gamma/inner", ".hidden"})
             stdfs::create_directories(base_ + "/" + sub);
         std::ofstream(base_ + "/file.exe") << "x";
@@ -70,7 +70,7 @@ protected:
         return found.isEmpty() ? nullptr : found.back();
     }
 
-    QTemporaryDir tmp_;
+    test::TempFolder tmp_;
     std::string base_;
     std::vector<std::string> reported_;
     FolderList list_;
@@ -176,12 +176,7 @@ TEST_F(FolderListTest, FolderThatCannotBeEnteredThrowsAndKeepsTheList)
         {base_ + "/file.exe/below", "Invalid filename"},
     };
     for (const auto& c : cases) {
-        try {
-            list_.setDirectory(c.folder);
-            ADD_FAILURE() << "no error for " << c.folder;
-        } catch (const IoError& e) {
-            EXPECT_STREQ(e.what(), c.message) << c.folder;
-        }
+        EXPECT_ERROR_MSG(list_.setDirectory(c.folder), IoError, c.message) << c.folder;
         EXPECT_EQ(list_.directory(), base_);
         EXPECT_EQ(entries(), before);
     }
@@ -194,12 +189,7 @@ TEST_F(FolderListTest, UnlistableFolderIsAccessDenied)
         GTEST_SKIP() << "root lists any folder";
     const std::string locked = base_ + "/beta";
     ::chmod(locked.c_str(), 0);
-    try {
-        list_.setDirectory(locked);
-        ADD_FAILURE() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File access denied");
-    }
+    EXPECT_ERROR_MSG(list_.setDirectory(locked), IoError, "File access denied");
     ::chmod(locked.c_str(), 0755);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/string_grid.h"
 
 #include "core/error.h"
+#include "support/expect_error.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -225,12 +226,7 @@ TEST_F(Grid, ARowCountOfOneUnfixesTheTitleRow)
     const QImage image = render();
     EXPECT_EQ(image.pixelColor(97, 5), silver) << "row 0 is a data row now";
     EXPECT_EQ(image.pixelColor(20, 25), white);
-    try {
-        grid->setFixedRows(1);
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Fixed row count must be less than row count");
-    }
+    EXPECT_ERROR_MSG(grid->setFixedRows(1), Error, "Fixed row count must be less than row count");
     grid->setRowCount(5);
     grid->setFixedRows(1);
     EXPECT_EQ(grid->topRow(), 1);
@@ -240,14 +236,8 @@ TEST_F(Grid, OutOfRangeIndexesThrow)
 {
     fill(10);
     for (auto bad : {+[](StringGrid& g) { g.setTopRow(0); }, +[](StringGrid& g) { g.setTopRow(10); },
-                     +[](StringGrid& g) { g.setColWidth(3, 5); }, +[](StringGrid& g) { (void)g.colWidth(-1); }}) {
-        try {
-            bad(*grid);
-            ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), "Grid index out of range");
-        }
-    }
+                     +[](StringGrid& g) { g.setColWidth(3, 5); }, +[](StringGrid& g) { (void)g.colWidth(-1); }})
+        EXPECT_ERROR_MSG(bad(*grid), Error, "Grid index out of range");
 }
 
 TEST_F(Grid, RowsDroppedOffTheEndComeBackWithTheirText)

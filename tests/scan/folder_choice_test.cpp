@@ -19,7 +19,7 @@
 namespace tandrel {
 namespace {
 
-class FolderChoice : public ::testing::Test, public testing::FormFixture {
+class FolderChoice : public ::testing::Test, public test::FormFixture {
 protected:
     FolderChoice()
     {

@@ -21,7 +21,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-class FolderScan : public ::testing::Test, public testing::FormFixture {
+class FolderScan : public ::testing::Test, public test::FormFixture {
 protected:
     // Points the folder list at folder before the first tick, then ticks.
     void scan(const std::string& folder)

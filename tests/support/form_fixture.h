@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace tandrel::testing {
+namespace tandrel::test {
 
 class FormFixture {
 public:
@@ -78,4 +78,4 @@ public:
     std::vector<std::string> errors;
 };
 
-} // namespace tandrel::testing
+} // namespace tandrel::test

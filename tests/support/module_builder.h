@@ -21,9 +21,6 @@ void put32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 std::uint32_t get32(const Bytes& bytes, std::size_t offset);
 void writeFile(const std::string& path, const Bytes& bytes);
 
-// A fresh folder under the system's temporary folder, removed with its files.
-using TempFolder = testing::TempFolder;
-
 struct BlockOptions {
     FileVersion file{};
     std::optional<FileVersion> product{}; // the file version when not given

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <random>
 
-namespace tandrel::testing {
+namespace tandrel::test {
 
 TempFolder::TempFolder()
 {
@@ -46,4 +46,4 @@ std::string TempFolder::makeFolder(const std::string& relative) const
     return folder.string();
 }
 
-} // namespace tandrel::testing
+} // namespace tandrel::test

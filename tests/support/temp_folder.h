@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tandrel::testing {
+namespace tandrel::test {
 
 class TempFolder {
 public:
@@ -25,4 +25,4 @@ private:
     std::string path_;
 };
 
-} // namespace tandrel::testing
+} // namespace tandrel::test

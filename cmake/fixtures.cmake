@@ -1,0 +1,20 @@
+# tandrel_fixtures: the module image builder and the temporary folder, for the tests, the
+# benchmarks and the fuzzer's seeds; and the sample folder that `build.sh start` opens.
+file(GLOB fixture_sources CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.h)
+list(FILTER fixture_sources EXCLUDE REGEX "_main\\.cpp$")
+add_library(tandrel_fixtures STATIC ${fixture_sources})
+target_link_libraries(tandrel_fixtures PUBLIC tandrel_core)
+target_include_directories(tandrel_fixtures PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+if(TANDREL_GUI)
+  add_executable(tandrel-make-samples tests/support/make_samples_main.cpp)
+  target_link_libraries(tandrel-make-samples PRIVATE tandrel_fixtures)
+  set(samples_stamp ${CMAKE_BINARY_DIR}/samples/.made)
+  add_custom_command(OUTPUT ${samples_stamp}
+    COMMAND tandrel-make-samples ${CMAKE_BINARY_DIR}/samples
+    COMMAND ${CMAKE_COMMAND} -E touch ${samples_stamp}
+    DEPENDS tandrel-make-samples
+    COMMENT "Making the sample modules")
+  add_custom_target(samples ALL DEPENDS ${samples_stamp})
+endif()

@@ -1,11 +1,13 @@
 // tandrel-cli: the scan's per-file texts on the command line.
 #include "core/fs.h"
+#include "core/read_ahead.h"
 #include "core/version_text.h"
 #include "platform/short_date.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,18 +23,26 @@ constexpr const char* usage =
 int runVersion(int count, char** paths)
 {
     const std::uint16_t language = tandrel::userLanguageId();
+    struct Line {
+        const char* error = nullptr;
+        std::string text;
+    };
+    // Read ahead on a few threads, printed in the order given.
+    tandrel::ReadAhead<Line> ahead(std::vector<std::string>(paths, paths + count), [language](const std::string& path) {
+        const auto entry = tandrel::fs::status(path);
+        if (!entry || entry->isDirectory)
+            return Line{entry ? "is a folder, not a file" : "no such file", {}};
+        return Line{nullptr, tandrel::versionText(path, language, tandrel::shortDateText)};
+    });
     int status = 0;
     for (int i = 0; i < count; ++i) {
-        const std::string path = paths[i];
-        const auto entry = tandrel::fs::status(path);
-        if (!entry || entry->isDirectory) {
-            std::fprintf(stderr, "tandrel-cli: %s: %s\n", path.c_str(),
-                         entry ? "is a folder, not a file" : "no such file");
+        const Line line = ahead.next();
+        if (line.error) {
+            std::fprintf(stderr, "tandrel-cli: %s: %s\n", paths[i], line.error);
             status = 2;
             continue;
         }
-        const std::string text = tandrel::versionText(path, language, tandrel::shortDateText);
-        std::printf("%s\t%s\n", path.c_str(), text.c_str());
+        std::printf("%s\t%s\n", paths[i], line.text.c_str());
     }
     return status;
 }

@@ -3,6 +3,7 @@
 #include "core/differs.h"
 #include "core/fs.h"
 #include "core/language_id.h"
+#include "core/read_ahead.h"
 #include "core/recent_folders.h"
 #include "core/text.h"
 #include "core/version_text.h"
@@ -17,6 +18,10 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace tandrel {
 
@@ -79,13 +84,30 @@ void TForm1::FileListBoxChange(QObject*)
     if (DataGrid->rowCount() > firstDataRow)
         DataGrid->setFixedRows(firstDataRow);
 
+    // Worker threads read the version texts ahead of the row being filled; the rows are
+    // still filled here, in order. Declared after endOfScan: no reader outlives the scan.
+    std::optional<ReadAhead<std::string>> ahead;
+    const auto readAheadFrom = [&](int first) {
+        std::vector<std::string> paths;
+        for (int j = first; j < std::min(count, FileListBox->count()); ++j)
+            paths.push_back(fs::joinPath(FileListBox->directory(), FileListBox->item(j)));
+        ahead.emplace(std::move(paths), [this](const std::string& path) { return GetVersionText(path); });
+    };
     for (int k = 0; k < count; ++k) {
-        if (AbortScan)
+        if (AbortScan) {
+            if (ahead)
+                ahead->cancel();
             break;
+        }
         const std::string name = FileListBox->item(k);
         const int row = firstDataRow + k;
         DataGrid->setCell(fileNameColumn, row, lowerAscii(name));
-        DataGrid->setCell(versionColumn, row, GetVersionText(fs::joinPath(FileListBox->directory(), name)));
+        const std::string path = fs::joinPath(FileListBox->directory(), name);
+        // Started at the first file, so that a pending abort reads nothing; started afresh
+        // when the pump has let the file list change under the scan.
+        if (!ahead || !ahead->upcoming() || *ahead->upcoming() != path)
+            readAheadFrom(k);
+        DataGrid->setCell(versionColumn, row, ahead->next());
         if (++batch == 10) {
             processed += 10;
             batch = 0;

@@ -86,11 +86,11 @@ void readVersions(benchmark::State& state)
     for (auto _ : state) {
         for (const auto& path : m.paths) {
             const auto found = readFileVersion(path, 0x0409);
-            if (!found.version) {
+            if (!found) {
                 state.SkipWithError(("no version in " + path).c_str());
                 return;
             }
-            benchmark::DoNotOptimize(found.version->build);
+            benchmark::DoNotOptimize(found->build);
         }
     }
     reportFiles(state);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tandrel::fs {
@@ -21,15 +23,17 @@ struct FileStatus {
 
 // Follows symbolic links; nothing when the path names no entry.
 std::optional<FileStatus> status(const std::string& path);
-bool isRegularFile(const std::string& path);
 bool isDirectory(const std::string& path);
 // Whether the folder part of path exists (the current folder when there is none).
 bool parentExists(const std::string& path);
 
-// A file opened read-only for positioned reads. Closed when destroyed.
+// A file opened read-only for positioned reads, with what the system said of it
+// when it was opened. Closed when destroyed.
 class ReadOnlyFile {
 public:
-    // Nothing on failure; err receives errno.
+    // Opens without blocking, so that a FIFO cannot hang the caller. Nothing on
+    // failure, err receiving errno, EISDIR for a folder. Whatever else opens, a FIFO
+    // or a device too, is returned: status() tells whether it is a regular file.
     static std::optional<ReadOnlyFile> open(const std::string& path, int& err);
 
     ReadOnlyFile(ReadOnlyFile&& other) noexcept;
@@ -38,15 +42,78 @@ public:
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     ~ReadOnlyFile();
 
-    std::uint64_t size() const { return size_; }
+    const FileStatus& status() const { return status_; }
+    std::uint64_t size() const { return status_.size; }
     // Reads up to n bytes at offset; returns the count read (short at the end, 0 on error).
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const;
 
 private:
-    ReadOnlyFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ReadOnlyFile(int fd, const FileStatus& status) : fd_(fd), status_(status) {}
     int fd_ = -1;
-    std::uint64_t size_ = 0;
+    FileStatus status_;
 };
+
+// A file opened for sequential reading under a shared advisory lock, so that a copy
+// of Tandrel writing it makes the open fail instead of handing out half a list.
+// Closed when destroyed.
+class InputFile {
+public:
+    // Throws IoError; a file another copy holds for writing gives the lock's errno.
+    static InputFile open(const std::string& path);
+
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // Reads up to n bytes; 0 only at the end. Throws IoError.
+    std::size_t read(void* buffer, std::size_t n);
+    void close();
+
+private:
+    InputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    int fd_ = -1;
+    std::string path_;
+};
+
+// Replaces a whole file without ever leaving it half written: the bytes go to a
+// temporary file beside the target, which is renamed over it by commit() once
+// everything is on disk. Destroyed without a commit, it removes the temporary and
+// the target stays as it was. A symbolic link keeps its place and the file it
+// names is replaced; the replaced file's permission bits are kept. While it
+// lives it holds an exclusive lock on an existing target.
+class ReplacementFile {
+public:
+    // Throws IoError: "Invalid filename" for a missing folder, "File access denied"
+    // for a target without any write permission bit (root included) or a folder
+    // that cannot take the temporary.
+    explicit ReplacementFile(const std::string& path);
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+    ~ReplacementFile();
+
+    // Buffered; throws IoError when a write fails.
+    void write(std::string_view bytes);
+    // Writes out the buffer, syncs, closes and renames; throws IoError and leaves
+    // the target untouched when any of that fails.
+    void commit();
+
+private:
+    void flushBuffer();
+    void writeOut(std::string_view bytes);
+    void discard() noexcept;
+
+    std::string target_;    // the path as given, for error messages
+    std::string realPath_;  // the file a link names, which is what gets replaced
+    std::string tempPath_;  // empty when writing straight into a device or pipe
+    int fd_ = -1;           // where the bytes go
+    int lockFd_ = -1;       // the existing target, held under the exclusive lock
+    std::string buffer_;
+};
+
+// The whole file replaced by bytes, as ReplacementFile does it. Throws IoError.
+void replaceFile(const std::string& path, const std::string& bytes);
 
 struct DirEntry {
     std::string name;

@@ -11,16 +11,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tandrel::fs {
 
-std::optional<FileStatus> status(const std::string& path)
+namespace {
+
+FileStatus statusOf(const struct stat& st)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return std::nullopt;
     FileStatus s;
     s.isDirectory = S_ISDIR(st.st_mode);
     s.isRegular = S_ISREG(st.st_mode);
@@ -29,10 +29,14 @@ std::optional<FileStatus> status(const std::string& path)
     return s;
 }
 
-bool isRegularFile(const std::string& path)
+} // namespace
+
+std::optional<FileStatus> status(const std::string& path)
 {
-    const auto s = status(path);
-    return s && s->isRegular;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return statusOf(st);
 }
 
 bool isDirectory(const std::string& path)
@@ -51,23 +55,27 @@ bool parentExists(const std::string& path)
 
 std::optional<ReadOnlyFile> ReadOnlyFile::open(const std::string& path, int& err)
 {
-    // Non-blocking so that a FIFO named like a module cannot hang the scan.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         err = errno;
         return std::nullopt;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        err = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? errno : EINVAL;
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        err = EISDIR;
         ::close(fd);
         return std::nullopt;
     }
     err = 0;
-    return ReadOnlyFile(fd, static_cast<std::uint64_t>(st.st_size));
+    return ReadOnlyFile(fd, statusOf(st));
 }
 
-ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_), size_(other.size_)
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_), status_(other.status_)
 {
     other.fd_ = -1;
 }
@@ -78,7 +86,7 @@ ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = other.fd_;
-        size_ = other.size_;
+        status_ = other.status_;
         other.fd_ = -1;
     }
     return *this;
@@ -227,6 +235,247 @@ std::optional<LocalDate> localDate(std::int64_t secondsSinceEpoch)
     if (::localtime_r(&t, &tm) == nullptr)
         return std::nullopt;
     return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+} // namespace tandrel::fs
+
+namespace tandrel::fs {
+
+namespace {
+
+// The folder part of a path: empty for a bare name, "/" at the root.
+std::string folderOf(const std::string& path)
+{
+    const auto cut = path.find_last_of(separator);
+    if (cut == std::string::npos)
+        return {};
+    return cut == 0 ? std::string(1, separator) : path.substr(0, cut);
+}
+
+// The file that path names once every symbolic link on its end is followed; a
+// missing file (a new one, or the end of a dangling link) ends the walk.
+std::string resolveLinks(const std::string& path)
+{
+    std::string real = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(real.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return real;
+        if (hops == 40)
+            throw IoError::fromErrno(ELOOP, path);
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(real.c_str(), target.data(), target.size());
+        if (n < 0)
+            throw IoError::fromErrno(errno, path);
+        target.resize(static_cast<std::size_t>(n));
+        const std::string folder = folderOf(real);
+        real = (target.empty() || target[0] == separator || folder.empty()) ? target : joinPath(folder, target);
+    }
+}
+
+void clearNonBlocking(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+constexpr std::size_t writeBlock = 1 << 16;
+
+} // namespace
+
+InputFile InputFile::open(const std::string& path)
+{
+    // Non-blocking so that opening a FIFO cannot hang the program.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        throw IoError::fromErrno(errno, path);
+    InputFile file(fd, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw IoError::fromErrno(errno, path);
+    if (S_ISDIR(st.st_mode))
+        throw IoError::fromErrno(EISDIR, path);
+    // Sharing between copies of Tandrel: a writer holds the file exclusively.
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
+        throw IoError::fromErrno(errno, path);
+    clearNonBlocking(fd);
+    return file;
+}
+
+InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+{
+    other.fd_ = -1;
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+InputFile::~InputFile()
+{
+    close();
+}
+
+std::size_t InputFile::read(void* buffer, std::size_t n)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, n);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            throw IoError::fromErrno(errno, path_);
+    }
+}
+
+void InputFile::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+ReplacementFile::ReplacementFile(const std::string& path) : target_(path), realPath_(resolveLinks(path))
+{
+    try {
+        // The existing file is opened for writing, never truncated: that is the
+        // permission check rename() would skip, and the descriptor carries the lock.
+        struct stat st {};
+        bool exists = false;
+        const int fd = ::open(realPath_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd >= 0) {
+            lockFd_ = fd;
+            if (::fstat(fd, &st) != 0)
+                throw IoError::fromErrno(errno, target_);
+            if (!S_ISREG(st.st_mode)) {
+                // A device or a pipe has nothing to lose and must not be renamed over.
+                clearNonBlocking(fd);
+                fd_ = fd;
+                lockFd_ = -1;
+                return;
+            }
+            // No write bit at all is the read-only attribute, which root obeys too.
+            if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+                throw IoError::fromErrno(EACCES, target_);
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+                throw IoError::fromErrno(errno, target_);
+            exists = true;
+        } else if (errno != ENOENT) {
+            throw IoError::fromErrno(errno, target_);
+        }
+
+        const std::string folder = folderOf(realPath_);
+        std::string name = (folder.empty() ? std::string() : joinPath(folder, "")) + ".tandrel-XXXXXX";
+        const int temp = ::mkostemp(name.data(), O_CLOEXEC);
+        if (temp < 0)
+            throw IoError::fromErrno(errno, realPath_);
+        fd_ = temp;
+        tempPath_ = name;
+
+        mode_t mode = 0;
+        if (exists) {
+            if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+                // Only root may hand the file back to its owner; anyone else keeps it.
+                [[maybe_unused]] const int ignored = ::fchown(temp, st.st_uid, st.st_gid);
+            }
+            mode = st.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        if (::fchmod(temp, mode) != 0)
+            throw IoError::fromErrno(errno, target_);
+    } catch (...) {
+        discard();
+        throw;
+    }
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    discard();
+}
+
+void ReplacementFile::write(std::string_view bytes)
+{
+    if (buffer_.size() + bytes.size() > writeBlock)
+        flushBuffer();
+    if (bytes.size() >= writeBlock)
+        writeOut(bytes); // a large piece goes out as it stands, not copied
+    else
+        buffer_.append(bytes);
+}
+
+void ReplacementFile::flushBuffer()
+{
+    writeOut(buffer_);
+    buffer_.clear();
+}
+
+void ReplacementFile::writeOut(std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw IoError::fromErrno(errno, target_);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void ReplacementFile::commit()
+{
+    flushBuffer();
+    if (!tempPath_.empty() && ::fsync(fd_) != 0)
+        throw IoError::fromErrno(errno, target_);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        throw IoError::fromErrno(errno, target_);
+    if (!tempPath_.empty()) {
+        if (::rename(tempPath_.c_str(), realPath_.c_str()) != 0)
+            throw IoError::fromErrno(errno, target_);
+        tempPath_.clear();
+        // The new entry outlives a crash only once its folder is on disk too.
+        const std::string folder = folderOf(realPath_);
+        const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    discard();
+}
+
+void ReplacementFile::discard() noexcept
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!tempPath_.empty())
+        ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+void replaceFile(const std::string& path, const std::string& bytes)
+{
+    ReplacementFile file(path);
+    file.write(bytes);
+    file.commit();
 }
 
 } // namespace tandrel::fs

@@ -47,9 +47,9 @@ constexpr std::array<CountryId, 22> countries{{
 
 std::string versionText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate)
 {
-    const auto lookup = readFileVersion(path, userLanguage);
-    if (lookup.version)
-        return formatVersion(*lookup.version);
+    const auto version = readFileVersion(path, userLanguage);
+    if (version)
+        return formatVersion(*version);
     const auto status = fs::status(path);
     if (!status || status->isDirectory)
         return unreadableMarker;

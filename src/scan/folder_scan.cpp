@@ -2,6 +2,7 @@
 #include "app/flags.h"
 #include "app/form1.h"
 #include "core/fs.h"
+#include "core/read_ahead.h"
 #include "core/recent_folders.h"
 #include "core/text.h"
 #include "core/version_text.h"
@@ -15,6 +16,10 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace tandrel {
 
@@ -77,12 +82,29 @@ void TForm1::FileListBoxChange(QObject*)
     if (DataGrid->rowCount() > 1)
         DataGrid->setFixedRows(1);
 
+    // Worker threads read the version texts ahead of the row being filled; the rows are
+    // still filled here, in order. Declared after endOfScan: no reader outlives the scan.
+    std::optional<ReadAhead<std::string>> ahead;
+    const auto readAheadFrom = [&](int first) {
+        std::vector<std::string> paths;
+        for (int j = first; j < std::min(count, FileListBox->count()); ++j)
+            paths.push_back(fs::joinPath(FileListBox->directory(), FileListBox->item(j)));
+        ahead.emplace(std::move(paths), [this](const std::string& path) { return GetVersionText(path); });
+    };
     for (int k = 0; k < count; ++k) {
-        if (AbortScan)
+        if (AbortScan) {
+            if (ahead)
+                ahead->cancel();
             break;
+        }
         const std::string name = FileListBox->item(k);
         DataGrid->setCell(0, k + 1, lowerAscii(name));
-        DataGrid->setCell(1, k + 1, GetVersionText(fs::joinPath(FileListBox->directory(), name)));
+        const std::string path = fs::joinPath(FileListBox->directory(), name);
+        // Started at the first file, so that a pending abort reads nothing; started afresh
+        // when the pump has let the file list change under the scan.
+        if (!ahead || !ahead->upcoming() || *ahead->upcoming() != path)
+            readAheadFrom(k);
+        DataGrid->setCell(1, k + 1, ahead->next());
         if (++batch == 10) {
             processed += 10;
             batch = 0;

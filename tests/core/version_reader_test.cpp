@@ -1,10 +1,11 @@
-#include "core/version/module_reader.h"
 #include "core/version/version_reader.h"
 #include "support/module_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace tandrel {
 namespace {
@@ -13,7 +14,7 @@ using fixture::Bytes;
 using fixture::put16;
 using fixture::put32;
 
-VersionLookup lookup(const Bytes& bytes, std::uint16_t userLanguage = 0x0409)
+Found<FileVersion> lookup(const Bytes& bytes, std::uint16_t userLanguage = 0x0409)
 {
     MemorySource source(bytes.data(), bytes.size());
     return readModuleVersion(source, userLanguage);
@@ -22,7 +23,7 @@ VersionLookup lookup(const Bytes& bytes, std::uint16_t userLanguage = 0x0409)
 std::string versionOf(const Bytes& bytes, std::uint16_t userLanguage = 0x0409)
 {
     const auto found = lookup(bytes, userLanguage);
-    return found.version ? formatVersion(*found.version) : "none: " + found.reason;
+    return found ? formatVersion(*found) : "none: " + std::string(found.reason);
 }
 
 struct Format {
@@ -98,7 +99,7 @@ TEST(VersionReader, FilesWithoutAVersion)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto found = lookup(c.bytes);
-        EXPECT_FALSE(found.version);
+        EXPECT_FALSE(found);
         EXPECT_EQ(found.reason, c.reason);
     }
 }
@@ -207,7 +208,7 @@ TEST(VersionReader, BrokenPeImages)
         Bytes bytes = good.bytes;
         c.breakIt(bytes);
         const auto found = lookup(bytes);
-        EXPECT_FALSE(found.version);
+        EXPECT_FALSE(found);
         EXPECT_EQ(found.reason, c.reason);
     }
 }
@@ -244,7 +245,7 @@ TEST(VersionReader, BrokenNeAndLeImages)
         Bytes bytes = c.base;
         c.breakIt(bytes);
         const auto found = lookup(bytes);
-        EXPECT_FALSE(found.version);
+        EXPECT_FALSE(found);
         EXPECT_EQ(found.reason, c.reason);
     }
 }
@@ -258,8 +259,8 @@ TEST(VersionReader, TruncatedModulesNeverYieldAWrongVersion)
         for (std::size_t size = 0; size < whole.size(); ++size) {
             const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
             const auto found = lookup(part);
-            if (found.version) {
-                ASSERT_EQ(formatVersion(*found.version), "1.2.3.4") << size;
+            if (found) {
+                ASSERT_EQ(formatVersion(*found), "1.2.3.4") << size;
             }
         }
     }
@@ -270,10 +271,13 @@ TEST(VersionReader, ReadsFilesFromDisk)
     fixture::TempFolder folder;
     const auto module = folder.write("Setup.EXE", fixture::pe32(fixture::versionBlock32({4, 0, 1500, 1})));
     const auto found = readFileVersion(module, 0x0409);
-    ASSERT_TRUE(found.version);
-    EXPECT_EQ(formatVersion(*found.version), "4.0.1500.1");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(formatVersion(*found), "4.0.1500.1");
     EXPECT_EQ(readFileVersion(folder.path() + "/missing.dll", 0x0409).reason, "cannot open");
     EXPECT_EQ(readFileVersion(folder.path(), 0x0409).reason, "not a regular file");
+    const std::string fifo = folder.path() + "/pipe.dll";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(readFileVersion(fifo, 0x0409).reason, "not a regular file"); // and does not block
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Any bytes through the version reader: it must neither crash, hang, nor read outside them.
-#include "core/version/module_reader.h"
+#include "core/version/version_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Two user languages, so that both ends of the language choice are walked.
     const auto us = tandrel::readModuleVersion(source, 0x0409);
     const auto german = tandrel::readModuleVersion(source, 0x0407);
-    if (!us.version && us.reason.empty())
+    if (!us && us.reason.empty())
         __builtin_trap(); // a lookup without a version always says why
     (void)german;
     return 0;

@@ -1,11 +1,15 @@
 #include "support/form_fixture.h"
 
 #include "core/fs.h"
+#include "core/read_ahead.h"
+#include "core/text.h"
+#include "core/version_text.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
 #include "platform/short_date.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
+#include "support/module_builder.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,10 +20,48 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <map>
+
 namespace tandrel {
 namespace {
 
 using Texts = std::vector<std::string>;
+
+// Counts the opens of the files in one folder, whoever makes them.
+class OpenCounter {
+public:
+    explicit OpenCounter(const std::string& folder)
+        : fd_(inotify_init1(IN_NONBLOCK)), watch_(inotify_add_watch(fd_, folder.c_str(), IN_OPEN))
+    {
+    }
+    ~OpenCounter() { ::close(fd_); }
+    // Opens of each file name since the last call; the folder's own opens are left out.
+    std::map<std::string, int> opens()
+    {
+        std::map<std::string, int> counts;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (!(event->mask & IN_ISDIR) && event->len > 0)
+                    ++counts[event->name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return counts;
+    }
+    bool watching() const { return fd_ >= 0 && watch_ >= 0; }
+
+private:
+    int fd_;
+    int watch_;
+};
 
 class FolderScan : public ::testing::Test, public testing::FormFixture {
 protected:
@@ -49,6 +91,33 @@ protected:
         const QPointF at(5, 5);
         QCoreApplication::postEvent(form->SpeedButton1, new QMouseEvent(QEvent::MouseButtonPress, at, form->SpeedButton1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {}));
         QCoreApplication::postEvent(form->SpeedButton1, new QMouseEvent(QEvent::MouseButtonRelease, at, form->SpeedButton1->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {}));
+    }
+    // Modules with versions that tell the folders and the files apart, every third file
+    // a plain one that shows its date.
+    std::string folderOfModules(const std::string& relative, int count, std::uint16_t tag)
+    {
+        const std::string folder = temp.makeFolder(relative);
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "Mod" + std::to_string(100 + i) + ".dll";
+            const FileVersion v{tag, static_cast<std::uint16_t>(i), 0, 1};
+            if (i % 3 == 2)
+                temp.write(relative + "/" + name, "no module");
+            else
+                fixture::writeFile(folder + "/" + name, i % 2 ? fixture::pe32Plus(fixture::versionBlock32(v))
+                                                              : fixture::ne(fixture::versionBlock16(v)));
+        }
+        return folder;
+    }
+    // The rows a scan that reads one file after another writes, from row first on.
+    void expectRowsOfSerialScan(const std::string& folder, int first = 1)
+    {
+        const auto names = form->FileListBox->count();
+        for (int r = first; r <= names; ++r) {
+            const std::string& name = form->FileListBox->item(r - 1);
+            EXPECT_EQ(form->DataGrid->cell(0, r), lowerAscii(name)) << r;
+            EXPECT_EQ(form->DataGrid->cell(1, r),
+                      versionText(fs::joinPath(folder, name), userLanguageId(), shortDateText)) << r;
+        }
     }
     int filledRows() const
     {
@@ -129,6 +198,51 @@ TEST_F(FolderScan, AbortHandledAfterTheTwentiethFileLeavesTheRestBlank)
     EXPECT_FALSE(AbortScan);
 }
 
+TEST_F(FolderScan, RowsAreThoseOfAScanThatReadsOneFileAfterAnother)
+{
+    const std::string folder = folderOfModules("serial", 97, 7);
+    scan(folder);
+    ASSERT_EQ(form->DataGrid->rowCount(), 98);
+    EXPECT_EQ(form->DataGrid->cell(1, 1), "7.0.0.1");
+    expectRowsOfSerialScan(folder);
+    EXPECT_EQ(statusTexts.back(), " Processed all files");
+}
+
+TEST_F(FolderScan, AListChangedUnderTheScanIsReadAfreshFromThere)
+{
+    // The same names in both folders: only the versions show which folder a row came from.
+    const std::string first = folderOfModules("first", 60, 1);
+    const std::string second = folderOfModules("second", 60, 2);
+    when(" Processed 10 files of 60", [&] { form->FileListBox->applyFilePath(second); });
+    scan(first);
+    EXPECT_EQ(statusTexts.back(), " Processed all files");
+    EXPECT_EQ(form->DataGrid->cell(1, 10), "1.9.0.1");
+    EXPECT_EQ(form->DataGrid->cell(1, 11), "2.10.0.1");
+    expectRowsOfSerialScan(second, 11);
+}
+
+TEST_F(FolderScan, AnAbortOpensNoFileBeyondWhatWasReadAhead)
+{
+    const int files = 200;
+    const std::string folder = folderWithFiles("opens", files);
+    OpenCounter counter(folder);
+    ASSERT_TRUE(counter.watching());
+    when(" Processed 20 files of 200", [this] { postAbortClick(); });
+    scan(folder);
+    ASSERT_EQ(statusTexts.back(), " Scanning aborted");
+    EXPECT_EQ(filledRows(), 20);
+    const auto opens = counter.opens();
+    // Every file of the rows filled, each once, and past them at most the window that
+    // may be in flight or waiting when the pump sees the click.
+    const int window = static_cast<int>(ReadAheadLimits{}.window);
+    ASSERT_LT(20 + window, files);
+    EXPECT_GE(opens.size(), 20u);
+    for (const auto& [name, n] : opens) {
+        EXPECT_EQ(n, 1) << name;
+        EXPECT_LT(std::stoi(name.substr(1, 3)), 20 + window) << name;
+    }
+}
+
 TEST_F(FolderScan, AbortAfterTheLastFileStillReportsTheAbort)
 {
     const std::string folder = folderWithFiles("last", 20);
@@ -145,7 +259,10 @@ TEST_F(FolderScan, PendingAbortStopsTheScanBeforeItsFirstFile)
     form->WaitTimerTimer(form->WaitTimer); // Ready, idle
     AbortScan = true;
     statusTexts.clear();
+    OpenCounter counter(folder);
+    ASSERT_TRUE(counter.watching());
     form->FileListBoxChange(form->FileListBox);
+    EXPECT_TRUE(counter.opens().empty());
     EXPECT_EQ(statusTexts, (Texts{" Processed 0 files of 5", " Scanning aborted"}));
     EXPECT_EQ(form->DataGrid->rowCount(), 6);
     EXPECT_EQ(filledRows(), 0);

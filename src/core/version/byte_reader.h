@@ -8,6 +8,13 @@
 
 namespace tandrel {
 
+// Whether [offset, offset + n) lies in [0, size). The check subtracts and never adds,
+// so no offset or length read from a file can make it wrap.
+constexpr bool rangeFits(std::uint64_t offset, std::uint64_t n, std::uint64_t size)
+{
+    return offset <= size && n <= size - offset;
+}
+
 // A view of bytes in which every read is checked; offsets are 64-bit so that a
 // file's offset plus size cannot wrap before the check.
 class ByteReader {
@@ -16,12 +23,7 @@ public:
     ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     std::size_t size() const { return size_; }
-    const std::uint8_t* data() const { return data_; }
-
-    bool contains(std::uint64_t offset, std::uint64_t n) const
-    {
-        return offset <= size_ && n <= size_ - offset;
-    }
+    bool contains(std::uint64_t offset, std::uint64_t n) const { return rangeFits(offset, n, size_); }
 
     std::optional<std::uint8_t> u8(std::uint64_t offset) const
     {

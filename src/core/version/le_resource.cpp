@@ -3,34 +3,39 @@
 
 namespace tandrel {
 
-Found<ResourceSpan> findLeVersionResource(ModuleBytes& bytes, std::uint64_t leHeader)
+Found<ModuleBytes::Region> findLeVersionResource(ModuleBytes& bytes, std::uint64_t leHeader)
 {
     namespace le = format::le;
-    using R = Found<ResourceSpan>;
-    const auto offset = bytes.u32(leHeader + le::windowsResourceOffset);
-    const auto length = bytes.u32(leHeader + le::windowsResourceLength);
+    using R = Found<ModuleBytes::Region>;
+    const auto file = bytes.whole();
+    const auto offset = file.u32(leHeader + le::windowsResourceOffset);
+    const auto length = file.u32(leHeader + le::windowsResourceLength);
     if (!offset || !length)
         return R::none("truncated LE header");
     if (*offset == 0 || *length == 0)
         return R::none("no version resource");
-    if (*length < le::resourceRecordSize || !bytes.contains(*offset, *length))
+    const auto record = file.sub(*offset, *length);
+    if (!record)
         return R::none("version resource outside the file");
+    if (record->size() < le::resourceRecordSize)
+        return R::none("version resource shorter than its record");
 
-    const auto typeMark = bytes.u8(*offset);
-    const auto type = bytes.u16(*offset + 1);
-    const auto nameMark = bytes.u8(*offset + 3);
-    const auto name = bytes.u16(*offset + 4);
-    const auto size = bytes.u32(*offset + 8);
+    const auto typeMark = record->u8(le::recordTypeMark);
+    const auto type = record->u16(le::recordType);
+    const auto nameMark = record->u8(le::recordNameMark);
+    const auto name = record->u16(le::recordName);
+    const auto size = record->u32(le::recordDataSize);
     if (!typeMark || !type || !nameMark || !name || !size)
-        return R::none("version resource outside the file");
+        return R::none("version resource unreadable");
     if (*typeMark != le::ordinalMark || *type != format::rtVersion || *nameMark != le::ordinalMark
         || *name != format::vsVersionInfo)
         return R::none("no version resource");
     if (*size == 0)
         return R::none("empty version resource");
-    if (*size > *length - le::resourceRecordSize)
+    const auto data = record->sub(le::resourceRecordSize, *size);
+    if (!data)
         return R::none("version resource longer than its record");
-    return ResourceSpan{std::uint64_t{*offset} + le::resourceRecordSize, *size};
+    return *data;
 }
 
 } // namespace tandrel

@@ -1,5 +1,6 @@
 // On-disk layouts of the executable formats that carry a version resource: field
 // offsets and constants only; the walkers read them through ByteReader and ModuleBytes.
+// Every field the walkers read is named here.
 #pragma once
 
 #include <cstdint>
@@ -43,25 +44,42 @@ inline constexpr std::uint32_t resourceDirectorySize = 16;
 inline constexpr std::uint32_t resourceNamedEntries = 12;
 inline constexpr std::uint32_t resourceIdEntries = 14;
 inline constexpr std::uint32_t resourceEntrySize = 8;
+inline constexpr std::uint32_t resourceEntryName = 0; // an integer id, or a name's offset
+inline constexpr std::uint32_t resourceEntryTarget = 4; // a subdirectory's offset, or a data entry's
 inline constexpr std::uint32_t resourceHighBit = 0x80000000; // a name, or a subdirectory
 inline constexpr std::uint32_t resourceDataEntrySize = 16; // data RVA, size, code page, reserved
+inline constexpr std::uint32_t dataEntryRva = 0;
+inline constexpr std::uint32_t dataEntrySize = 4;
 } // namespace pe
 
 // NE, the 16-bit Windows format. Header offsets are from the "NE" signature.
 namespace ne {
 inline constexpr std::uint32_t resourceTable = 0x24; // ne_rsrctab, from the NE header
 inline constexpr std::uint32_t residentNameTable = 0x26; // ne_restab: ends the resource table
+// The resource table: the alignment shift, then the type records.
+inline constexpr std::uint32_t alignmentShift = 0;
+inline constexpr std::uint32_t firstTypeInfo = 2;
 inline constexpr std::uint32_t typeInfoSize = 8; // type id, count, reserved
+inline constexpr std::uint32_t typeInfoId = 0;
+inline constexpr std::uint32_t typeInfoCount = 2;
 inline constexpr std::uint32_t nameInfoSize = 12; // offset, length, flags, id, handle, usage
+inline constexpr std::uint32_t nameInfoOffset = 0; // in alignment units, as is the length
+inline constexpr std::uint32_t nameInfoLength = 2;
 inline constexpr std::uint32_t nameInfoId = 6;
 inline constexpr std::uint16_t integerId = 0x8000;
 } // namespace ne
 
-// LE, the format of Windows virtual device drivers. Offsets from the "LE" signature.
+// LE, the format of Windows virtual device drivers. The header's fields sit at offsets
+// from the "LE" signature; the resource offset they hold counts from the file's start.
 namespace le {
-inline constexpr std::uint32_t windowsResourceOffset = 0xB8; // e32_winresoff, from the file start
+inline constexpr std::uint32_t windowsResourceOffset = 0xB8; // e32_winresoff
 inline constexpr std::uint32_t windowsResourceLength = 0xBC; // e32_winreslen
 // The record in front of the version block: 0xFF, type, 0xFF, name, flags, size.
+inline constexpr std::uint32_t recordTypeMark = 0;
+inline constexpr std::uint32_t recordType = 1;
+inline constexpr std::uint32_t recordNameMark = 3;
+inline constexpr std::uint32_t recordName = 4;
+inline constexpr std::uint32_t recordDataSize = 8;
 inline constexpr std::uint32_t resourceRecordSize = 12;
 inline constexpr std::uint8_t ordinalMark = 0xFF;
 } // namespace le
@@ -75,6 +93,8 @@ inline constexpr std::uint16_t languageUsEnglish = 0x0409;
 // the 16-bit form only wLength and wValueLength and a single-byte key. The value
 // (VS_FIXEDFILEINFO) follows the key on a four-byte boundary from the block start.
 namespace vs {
+// wLength is 16 bits, so no block, and nothing the reader needs, lies further in.
+inline constexpr std::uint32_t maxBlockLength = 0xFFFF;
 inline constexpr std::uint32_t valueLength = 2;
 inline constexpr std::uint32_t key16 = 4;
 inline constexpr std::uint32_t key32 = 6;

@@ -1,34 +1,33 @@
 #include "core/version/module_format.h"
 #include "core/version/resource_walkers.h"
 
-#include <algorithm>
-
 namespace tandrel {
 
-Found<ResourceSpan> findNeVersionResource(ModuleBytes& bytes, std::uint64_t neHeader)
+Found<ModuleBytes::Region> findNeVersionResource(ModuleBytes& bytes, std::uint64_t neHeader)
 {
     namespace ne = format::ne;
-    using R = Found<ResourceSpan>;
-    const auto tableAt = bytes.u16(neHeader + ne::resourceTable);
-    const auto namesAt = bytes.u16(neHeader + ne::residentNameTable);
+    using R = Found<ModuleBytes::Region>;
+    const auto file = bytes.whole();
+    const auto tableAt = file.u16(neHeader + ne::resourceTable);
+    const auto namesAt = file.u16(neHeader + ne::residentNameTable);
     if (!tableAt || !namesAt)
         return R::none("truncated NE header");
     // The resident-name table follows the resource table; equal offsets mean no resources.
     if (*tableAt == *namesAt)
         return R::none("no version resource");
-    const std::uint64_t table = neHeader + *tableAt;
-    const auto shift = bytes.u16(table);
+    const auto table = file.from(neHeader + *tableAt);
+    const auto shift = table ? table->u16(ne::alignmentShift) : std::nullopt;
     if (!shift)
         return R::none("resource table outside the file");
     if (*shift >= 32)
         return R::none("bad resource alignment");
 
     // Each step moves forward by at least one record, and reads past the end of the
-    // file fail, so the walk ends however the counts are set.
-    std::uint64_t type = table + 2;
+    // table fail, so the walk ends however the counts are set.
+    std::uint64_t type = ne::firstTypeInfo;
     for (;;) {
-        const auto typeId = bytes.u16(type);
-        const auto count = bytes.u16(type + 2);
+        const auto typeId = table->u16(type + ne::typeInfoId);
+        const auto count = table->u16(type + ne::typeInfoCount);
         if (!typeId || (*typeId != 0 && !count))
             return R::none("resource table outside the file");
         if (*typeId == 0)
@@ -37,24 +36,24 @@ Found<ResourceSpan> findNeVersionResource(ModuleBytes& bytes, std::uint64_t neHe
         if (*typeId == (ne::integerId | format::rtVersion)) {
             for (std::uint32_t i = 0; i < *count; ++i) {
                 const std::uint64_t name = names + std::uint64_t{i} * ne::nameInfoSize;
-                const auto id = bytes.u16(name + ne::nameInfoId);
+                const auto id = table->u16(name + ne::nameInfoId);
                 if (!id)
                     return R::none("resource table outside the file");
                 if (*id != (ne::integerId | format::vsVersionInfo))
                     continue;
-                const auto offset = bytes.u16(name);
-                const auto length = bytes.u16(name + 2);
+                const auto offset = table->u16(name + ne::nameInfoOffset);
+                const auto length = table->u16(name + ne::nameInfoLength);
                 if (!offset || !length)
                     return R::none("resource table outside the file");
-                const std::uint64_t start = std::uint64_t{*offset} << *shift;
-                if (start >= bytes.size())
+                const auto rest = file.from(std::uint64_t{*offset} << *shift);
+                if (!rest || rest->size() == 0)
                     return R::none("version resource outside the file");
                 // The length counts alignment units, so the last resource may run into
                 // the padding that a file's end leaves off.
-                const std::uint64_t size = std::min(std::uint64_t{*length} << *shift, bytes.size() - start);
-                if (size == 0)
+                const auto data = rest->first(std::uint64_t{*length} << *shift);
+                if (data.size() == 0)
                     return R::none("empty version resource");
-                return ResourceSpan{start, static_cast<std::uint32_t>(std::min<std::uint64_t>(size, UINT32_MAX))};
+                return data;
             }
         }
         type = names + std::uint64_t{*count} * ne::nameInfoSize;

@@ -9,12 +9,7 @@ namespace tandrel {
 namespace {
 
 namespace pe = format::pe;
-
-// The file range behind an RVA: from its file offset to the end of its section's raw data.
-struct FileRange {
-    std::uint64_t offset = 0;
-    std::uint64_t end = 0;
-};
+using Region = ModuleBytes::Region;
 
 class PeImage {
 public:
@@ -23,31 +18,33 @@ public:
     {
     }
 
-    std::optional<FileRange> rangeOf(std::uint32_t rva)
+    // From the RVA's file offset to the end of its section's raw data, as the section
+    // table declares it; nothing when the RVA lies in no section or past the file's end.
+    std::optional<Region> rangeOf(std::uint32_t rva)
     {
+        const auto file = bytes_.whole();
         for (std::uint32_t i = 0; i < sectionCount_; ++i) {
             const std::uint64_t header = sectionTable_ + std::uint64_t{i} * pe::sectionHeaderSize;
-            const auto va = bytes_.u32(header + pe::sectionVirtualAddress);
-            const auto rawSize = bytes_.u32(header + pe::sectionSizeOfRawData);
-            const auto rawOffset = bytes_.u32(header + pe::sectionPointerToRawData);
+            const auto va = file.u32(header + pe::sectionVirtualAddress);
+            const auto rawSize = file.u32(header + pe::sectionSizeOfRawData);
+            const auto rawOffset = file.u32(header + pe::sectionPointerToRawData);
             if (!va || !rawSize || !rawOffset)
                 return std::nullopt; // the section table runs past the end of the file
             if (rva >= *va && rva - *va < *rawSize)
-                return clip({std::uint64_t{*rawOffset} + (rva - *va), std::uint64_t{*rawOffset} + *rawSize});
+                return inFile(std::uint64_t{*rawOffset} + (rva - *va), *rawSize - (rva - *va));
         }
         // The headers are mapped as they lie in the file.
         if (rva < headersSize_)
-            return clip({rva, headersSize_});
+            return inFile(rva, headersSize_ - rva);
         return std::nullopt;
     }
 
 private:
-    std::optional<FileRange> clip(FileRange r) const
+    std::optional<Region> inFile(std::uint64_t offset, std::uint64_t size)
     {
-        if (r.offset >= bytes_.size())
+        if (offset >= bytes_.size())
             return std::nullopt;
-        r.end = std::min<std::uint64_t>(r.end, bytes_.size());
-        return r;
+        return bytes_.declared(offset, size);
     }
 
     ModuleBytes& bytes_;
@@ -59,28 +56,31 @@ private:
 // One directory of the resource tree, checked to lie inside the resource section.
 class ResourceDirectory {
 public:
-    static std::optional<ResourceDirectory> at(ModuleBytes& bytes, const FileRange& tree, std::uint32_t offset)
+    static std::optional<ResourceDirectory> at(const Region& tree, std::uint32_t offset)
     {
-        const std::uint64_t start = tree.offset + offset;
-        if (start > tree.end || tree.end - start < pe::resourceDirectorySize)
-            return std::nullopt;
-        const auto named = bytes.u16(start + pe::resourceNamedEntries);
-        const auto ids = bytes.u16(start + pe::resourceIdEntries);
+        const auto table = tree.sub(offset, pe::resourceDirectorySize);
+        const auto named = table ? table->u16(pe::resourceNamedEntries) : std::nullopt;
+        const auto ids = table ? table->u16(pe::resourceIdEntries) : std::nullopt;
         if (!named || !ids)
             return std::nullopt;
         const std::uint32_t count = std::uint32_t{*named} + *ids;
-        if ((tree.end - start - pe::resourceDirectorySize) / pe::resourceEntrySize < count)
+        const auto entries = tree.sub(std::uint64_t{offset} + pe::resourceDirectorySize,
+                                      std::uint64_t{count} * pe::resourceEntrySize);
+        if (!entries)
             return std::nullopt;
-        return ResourceDirectory(bytes, start + pe::resourceDirectorySize, *named, count);
+        return ResourceDirectory(*entries, *named, count);
     }
 
     std::uint32_t count() const { return count_; }
     std::uint32_t namedCount() const { return named_; }
-    std::optional<std::uint32_t> name(std::uint32_t i) { return bytes_.u32(entry(i)); }
-    std::optional<std::uint32_t> target(std::uint32_t i) { return bytes_.u32(entry(i) + 4); }
+    std::optional<std::uint32_t> name(std::uint32_t i) const { return entries_.u32(entry(i) + pe::resourceEntryName); }
+    std::optional<std::uint32_t> target(std::uint32_t i) const
+    {
+        return entries_.u32(entry(i) + pe::resourceEntryTarget);
+    }
 
     // The index of the entry with integer id, if any. Named entries come first and are skipped.
-    std::optional<std::uint32_t> findId(std::uint16_t id)
+    std::optional<std::uint32_t> findId(std::uint16_t id) const
     {
         for (std::uint32_t i = named_; i < count_; ++i) {
             const auto n = name(i);
@@ -93,20 +93,19 @@ public:
     }
 
 private:
-    ResourceDirectory(ModuleBytes& bytes, std::uint64_t entries, std::uint32_t named, std::uint32_t count)
-        : bytes_(bytes), entries_(entries), named_(named), count_(count)
+    ResourceDirectory(const Region& entries, std::uint32_t named, std::uint32_t count)
+        : entries_(entries), named_(named), count_(count)
     {
     }
-    std::uint64_t entry(std::uint32_t i) const { return entries_ + std::uint64_t{i} * pe::resourceEntrySize; }
+    static std::uint64_t entry(std::uint32_t i) { return std::uint64_t{i} * pe::resourceEntrySize; }
 
-    ModuleBytes& bytes_;
-    std::uint64_t entries_;
+    Region entries_;
     std::uint32_t named_;
     std::uint32_t count_;
 };
 
 // The system's order: neutral, the user's language, US English, then whatever comes first.
-std::optional<std::uint32_t> pickLanguage(ResourceDirectory& dir, std::uint16_t userLanguage)
+std::optional<std::uint32_t> pickLanguage(const ResourceDirectory& dir, std::uint16_t userLanguage)
 {
     if (dir.count() == 0)
         return std::nullopt;
@@ -140,14 +139,15 @@ std::optional<std::uint32_t> subdirectory(std::uint32_t target)
 
 } // namespace
 
-Found<ResourceSpan> findPeVersionResource(ModuleBytes& bytes, std::uint64_t peHeader, std::uint16_t userLanguage)
+Found<Region> findPeVersionResource(ModuleBytes& bytes, std::uint64_t peHeader, std::uint16_t userLanguage)
 {
-    using R = Found<ResourceSpan>;
+    using R = Found<Region>;
+    const auto file = bytes.whole();
     const std::uint64_t fileHeader = peHeader + pe::fileHeaderOffset;
-    const auto sectionCount = bytes.u16(fileHeader + pe::numberOfSections);
-    const auto optionalSize = bytes.u16(fileHeader + pe::sizeOfOptionalHeader);
+    const auto sectionCount = file.u16(fileHeader + pe::numberOfSections);
+    const auto optionalSize = file.u16(fileHeader + pe::sizeOfOptionalHeader);
     const std::uint64_t optional = peHeader + pe::optionalHeaderOffset;
-    const auto magic = bytes.u16(optional);
+    const auto magic = file.u16(optional);
     if (!sectionCount || !optionalSize || !magic)
         return R::none("truncated PE header");
 
@@ -163,13 +163,13 @@ Found<ResourceSpan> findPeVersionResource(ModuleBytes& bytes, std::uint64_t peHe
         return R::none("unknown PE optional header");
     }
     const std::uint32_t resourceEntryAt = directoriesAt + pe::resourceDirectoryIndex * pe::dataDirectorySize;
-    const auto rvaCount = bytes.u32(optional + rvaCountAt);
-    const auto headersSize = bytes.u32(optional + pe::sizeOfHeaders);
+    const auto rvaCount = file.u32(optional + rvaCountAt);
+    const auto headersSize = file.u32(optional + pe::sizeOfHeaders);
     if (!rvaCount || !headersSize || *optionalSize < resourceEntryAt + pe::dataDirectorySize)
         return R::none("truncated PE optional header");
     if (*rvaCount <= pe::resourceDirectoryIndex)
         return R::none("no resource directory");
-    const auto resourceRva = bytes.u32(optional + resourceEntryAt);
+    const auto resourceRva = file.u32(optional + resourceEntryAt);
     if (!resourceRva)
         return R::none("truncated PE optional header");
     if (*resourceRva == 0)
@@ -182,7 +182,7 @@ Found<ResourceSpan> findPeVersionResource(ModuleBytes& bytes, std::uint64_t peHe
 
     // Exactly three levels, type, name and language, so a directory that points back
     // at itself or its parent cannot lead the walk round in circles.
-    auto types = ResourceDirectory::at(bytes, *tree, 0);
+    auto types = ResourceDirectory::at(*tree, 0);
     if (!types)
         return R::none("resource directory outside its section");
     const auto typeIndex = types->findId(format::rtVersion);
@@ -192,7 +192,7 @@ Found<ResourceSpan> findPeVersionResource(ModuleBytes& bytes, std::uint64_t peHe
     if (!namesAt || !subdirectory(*namesAt))
         return R::none("malformed resource directory");
 
-    auto names = ResourceDirectory::at(bytes, *tree, *subdirectory(*namesAt));
+    auto names = ResourceDirectory::at(*tree, *subdirectory(*namesAt));
     if (!names)
         return R::none("resource directory outside its section");
     const auto nameIndex = names->findId(format::vsVersionInfo);
@@ -202,7 +202,7 @@ Found<ResourceSpan> findPeVersionResource(ModuleBytes& bytes, std::uint64_t peHe
     if (!languagesAt || !subdirectory(*languagesAt))
         return R::none("malformed resource directory");
 
-    auto languages = ResourceDirectory::at(bytes, *tree, *subdirectory(*languagesAt));
+    auto languages = ResourceDirectory::at(*tree, *subdirectory(*languagesAt));
     if (!languages)
         return R::none("resource directory outside its section");
     const auto languageIndex = pickLanguage(*languages, userLanguage);
@@ -212,17 +212,19 @@ Found<ResourceSpan> findPeVersionResource(ModuleBytes& bytes, std::uint64_t peHe
     if (!dataAt || subdirectory(*dataAt))
         return R::none("malformed resource directory");
 
-    const std::uint64_t dataEntry = tree->offset + *dataAt;
-    if (dataEntry > tree->end || tree->end - dataEntry < pe::resourceDataEntrySize)
+    const auto dataEntry = tree->sub(*dataAt, pe::resourceDataEntrySize);
+    if (!dataEntry)
         return R::none("resource data entry outside its section");
-    const auto dataRva = bytes.u32(dataEntry);
-    const auto dataSize = bytes.u32(dataEntry + 4);
+    const auto dataRva = dataEntry->u32(pe::dataEntryRva);
+    const auto dataSize = dataEntry->u32(pe::dataEntrySize);
     if (!dataRva || !dataSize)
         return R::none("resource data entry outside the file");
+    // Bounded by the file, not the section: a block that runs past its section's raw data is still whole in the file.
     const auto data = image.rangeOf(*dataRva);
-    if (!data || !bytes.contains(data->offset, *dataSize))
+    const auto resource = data ? file.sub(data->offset(), *dataSize) : std::nullopt;
+    if (!resource)
         return R::none("version resource outside the file");
-    return ResourceSpan{data->offset, *dataSize};
+    return *resource;
 }
 
 } // namespace tandrel

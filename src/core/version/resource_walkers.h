@@ -9,16 +9,12 @@
 
 namespace tandrel {
 
-// Where the version resource's data lies in the file.
-struct ResourceSpan {
-    std::uint64_t offset = 0;
-    std::uint32_t size = 0;
-};
-
-// peHeader, neHeader, leHeader: the file offset of the format's signature.
+// peHeader, neHeader, leHeader: the file offset of the format's signature. The result
+// is the resource's data, which lies in the file as far as the file's size tells.
 // userLanguage picks among the languages of a PE resource.
-Found<ResourceSpan> findPeVersionResource(ModuleBytes& bytes, std::uint64_t peHeader, std::uint16_t userLanguage);
-Found<ResourceSpan> findNeVersionResource(ModuleBytes& bytes, std::uint64_t neHeader);
-Found<ResourceSpan> findLeVersionResource(ModuleBytes& bytes, std::uint64_t leHeader);
+Found<ModuleBytes::Region> findPeVersionResource(ModuleBytes& bytes, std::uint64_t peHeader,
+                                                 std::uint16_t userLanguage);
+Found<ModuleBytes::Region> findNeVersionResource(ModuleBytes& bytes, std::uint64_t neHeader);
+Found<ModuleBytes::Region> findLeVersionResource(ModuleBytes& bytes, std::uint64_t leHeader);
 
 } // namespace tandrel

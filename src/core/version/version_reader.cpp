@@ -3,7 +3,6 @@
 #include "core/fs.h"
 #include "core/version/module_bytes.h"
 #include "core/version/module_format.h"
-#include "core/version/module_reader.h"
 #include "core/version/resource_walkers.h"
 #include "core/version/version_block.h"
 
@@ -27,19 +26,15 @@ private:
     const fs::ReadOnlyFile& file_;
 };
 
-VersionLookup noVersion(std::string_view reason)
+Found<ModuleBytes::Region> findVersionResource(ModuleBytes& bytes, std::uint16_t userLanguage)
 {
-    return {std::nullopt, std::string(reason)};
-}
-
-Found<ResourceSpan> findVersionResource(ModuleBytes& bytes, std::uint16_t userLanguage)
-{
-    using R = Found<ResourceSpan>;
-    const auto dosMagic = bytes.u16(0);
-    const auto newHeader = bytes.u32(format::dosNewHeaderOffset);
+    using R = Found<ModuleBytes::Region>;
+    const auto file = bytes.whole();
+    const auto dosMagic = file.u16(0);
+    const auto newHeader = file.u32(format::dosNewHeaderOffset);
     if (!dosMagic || *dosMagic != format::dosMagic || !newHeader)
         return R::none("not a module");
-    const auto signature = bytes.u16(*newHeader);
+    const auto signature = file.u16(*newHeader);
     if (!signature)
         return R::none("not a module");
     switch (*signature) {
@@ -52,7 +47,7 @@ Found<ResourceSpan> findVersionResource(ModuleBytes& bytes, std::uint16_t userLa
     default:
         break;
     }
-    const auto pe = bytes.u32(*newHeader);
+    const auto pe = file.u32(*newHeader);
     if (pe && *pe == format::peSignature)
         return findPeVersionResource(bytes, *newHeader, userLanguage);
     return R::none("not a module");
@@ -60,30 +55,28 @@ Found<ResourceSpan> findVersionResource(ModuleBytes& bytes, std::uint16_t userLa
 
 } // namespace
 
-VersionLookup readModuleVersion(const ByteSource& source, std::uint16_t userLanguage)
+Found<FileVersion> readModuleVersion(const ByteSource& source, std::uint16_t userLanguage)
 {
     ModuleBytes bytes(source);
     const auto resource = findVersionResource(bytes, userLanguage);
     if (!resource)
-        return noVersion(resource.reason);
+        return Found<FileVersion>::none(resource.reason);
     // The one allocation: the version resource itself, whose size the walkers
     // have checked against the file.
-    std::vector<std::uint8_t> block(resource->size);
-    if (!bytes.read(resource->offset, block.data(), block.size()))
-        return noVersion("version resource unreadable");
-    const auto version = readFixedFileVersion(ByteReader(block.data(), block.size()));
-    if (!version)
-        return noVersion(version.reason);
-    return {*version, {}};
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(resource->size()));
+    if (!resource->read(0, block.data(), block.size()))
+        return Found<FileVersion>::none("version resource unreadable");
+    return readFixedFileVersion(ByteReader(block.data(), block.size()));
 }
 
-VersionLookup readFileVersion(const std::string& path, std::uint16_t userLanguage)
+Found<FileVersion> readFileVersion(const std::string& path, std::uint16_t userLanguage)
 {
-    // The open neither blocks on a FIFO nor accepts anything but a regular file.
     int err = 0;
     const auto file = fs::ReadOnlyFile::open(path, err);
     if (!file)
-        return noVersion(err == EISDIR || err == 0 ? "not a regular file" : "cannot open");
+        return Found<FileVersion>::none(err == EISDIR ? "not a regular file" : "cannot open");
+    if (!file->status().isRegular)
+        return Found<FileVersion>::none("not a regular file");
     return readModuleVersion(FileSource(*file), userLanguage);
 }
 

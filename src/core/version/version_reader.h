@@ -1,8 +1,10 @@
 // Finds the fixed file version in the version resource of a PE, NE or LE module.
 #pragma once
 
+#include "core/version/byte_reader.h"
+#include "core/version/found.h"
+
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace tandrel {
@@ -15,15 +17,13 @@ struct FileVersion {
     bool operator==(const FileVersion&) const = default;
 };
 
-// Either a version or a short reason why there is none ("not a module", ...).
-struct VersionLookup {
-    std::optional<FileVersion> version;
-    std::string reason;
-};
-
 // userLanguage is a Windows language id (0x0409 for US English), used to pick among
-// the languages of the version resource the way the system does.
-VersionLookup readFileVersion(const std::string& path, std::uint16_t userLanguage);
+// the languages of the version resource the way the system does. Without a version
+// the result says why ("not a module", ...).
+Found<FileVersion> readFileVersion(const std::string& path, std::uint16_t userLanguage);
+
+// The same over any source of bytes, so that the fuzzer and the tests need no files.
+Found<FileVersion> readModuleVersion(const ByteSource& source, std::uint16_t userLanguage);
 
 // "%d.%d.%d.%d": major, minor, release, build.
 std::string formatVersion(const FileVersion& version);

@@ -1,0 +1,80 @@
+#include "core/text_file.h"
+
+#include <cstring>
+
+namespace tandrel {
+
+namespace {
+constexpr std::size_t readBlock = 1 << 18;
+}
+
+TextFileReader::TextFileReader(const std::string& path)
+    : file_(fs::InputFile::open(path)), buffer_(std::make_unique<char[]>(readBlock))
+{
+}
+
+bool TextFileReader::fill()
+{
+    if (pos_ < end_)
+        return true;
+    if (eof_)
+        return false;
+    pos_ = 0;
+    end_ = file_.read(buffer_.get(), readBlock);
+    eof_ = end_ == 0;
+    return !eof_;
+}
+
+bool TextFileReader::atEnd()
+{
+    return !fill() || buffer_[pos_] == ctrlZ;
+}
+
+std::string TextFileReader::readLine()
+{
+    std::string line;
+    while (fill()) {
+        const char* begin = buffer_.get() + pos_;
+        const std::size_t avail = end_ - pos_;
+        // Look for the CR first: a Ctrl+Z matters only in front of it, so neither
+        // search runs past the line's end by more than a block.
+        const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', avail));
+        const std::size_t span = cr ? static_cast<std::size_t>(cr - begin) : avail;
+        if (const auto* z = static_cast<const char*>(std::memchr(begin, ctrlZ, span))) {
+            line.append(begin, static_cast<std::size_t>(z - begin));
+            pos_ += static_cast<std::size_t>(z - begin);
+            return line;
+        }
+        line.append(begin, span);
+        pos_ += span;
+        if (cr) {
+            ++pos_;
+            if (fill() && buffer_[pos_] == '\n')
+                ++pos_;
+            return line;
+        }
+    }
+    return line;
+}
+
+void TextFileReader::close()
+{
+    file_.close();
+    pos_ = end_ = 0;
+    eof_ = true;
+}
+
+TextFileWriter::TextFileWriter(const std::string& path) : file_(path) {}
+
+void TextFileWriter::writeLine(std::string_view text)
+{
+    file_.write(text);
+    file_.write("\r\n");
+}
+
+void TextFileWriter::commit()
+{
+    file_.commit();
+}
+
+} // namespace tandrel

@@ -1,0 +1,52 @@
+// Version lists as text: lines ended by CR (LF after it optional), Ctrl+Z ending the text.
+#pragma once
+
+#include "core/fs.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tandrel {
+
+inline constexpr char ctrlZ = 26;
+
+// Reads lines in large blocks; a line has no length limit. Every failure is an IoError.
+class TextFileReader {
+public:
+    // The file must exist; another copy of Tandrel writing it makes the open fail.
+    explicit TextFileReader(const std::string& path);
+
+    // True when no byte is left or the next byte is Ctrl+Z.
+    bool atEnd();
+    // The bytes up to the next CR, Ctrl+Z or the end; consumes the CR and one LF
+    // right after it. Ctrl+Z is never consumed, so at the end every line is empty.
+    std::string readLine();
+    void close();
+
+private:
+    bool fill(); // false at the end of the data
+
+    fs::InputFile file_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool eof_ = false;
+};
+
+// Writes a whole new file: the target is replaced only by commit(), and a writer
+// destroyed without it leaves the target as it was. Every failure is an IoError.
+class TextFileWriter {
+public:
+    // Fails at once for a read-only target, a missing folder or a locked file.
+    explicit TextFileWriter(const std::string& path);
+
+    // The text, then CR LF.
+    void writeLine(std::string_view text);
+    void commit();
+
+private:
+    fs::ReplacementFile file_;
+};
+
+} // namespace tandrel

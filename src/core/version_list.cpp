@@ -1,0 +1,34 @@
+#include "core/version_list.h"
+
+#include "core/text.h"
+#include "core/text_file.h"
+
+namespace tandrel {
+
+std::string FormatVersionListLine(std::string_view name, std::string_view version)
+{
+    std::string line;
+    line.reserve(name.size() + 1 + version.size());
+    line.append(name).append(1, ',').append(version);
+    return line;
+}
+
+VersionListEntry ParseVersionListLine(std::string_view line)
+{
+    const auto comma = line.find(',');
+    std::string_view name;
+    std::string_view version = line;
+    if (comma != std::string_view::npos) {
+        name = line.substr(0, comma);
+        version = line.substr(comma + 1);
+    }
+    return {lowerAscii(trimControls(name)), trimControls(version.substr(0, maxListedVersionLength))};
+}
+
+std::string ReadFirstLine(const std::string& path)
+{
+    TextFileReader reader(path);
+    return reader.readLine();
+}
+
+} // namespace tandrel

@@ -1,0 +1,29 @@
+// The version list file: a description line, then one "name,version" line per grid row.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tandrel {
+
+// A reader keeps at most this many characters of an entry's version.
+inline constexpr std::size_t maxListedVersionLength = 255;
+
+struct VersionListEntry {
+    std::string name;    // trimmed, A to Z lower-cased; empty for a line without a comma
+    std::string version; // trimmed, letter case kept
+    bool operator==(const VersionListEntry&) const = default;
+};
+
+// The name, ",", the version: nothing quoted, nothing trimmed.
+std::string FormatVersionListLine(std::string_view name, std::string_view version);
+
+// Splits at the first comma. There is no quoting, so a name holding a comma comes
+// back split: its rest joins the version.
+VersionListEntry ParseVersionListLine(std::string_view line);
+
+// The file's first line, as the line-reading rule gives it. Throws IoError.
+std::string ReadFirstLine(const std::string& path);
+
+} // namespace tandrel

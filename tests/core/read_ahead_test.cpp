@@ -1,0 +1,212 @@
+#include "core/read_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <stdexcept>
+
+namespace tandrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> numbered(int count)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i)
+        paths.push_back("/f/" + std::to_string(i));
+    return paths;
+}
+
+std::size_t threadsOfProcess()
+{
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                  std::filesystem::directory_iterator{}));
+}
+
+// What the readers do, seen from the test: how many calls started, how many run at once,
+// and a gate that holds them until the test opens it.
+class Readers {
+public:
+    std::string read(const std::string& path)
+    {
+        std::unique_lock lock(mutex_);
+        ++started_;
+        ++reads_[path];
+        maxRunning_ = std::max(maxRunning_, ++running_);
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+        --running_;
+        return "text of " + path;
+    }
+    void open()
+    {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    // Fails the test rather than hang when the readers never get there.
+    bool waitForStarted(int n)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return started_ >= n; });
+    }
+    int started()
+    {
+        const std::lock_guard lock(mutex_);
+        return started_;
+    }
+    int maxRunning()
+    {
+        const std::lock_guard lock(mutex_);
+        return maxRunning_;
+    }
+    std::map<std::string, int> reads()
+    {
+        const std::lock_guard lock(mutex_);
+        return reads_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int started_ = 0;
+    int running_ = 0;
+    int maxRunning_ = 0;
+    std::map<std::string, int> reads_;
+};
+
+TEST(ReadAhead, ResultsComeInTheListsOrderEachPathReadOnce)
+{
+    const ReadAheadLimits limits[] = {{1, 1}, {3, 4}, {8, 32}, {16, 8}, {4, 1000}};
+    const auto paths = numbered(300);
+    for (const auto& limit : limits) {
+        std::mutex mutex;
+        std::map<std::string, int> reads;
+        // Uneven delays so that reads finish out of order.
+        const auto read = [&](const std::string& path) {
+            thread_local std::minstd_rand random(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 200));
+            const std::lock_guard lock(mutex);
+            ++reads[path];
+            return path.size() * 1000 + std::stoul(path.substr(3));
+        };
+        ReadAhead<std::size_t> ahead(paths, read, limit);
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            ASSERT_EQ(*ahead.upcoming(), paths[i]);
+            ASSERT_EQ(ahead.next(), paths[i].size() * 1000 + i) << limit.threads << "/" << limit.window;
+        }
+        EXPECT_EQ(ahead.upcoming(), nullptr);
+        EXPECT_EQ(ahead.position(), paths.size());
+        EXPECT_THROW(ahead.next(), std::out_of_range);
+        EXPECT_EQ(reads.size(), paths.size());
+        for (const auto& [path, n] : reads)
+            EXPECT_EQ(n, 1) << path;
+    }
+}
+
+TEST(ReadAhead, NeverMoreThanTheWindowAheadOrTheThreadsInFlight)
+{
+    {
+        // Nothing taken: the workers stop once the window is full.
+        Readers readers;
+        readers.open();
+        ReadAhead<std::string> ahead(numbered(50), [&](const std::string& p) { return readers.read(p); }, {8, 5});
+        ASSERT_TRUE(readers.waitForStarted(5));
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(readers.started(), 5);
+        // Each result taken makes room again, up to the window ahead of the caller.
+        for (int taken = 1; taken <= 10; ++taken) {
+            EXPECT_EQ(ahead.next(), "text of /f/" + std::to_string(taken - 1));
+            std::this_thread::sleep_for(5ms);
+            EXPECT_LE(readers.started(), taken + 5);
+        }
+    }
+    {
+        // Held readers: the threads are all in flight, and no more.
+        Readers readers;
+        ReadAhead<std::string> ahead(numbered(50), [&](const std::string& p) { return readers.read(p); }, {3, 10});
+        ASSERT_TRUE(readers.waitForStarted(3));
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(readers.maxRunning(), 3);
+        readers.open();
+        for (int i = 0; i < 50; ++i)
+            ahead.next();
+        EXPECT_EQ(readers.maxRunning(), 3);
+    }
+}
+
+TEST(ReadAhead, CancelStartsNoFurtherReadAndDropsWhatWasInFlight)
+{
+    const std::size_t before = threadsOfProcess();
+    Readers readers;
+    {
+        ReadAhead<std::string> ahead(numbered(40), [&](const std::string& p) { return readers.read(p); }, {4, 16});
+        EXPECT_EQ(threadsOfProcess(), before + 4);
+        ASSERT_TRUE(readers.waitForStarted(4));
+        ahead.cancel();
+        readers.open(); // the four in flight come back after the cancel
+        EXPECT_THROW(ahead.next(), std::logic_error);
+    }
+    EXPECT_EQ(readers.started(), 4);
+    EXPECT_EQ(threadsOfProcess(), before);
+}
+
+TEST(ReadAhead, DestroyedPartWayItWaitsForItsReadersAndLeavesNoThread)
+{
+    const std::size_t before = threadsOfProcess();
+    Readers readers;
+    std::atomic<bool> destroyed = false;
+    std::thread opener;
+    {
+        ReadAhead<std::string> ahead(numbered(100), [&](const std::string& p) {
+            auto text = readers.read(p);
+            EXPECT_FALSE(destroyed); // no reader runs past the destructor
+            return text;
+        }, {8, 16});
+        ASSERT_TRUE(readers.waitForStarted(8));
+        opener = std::thread([&] {
+            std::this_thread::sleep_for(20ms);
+            readers.open();
+        });
+    }
+    destroyed = true;
+    opener.join();
+    EXPECT_EQ(threadsOfProcess(), before);
+}
+
+TEST(ReadAhead, WhatTheReaderThrowsComesOutInItsTurn)
+{
+    const auto read = [](const std::string& path) -> int {
+        if (path == "/f/3")
+            throw std::runtime_error("cannot read " + path);
+        return std::stoi(path.substr(3));
+    };
+    ReadAhead<int> ahead(numbered(6), read, {4, 4});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ahead.next(), i);
+    try {
+        ahead.next();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "cannot read /f/3");
+    }
+    EXPECT_EQ(ahead.next(), 4);
+    EXPECT_EQ(ahead.next(), 5);
+}
+
+TEST(ReadAhead, AnEmptyListStartsNoThread)
+{
+    const std::size_t before = threadsOfProcess();
+    ReadAhead<int> ahead({}, [](const std::string&) { return 0; });
+    EXPECT_EQ(threadsOfProcess(), before);
+    EXPECT_EQ(ahead.upcoming(), nullptr);
+}
+
+} // namespace
+} // namespace tandrel

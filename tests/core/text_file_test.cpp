@@ -1,0 +1,294 @@
+#include "core/error.h"
+#include "core/fs.h"
+#include "core/text_file.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tandrel {
+namespace {
+
+std::vector<std::string> readAllLines(const std::string& path)
+{
+    TextFileReader reader(path);
+    std::vector<std::string> lines;
+    while (!reader.atEnd())
+        lines.push_back(reader.readLine());
+    // Reading at the end is no error and yields an empty line, again and again.
+    EXPECT_EQ(reader.readLine(), "");
+    EXPECT_TRUE(reader.atEnd());
+    return lines;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> folderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::listFolder(folder))
+        names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// "code message" of the IoError that f raises, or "none".
+std::string ioFailure(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const IoError& e) {
+        return std::to_string(e.code()) + " " + e.what();
+    }
+    return "none";
+}
+
+// Runs body in a forked child (for limits and identities that must not touch the
+// test process) and returns the text it produced.
+std::string inChild(const std::function<std::string()>& body)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        std::string out;
+        try {
+            out = body();
+        } catch (const std::exception& e) {
+            out = std::string("threw ") + e.what();
+        }
+        [[maybe_unused]] const auto written = ::write(pipeFds[1], out.data(), out.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out;
+}
+
+constexpr uid_t nobody = 65534;
+
+TEST(TextFileReader, SplitsLinesAtCrAndStopsAtCtrlZ)
+{
+    const std::string block(1 << 18, 'b'); // the reader's block size
+    const std::string longLine(10000, 'x');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"empty file", "", {}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"CR alone", "a\rb\r", {"a", "b"}},
+        {"LF alone stays in the line", "a\nb\n", {"a\nb\n"}},
+        {"CR CR LF gives an empty line", "a\r\r\nb", {"a", "", "b"}},
+        {"LF CR", "a\n\rb", {"a\n", "b"}},
+        {"no final line end", "a\r\nlast", {"a", "last"}},
+        {"a lone line end", "\r\n", {""}},
+        {"Ctrl+Z mid-line", "one\r\ntw\x1ao\r\nthree\r\n", {"one", "tw"}},
+        {"Ctrl+Z at a line's start", "one\r\n\x1a" "two\r\n", {"one"}},
+        {"Ctrl+Z first", "\x1a" "a\r\n", {}},
+        {"bytes kept as they are", std::string("\0\xff\t ,1 \r\n", 9), {std::string("\0\xff\t ,1 ", 7)}},
+        {"a 10,000-character line", longLine + "\r\n" + "z", {longLine, "z"}},
+        {"CR LF split across blocks", block.substr(1) + "\r\n" + "next", {block.substr(1), "next"}},
+        {"a line over three blocks", block + block + block + "\r\x1a", {block + block + block}},
+        {"Ctrl+Z first in a block", block.substr(2) + "\r\n" + "\x1a", {block.substr(2)}},
+    };
+    testing::TempFolder temp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readAllLines(temp.write("list.csv", c.bytes)), c.lines);
+    }
+}
+
+TEST(TextFileReader, ReadsAHugeLineWhole)
+{
+    testing::TempFolder temp;
+    std::string big(20 << 20, 'v');
+    big[12345] = '\n';
+    const std::string path = temp.write("big.csv", big + "\r\nend");
+    TextFileReader reader(path);
+    EXPECT_EQ(reader.readLine(), big);
+    EXPECT_EQ(reader.readLine(), "end");
+    EXPECT_TRUE(reader.atEnd());
+}
+
+TEST(TextFileReader, FailuresCarryTheUsersMessages)
+{
+    testing::TempFolder temp;
+    const std::string file = temp.write("list.csv", "a\r\n");
+    const std::string locked = temp.write("locked.csv", "a\r\n");
+    ::chmod(locked.c_str(), 0);
+    auto open = [](const std::string& path) { return [path] { TextFileReader reader(path); }; };
+
+    EXPECT_EQ(ioFailure(open(temp.path() + "/none.csv")), "2 File not found");
+    EXPECT_EQ(ioFailure(open(temp.path() + "/none/list.csv")), "2 Invalid filename");
+    EXPECT_EQ(ioFailure(open(file + "/list.csv")), "20 Invalid filename");
+    EXPECT_EQ(ioFailure(open(temp.path())), "21 I/O error 21");
+    EXPECT_EQ(ioFailure(open(file)), "none");
+
+    // Root reads any file, so the permission check runs under another identity.
+    ::chmod(temp.path().c_str(), 0755);
+    EXPECT_EQ(inChild([&] {
+                  if (::geteuid() == 0 && ::setuid(nobody) != 0)
+                      return std::string("no setuid");
+                  return ioFailure(open(locked));
+              }),
+              "13 File access denied");
+
+    EXPECT_EQ(inChild([&] {
+                  const int probe = ::dup(0);
+                  ::close(probe);
+                  const rlimit limit{static_cast<rlim_t>(probe), static_cast<rlim_t>(probe)};
+                  ::setrlimit(RLIMIT_NOFILE, &limit);
+                  return ioFailure(open(file));
+              }),
+              "24 Too many open files");
+}
+
+TEST(TextFileSharing, AWriterHoldsTheFileAgainstReaders)
+{
+    testing::TempFolder temp;
+    const std::string path = temp.write("list.csv", "old\r\n");
+    auto read = [&] { TextFileReader reader(path); };
+    {
+        TextFileReader first(path);
+        TextFileReader second(path); // readers share
+        EXPECT_EQ(second.readLine(), "old");
+        EXPECT_EQ(ioFailure([&] { TextFileWriter writer(path); }), "11 I/O error 11");
+    }
+    {
+        TextFileWriter writer(path);
+        writer.writeLine("new");
+        EXPECT_EQ(ioFailure(read), "11 I/O error 11");
+        writer.commit();
+    }
+    EXPECT_EQ(readAllLines(path), std::vector<std::string>{"new"});
+    EXPECT_EQ(ioFailure(read), "none");
+}
+
+TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
+{
+    testing::TempFolder temp;
+    const std::string path = temp.write("list.csv", "old list\r\n");
+    {
+        TextFileWriter writer(path);
+        writer.writeLine("desc");
+        writer.writeLine("");
+        writer.writeLine("a.dll,1.0");
+        EXPECT_EQ(fileBytes(path), "old list\r\n");
+        writer.commit();
+    }
+    EXPECT_EQ(fileBytes(path), "desc\r\n\r\na.dll,1.0\r\n");
+    {
+        TextFileWriter abandoned(path);
+        abandoned.writeLine("never");
+    }
+    EXPECT_EQ(fileBytes(path), "desc\r\n\r\na.dll,1.0\r\n");
+    EXPECT_EQ(folderNames(temp.path()), std::vector<std::string>{"list.csv"});
+
+    const std::string fresh = temp.path() + "/fresh.csv";
+    const mode_t mask = ::umask(022);
+    TextFileWriter writer(fresh);
+    writer.commit();
+    ::umask(mask);
+    EXPECT_EQ(fileBytes(fresh), "");
+    EXPECT_EQ(std::filesystem::status(fresh).permissions(), static_cast<std::filesystem::perms>(0644));
+}
+
+TEST(TextFileWriter, AFailedSaveLeavesTheOldListWhole)
+{
+    testing::TempFolder temp;
+    const std::string old = "desc\r\na.dll,1.0\r\n";
+    const std::string path = temp.write("list.csv", old);
+    // A file-size limit makes the write fail part-way, as a full disk would.
+    EXPECT_EQ(inChild([&] {
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{4096, 4096};
+                  ::setrlimit(RLIMIT_FSIZE, &limit);
+                  return ioFailure([&] {
+                      TextFileWriter writer(path);
+                      for (int i = 0; i < 10000; ++i)
+                          writer.writeLine("module" + std::to_string(i) + ".dll,1.0.0.0");
+                      writer.commit();
+                  });
+              }),
+              "27 I/O error 27");
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(folderNames(temp.path()), std::vector<std::string>{"list.csv"});
+}
+
+TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
+{
+    testing::TempFolder temp;
+    const std::string readOnly = temp.write("ro.csv", "keep\r\n");
+    ::chmod(readOnly.c_str(), 0444);
+    auto save = [](const std::string& path) {
+        return [path] {
+            TextFileWriter writer(path);
+            writer.writeLine("x");
+            writer.commit();
+        };
+    };
+    // No write bit is the read-only attribute: refused for root too.
+    EXPECT_EQ(ioFailure(save(readOnly)), "13 File access denied");
+    EXPECT_EQ(fileBytes(readOnly), "keep\r\n");
+    EXPECT_EQ(ioFailure(save(temp.path() + "/none/list.csv")), "2 Invalid filename");
+    EXPECT_EQ(ioFailure(save(temp.path())), "21 I/O error 21");
+
+    const std::string shut = temp.makeFolder("shut");
+    ::chmod(temp.path().c_str(), 0755);
+    ::chmod(shut.c_str(), 0555);
+    EXPECT_EQ(inChild([&] {
+                  if (::geteuid() == 0 && ::setuid(nobody) != 0)
+                      return std::string("no setuid");
+                  return ioFailure(save(shut + "/list.csv"));
+              }),
+              "13 File access denied");
+    EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"ro.csv", "shut"}));
+    EXPECT_TRUE(folderNames(shut).empty());
+}
+
+TEST(TextFileWriter, ALinkKeepsPointingAtTheReplacedFile)
+{
+    testing::TempFolder temp;
+    const std::string real = temp.write("lists/real.csv", "old\r\n");
+    ::chmod(real.c_str(), 0640);
+    const std::string link = temp.path() + "/link.csv";
+    std::filesystem::create_symlink("lists/real.csv", link);
+
+    fs::replaceFile(link, "new\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(fileBytes(real), "new\r\n");
+    EXPECT_EQ(std::filesystem::status(real).permissions(), static_cast<std::filesystem::perms>(0640));
+    EXPECT_EQ(folderNames(temp.path() + "/lists"), std::vector<std::string>{"real.csv"});
+    EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"link.csv", "lists"}));
+}
+
+} // namespace
+} // namespace tandrel

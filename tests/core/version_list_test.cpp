@@ -1,0 +1,69 @@
+#include "core/error.h"
+#include "core/version_list.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace tandrel {
+namespace {
+
+TEST(VersionListLine, ParsesAtTheFirstCommaTrimmedAndLowerCased)
+{
+    const std::string v300 = "1." + std::string(297, '9') + "x";
+    const std::string cutAtBlank = std::string(254, '7') + " tail"; // the cut leaves a blank to trim
+    struct Case {
+        std::string line;
+        VersionListEntry entry;
+    };
+    const Case cases[] = {
+        {"kernel32.dll,4.0.1381.4", {"kernel32.dll", "4.0.1381.4"}},
+        {" Kernel32.DLL , 4.0.1381.4 ", {"kernel32.dll", "4.0.1381.4"}},
+        {"\t\x01name\x1f,\nv 1\x7f ", {"name", "v 1\x7f"}}, // bytes 0..32 only
+        {"SETUP.EXE,Beta B", {"setup.exe", "Beta B"}},
+        {"\xC3\x84GYPTEN.DLL,1", {"\xC3\x84gypten.dll", "1"}}, // only A to Z change
+        {"a,b,c", {"a", "b,c"}},
+        {"x,", {"x", ""}},
+        {",1.0", {"", "1.0"}},
+        {"", {"", ""}},
+        {"   ", {"", ""}},
+        {"foo.dll 1.0", {"", "foo.dll 1.0"}},
+        {"my,file.dll,1.0.0.0", {"my", "file.dll,1.0.0.0"}},
+        {"a.dll," + v300, {"a.dll", v300.substr(0, 255)}},
+        {"a.dll," + std::string(255, '5'), {"a.dll", std::string(255, '5')}},
+        {"a.dll," + cutAtBlank, {"a.dll", std::string(254, '7')}},
+        {std::string(300, 'n'), {"", std::string(255, 'n')}},
+        {"a b.dll,1", {"a b.dll", "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ParseVersionListLine(c.line), c.entry);
+    }
+}
+
+TEST(VersionListLine, FormatsWithoutQuotingSoACommaInANameSplitsOnReading)
+{
+    EXPECT_EQ(FormatVersionListLine("a.dll", "1.0.0.0"), "a.dll,1.0.0.0");
+    EXPECT_EQ(FormatVersionListLine("only.dll", ""), "only.dll,");
+    EXPECT_EQ(FormatVersionListLine(" x ", " 2 "), " x , 2 ");
+    EXPECT_EQ(FormatVersionListLine("my,file.dll", "1.0.0.0"), "my,file.dll,1.0.0.0");
+    EXPECT_EQ(ParseVersionListLine(FormatVersionListLine("my,file.dll", "1.0.0.0")),
+              (VersionListEntry{"my", "file.dll,1.0.0.0"}));
+}
+
+TEST(VersionListFile, TheFirstLineIsTheDescription)
+{
+    testing::TempFolder temp;
+    EXPECT_EQ(ReadFirstLine(temp.write("a.csv", "Before the update\r\na.dll,1\r\n")), "Before the update");
+    EXPECT_EQ(ReadFirstLine(temp.write("b.csv", "")), "");
+    EXPECT_EQ(ReadFirstLine(temp.write("c.csv", "one\ntwo\n")), "one\ntwo\n");
+    EXPECT_EQ(ReadFirstLine(temp.write("d.csv", "de\x1ascription\r\n")), "de");
+    try {
+        ReadFirstLine(temp.path() + "/none.csv");
+        FAIL();
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+}
+
+} // namespace
+} // namespace tandrel

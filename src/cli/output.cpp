@@ -42,7 +42,7 @@ void CheckedOutput::flush()
 
 std::string errorLine(const std::string& path, const IoError& error)
 {
-    std::string line = "tandrel-cli: " + escapeField(path) + ": " + error.what();
+    std::string line = escapeField(path) + ": " + error.what();
     if (std::string_view(error.what()).starts_with("I/O error "))
         line += std::string(" (") + std::strerror(error.code()) + ")";
     return line;
@@ -50,7 +50,7 @@ std::string errorLine(const std::string& path, const IoError& error)
 
 void reportError(const std::string& path, const IoError& error)
 {
-    reportError(errorLine(path, error).substr(std::strlen("tandrel-cli: ")));
+    reportError(errorLine(path, error));
 }
 
 void reportError(const std::string& message)

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -24,10 +25,17 @@ private:
     std::FILE* stream_;
 };
 
-// The line for an error: "tandrel-cli: PATH: MESSAGE", the path escaped, and for a code
-// that the window only numbers ("I/O error 40") the system's own words after it.
+// An error that ends a verb, worded for standard error.
+class VerbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "PATH: MESSAGE", the path escaped, and for a code that the window only numbers
+// ("I/O error 40") the system's own words after it.
 std::string errorLine(const std::string& path, const IoError& error);
 void reportError(const std::string& path, const IoError& error);
+// "tandrel-cli: MESSAGE" on standard error.
 void reportError(const std::string& message);
 
 // A bar on standard error while a long scan runs, drawn only when standard error is a

@@ -1,5 +1,6 @@
 #include "core/version_list.h"
 
+#include "core/differs.h"
 #include "core/text.h"
 #include "core/text_file.h"
 
@@ -29,6 +30,15 @@ std::string ReadFirstLine(const std::string& path)
 {
     TextFileReader reader(path);
     return reader.readLine();
+}
+
+void saveVersionList(const CellStore& cells, const std::string& path, std::string_view description)
+{
+    TextFileWriter writer(path);
+    writer.writeLine(description);
+    for (int row = 1; row < cells.rowCount(); ++row)
+        writer.writeLine(FormatVersionListLine(cells.cell(fileNameColumn, row), cells.cell(versionColumn, row)));
+    writer.commit();
 }
 
 } // namespace tandrel

@@ -1,6 +1,8 @@
 // The version list file: a description line, then one "name,version" line per grid row.
 #pragma once
 
+#include "core/cell_store.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -25,5 +27,9 @@ VersionListEntry ParseVersionListLine(std::string_view line);
 
 // The file's first line, as the line-reading rule gives it. Throws IoError.
 std::string ReadFirstLine(const std::string& path);
+
+// Writes the description, then File Name and Version of rows 1 and up. The file
+// is replaced only once all of it is written. Throws IoError.
+void saveVersionList(const CellStore& cells, const std::string& path, std::string_view description);
 
 } // namespace tandrel

@@ -1,0 +1,157 @@
+#include "core/error.h"
+#include "core/version_list.h"
+#include "core/version_list_merge.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tandrel {
+namespace {
+
+using Row = std::vector<std::string>; // File Name, Version, Old Version
+using Rows = std::vector<Row>;
+
+const Row titles{" File Name", " Version", " Old Version"};
+
+CellStore storeOf(const Rows& rows)
+{
+    CellStore cells(3, static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < 3; ++c)
+            cells.setCell(c, r, rows[r][c]);
+    return cells;
+}
+
+Rows rowsOf(const CellStore& cells)
+{
+    Rows rows;
+    for (int r = 0; r < cells.rowCount(); ++r)
+        rows.push_back({cells.cell(0, r), cells.cell(1, r), cells.cell(2, r)});
+    return rows;
+}
+
+// The rows the store shows again when it grows must all be blank.
+bool rowsPastTheEndAreBlank(CellStore cells)
+{
+    const int end = cells.rowCount();
+    cells.setRowCount(end + 4);
+    for (int r = end; r < end + 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (!cells.cell(c, r).empty())
+                return false;
+    return true;
+}
+
+const Rows scanned{titles, {"a.dll", "1.0", ""}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}};
+const std::string sameList = "before\r\na.dll,1.0\r\nb.dll,2.0\r\nc.exe,3.0\r\n";
+
+TEST(VersionListMerge, LoadsIntoTheOldVersionColumnAndCountsTheDifferences)
+{
+    struct Case {
+        const char* what;
+        Rows initial;
+        std::vector<std::string> lists; // loaded in turn; the count is the last one's
+        Rows final;
+        int count;
+    };
+    const Case cases[] = {
+        {"the same, unchanged folder", scanned, {sameList},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", "3.0"}}, 0},
+        {"one version changed", scanned, {"d\r\na.dll,1.0\r\nb.dll,2.1\r\nc.exe,3.0\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.1"}, {"c.exe", "3.0", "3.0"}}, 1},
+        {"an empty file", scanned, {""}, scanned, 3},
+        {"the description only", scanned, {"d\r\n"}, scanned, 3},
+        {"names only in the list are appended", scanned, {"d\r\nnew.dll,4.0\r\ngone.dll,\r\na.dll,1.0\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"new.dll", "", "4.0"},
+          {"gone.dll", "", ""}},
+         3},
+        {"a second load replaces the first", scanned, {"d\r\na.dll,0.9\r\nold.dll,1\r\nolder.dll,2\r\n", "d\r\nb.dll,2.0\r\n"},
+         {titles, {"a.dll", "1.0", ""}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", ""}}, 2},
+        {"capitals in the list", scanned, {"d\r\nA.DLL,1.0\r\n B.Dll ,2.0\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", ""}}, 1},
+        {"a blank last line", scanned, {sameList + "\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", "3.0"}, {"", "", ""}}, 0},
+        {"a name listed twice: one row, the later version", scanned, {"d\r\na.dll,0.9\r\nx.dll,1\r\na.dll,1.0\r\nx.dll,2\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"x.dll", "", "2"}}, 3},
+        {"empty names go to the first row without a name",
+         {titles, {"a.dll", "1.0", ""}, {"", "5.0", ""}, {"", "6.0", ""}}, {"d\r\n,5.0\r\n"},
+         {titles, {"a.dll", "1.0", ""}, {"", "5.0", "5.0"}, {"", "6.0", ""}}, 2},
+        {"empty names appended once", scanned, {"d\r\n,1\r\nno comma\r\n"},
+         {titles, {"a.dll", "1.0", ""}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"", "", "no comma"}}, 4},
+        {"the rows an aborted scan left empty are dropped",
+         {titles, {"a.dll", "1.0", ""}, {"", "", ""}, {"", "", ""}}, {"d\r\nb.dll,2\r\n"},
+         {titles, {"a.dll", "1.0", ""}, {"b.dll", "", "2"}}, 2},
+        {"a grid of its title row only", {titles}, {"d\r\nx.dll,1\r\ny.dll,\r\nx.dll,2\r\n"},
+         {titles, {"x.dll", "", "2"}, {"y.dll", "", ""}}, 1},
+        {"twice into such a grid: row 1 stays", {titles}, {"d\r\nx.dll,1\r\ny.dll,2\r\n", "d\r\nz.dll,5\r\n"},
+         {titles, {"x.dll", "", ""}, {"z.dll", "", "5"}}, 1},
+        {"twice into such a grid: row 1 merged", {titles}, {"d\r\nx.dll,1\r\ny.dll,2\r\n", "d\r\nx.dll,7\r\n"},
+         {titles, {"x.dll", "", "7"}}, 1},
+    };
+    testing::TempFolder temp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CellStore cells = storeOf(c.initial);
+        int count = -1;
+        for (const auto& list : c.lists)
+            count = loadVersionList(cells, temp.write("list.csv", list));
+        EXPECT_EQ(rowsOf(cells), c.final);
+        EXPECT_EQ(count, c.count);
+        EXPECT_TRUE(rowsPastTheEndAreBlank(cells));
+    }
+}
+
+TEST(VersionListMerge, AFailedOpenLeavesTheGridCleanedUp)
+{
+    CellStore cells = storeOf({titles, {"a.dll", "1.0", "1.0"}, {"x.dll", "", "2"}});
+    testing::TempFolder temp;
+    try {
+        loadVersionList(cells, temp.path() + "/none.csv");
+        FAIL();
+    } catch (const IoError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    EXPECT_EQ(rowsOf(cells), (Rows{titles, {"a.dll", "1.0", ""}}));
+}
+
+TEST(VersionListMerge, EntriesAddedByHandFollowTheSameRule)
+{
+    // The title row is searched too, as the column is: only an unparsed name can hit it.
+    CellStore cells = storeOf({titles, {"a.dll", "1.0", ""}, {"a.dll", "1.1", ""}});
+    VersionListMerge merge(cells);
+    merge.add("a.dll", "1.1");
+    merge.add(" File Name", "t");
+    merge.add("n.dll", "1");
+    merge.add("n.dll", "2");
+    EXPECT_EQ(rowsOf(cells), (Rows{{" File Name", " Version", "t"}, {"a.dll", "1.0", "1.1"}, {"a.dll", "1.1", ""},
+                                   {"n.dll", "", "2"}}));
+}
+
+TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)
+{
+    testing::TempFolder temp;
+    const std::string path = temp.path() + "/list.csv";
+    // After a comparison: the appended row is written with a lone comma, Old Version never.
+    CellStore cells = storeOf({titles, {"a.dll", "1.0", "0.9"}, {"b.dll", "2.0", ""}, {"only.dll", "", "3"}});
+    saveVersionList(cells, path, "before the update");
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), "before the update\r\na.dll,1.0\r\nb.dll,2.0\r\nonly.dll,\r\n");
+
+    CellStore rescan = storeOf(scanned);
+    saveVersionList(rescan, path, "");
+    EXPECT_EQ(loadVersionList(rescan, path), 0);
+
+    CellStore titleOnly = storeOf({titles});
+    saveVersionList(titleOnly, path, "");
+    EXPECT_EQ(ReadFirstLine(path), "");
+    EXPECT_EQ(std::filesystem::file_size(path), 2u);
+}
+
+} // namespace
+} // namespace tandrel

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -23,6 +25,47 @@ Found<FileVersion> lookup(const Bytes& bytes, std::uint16_t userLanguage = 0x040
 std::string versionOf(const Bytes& bytes, std::uint16_t userLanguage = 0x0409)
 {
     const auto found = lookup(bytes, userLanguage);
+    return found ? formatVersion(*found) : "none: " + std::string(found.reason);
+}
+
+// Claims size bytes and holds only the pieces placed in it: the rest reads as zeros,
+// as the holes of a sparse file do, and nothing reads from readableUpTo on, as when
+// a file shrinks after its size was taken. Counts the bytes it hands out.
+class ClaimingSource : public ByteSource {
+public:
+    explicit ClaimingSource(std::uint64_t size) : size_(size) {}
+    void place(std::uint64_t at, const Bytes& bytes) { pieces_.push_back({at, bytes}); }
+
+    std::uint64_t readableUpTo = UINT64_MAX;
+    mutable std::uint64_t bytesRead = 0;
+
+    std::uint64_t size() const override { return size_; }
+    std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const override
+    {
+        const std::uint64_t end = std::min(size_, readableUpTo);
+        if (offset >= end)
+            return 0;
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(n, end - offset));
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        std::fill(out, out + count, 0);
+        for (const auto& [at, bytes] : pieces_) {
+            const std::uint64_t from = std::max(at, offset);
+            const std::uint64_t to = std::min(at + bytes.size(), offset + count);
+            for (std::uint64_t i = from; i < to; ++i)
+                out[i - offset] = bytes[i - at];
+        }
+        bytesRead += count;
+        return count;
+    }
+
+private:
+    std::uint64_t size_;
+    std::vector<std::pair<std::uint64_t, Bytes>> pieces_;
+};
+
+std::string versionOf(const ByteSource& source)
+{
+    const auto found = readModuleVersion(source, 0x0409);
     return found ? formatVersion(*found) : "none: " + std::string(found.reason);
 }
 
@@ -166,8 +209,7 @@ TEST(VersionReader, NeverReadsTheValueFromBeyondTheResource)
         const std::uint32_t valueEnd = sixteenBit ? 20 + 52 : 40 + 52;
         for (const std::uint32_t size : {valueEnd, valueEnd - 1}) {
             auto image = fixture::buildPe({.resources = {{.data = block}}});
-            const std::size_t dataEntry = image.resourceDirectory + 3 * 24; // after three one-entry directories
-            put32(image.bytes, dataEntry + 4, size);
+            put32(image.bytes, image.dataEntry + 4, size);
             EXPECT_EQ(versionOf(image.bytes), size == valueEnd ? "1.2.3.4" : "none: fixed file information outside the version block");
         }
     }
@@ -177,31 +219,40 @@ TEST(VersionReader, BrokenPeImages)
 {
     const Bytes block = fixture::versionBlock32({1, 2, 3, 4});
     const auto good = fixture::buildPe({.resources = {{.data = block}}});
-    const std::size_t typeEntry = good.resourceDirectory + 16;
-    const std::size_t dataEntry = good.resourceDirectory + 3 * 24;
+    // Entries are an id, then a target; a data entry is an RVA, then a size.
     const struct {
         const char* name;
         std::function<void(Bytes&)> breakIt;
         const char* reason;
     } cases[] = {
-        {"truncated in the file header", [&](Bytes& b) { b.resize(good.peHeader + 10); }, "truncated PE header"},
-        {"truncated in the optional header", [&](Bytes& b) { b.resize(good.optionalHeader + 80); },
+        {"truncated in the file header", [&](Bytes& b) { b.resize(good.sizeOfOptionalHeader); }, "truncated PE header"},
+        {"truncated in the data directories", [&](Bytes& b) { b.resize(good.resourceDataDirectory + 2); },
          "truncated PE optional header"},
-        {"section table past the end", [&](Bytes& b) { put16(b, good.peHeader + 20, 0xF000); },
+        {"section table past the end", [&](Bytes& b) { put16(b, good.sizeOfOptionalHeader, 0xF000); },
          "resource directory outside the file"},
         {"many sections past the end",
-         [&](Bytes& b) { put16(b, good.peHeader + 6, 0xFFFF); put32(b, good.optionalHeader + 96 + 16, 0x50000); },
+         [&](Bytes& b) { put16(b, good.numberOfSections, 0xFFFF); put32(b, good.resourceDataDirectory, 0x50000); },
          "resource directory outside the file"},
         {"unknown optional header", [&](Bytes& b) { put16(b, good.optionalHeader, 0x107); }, "unknown PE optional header"},
-        {"resource directory that points to itself", [&](Bytes& b) { put32(b, typeEntry + 4, 0x80000000); },
+        {"type entry that points back to the root", [&](Bytes& b) { put32(b, good.typeEntry + 4, 0x80000000); },
          "no version resource"},
-        {"name directory that points back to the root", [&](Bytes& b) { put32(b, good.resourceDirectory + 40 + 4, 0x80000000); },
+        {"name entry that points back to the root", [&](Bytes& b) { put32(b, good.nameEntry + 4, 0x80000000); },
+         "malformed resource directory"},
+        {"type entry that holds data", [&](Bytes& b) { put32(b, good.typeEntry + 4, 0x10); },
+         "malformed resource directory"},
+        {"name entry that holds data", [&](Bytes& b) { put32(b, good.nameEntry + 4, 0x10); },
          "malformed resource directory"},
         {"entry count beyond the section", [&](Bytes& b) { put16(b, good.resourceDirectory + 14, 0xFFFF); },
          "resource directory outside its section"},
-        {"data entry pointing outside", [&](Bytes& b) { put32(b, dataEntry, 0x7FFFFFF0); }, "version resource outside the file"},
-        {"resource size of 4 GiB", [&](Bytes& b) { put32(b, dataEntry + 4, 0xFFFFFFFF); }, "version resource outside the file"},
-        {"key without its end", [&](Bytes& b) { put32(b, dataEntry + 4, 20); }, "version block key not terminated"},
+        {"data entry beyond the section", [&](Bytes& b) { put32(b, good.languageEntry + 4, 0x7FFFFFF0); },
+         "resource data entry outside its section"},
+        {"file cut inside the data entry", [&](Bytes& b) { b.resize(good.dataEntry + 6); },
+         "resource data entry outside the file"},
+        {"data pointing outside", [&](Bytes& b) { put32(b, good.dataEntry, 0x7FFFFFF0); }, "version resource outside the file"},
+        {"resource size of 4 GiB", [&](Bytes& b) { put32(b, good.dataEntry + 4, 0xFFFFFFFF); },
+         "version resource outside the file"},
+        {"resource of three bytes", [&](Bytes& b) { put32(b, good.dataEntry + 4, 3); }, "version block too short"},
+        {"key without its end", [&](Bytes& b) { put32(b, good.dataEntry + 4, 20); }, "version block key not terminated"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,19 +275,25 @@ TEST(VersionReader, BrokenNeAndLeImages)
         std::function<void(Bytes&)> breakIt;
         const char* reason;
     } cases[] = {
-        {"NE table past the end", neImage.bytes, [&](Bytes& b) { put16(b, neImage.neHeader + 0x24, 0xFF00); },
+        {"NE header truncated", neImage.bytes, [&](Bytes& b) { b.resize(neImage.resourceTableField + 1); },
+         "truncated NE header"},
+        {"NE table past the end", neImage.bytes, [&](Bytes& b) { put16(b, neImage.resourceTableField, 0xFF00); },
          "resource table outside the file"},
-        {"NE count past the end", neImage.bytes,
-         [&](Bytes& b) { put16(b, neImage.resourceTable + 4, 0x3000); put16(b, neImage.resourceTable + 2, 0x800E); },
+        {"NE count past the end, under another type", neImage.bytes,
+         [&](Bytes& b) { put16(b, neImage.versionTypeInfo, 0x800E); put16(b, neImage.versionTypeInfo + 2, 0x3000); },
          "resource table outside the file"},
-        {"NE resource past the end", neImage.bytes, [&](Bytes& b) { put16(b, neImage.resourceTable + 10, 0xFFFF); },
+        {"NE resource past the end", neImage.bytes, [&](Bytes& b) { put16(b, neImage.versionNameInfo, 0xFFFF); },
          "version resource outside the file"},
-        {"NE shift too large", neImage.bytes, [&](Bytes& b) { put16(b, neImage.resourceTable, 40); }, "bad resource alignment"},
-        {"LE header truncated", leImage.bytes, [&](Bytes& b) { b.resize(leImage.leHeader + 0xB0); }, "truncated LE header"},
-        {"LE resource past the end", leImage.bytes, [&](Bytes& b) { put32(b, leImage.leHeader + 0xBC, 0x10000); },
+        {"NE resource of length 0", neImage.bytes, [&](Bytes& b) { put16(b, neImage.versionNameInfo + 2, 0); },
+         "empty version resource"},
+        {"LE header truncated", leImage.bytes, [&](Bytes& b) { b.resize(leImage.winResOffset + 2); }, "truncated LE header"},
+        {"LE resource past the end", leImage.bytes, [&](Bytes& b) { put32(b, leImage.winResLength, 0x10000); },
          "version resource outside the file"},
-        {"LE record longer than the resource", leImage.bytes,
-         [&](Bytes& b) { put32(b, leImage.resourceRecord + 8, 0xFFFFFFFF); }, "version resource longer than its record"},
+        {"LE length shorter than the record", leImage.bytes, [&](Bytes& b) { put32(b, leImage.winResLength, 11); },
+         "version resource shorter than its record"},
+        {"LE record longer than the resource", leImage.bytes, [&](Bytes& b) { put32(b, leImage.recordSize, 0xFFFFFFFF); },
+         "version resource longer than its record"},
+        {"LE record of size 0", leImage.bytes, [&](Bytes& b) { put32(b, leImage.recordSize, 0); }, "empty version resource"},
         {"LE record of another type", leImage.bytes, [&](Bytes& b) { put16(b, leImage.resourceRecord + 1, 6); },
          "no version resource"},
     };
@@ -248,6 +305,105 @@ TEST(VersionReader, BrokenNeAndLeImages)
         EXPECT_FALSE(found);
         EXPECT_EQ(found.reason, c.reason);
     }
+}
+
+// Each limit in pairs: at the limit the version is read, one past it it is not.
+TEST(VersionReader, LimitsHoldUpToTheirEdge)
+{
+    const Bytes block32 = fixture::versionBlock32({1, 2, 3, 4});
+    const Bytes block16 = fixture::versionBlock16({1, 2, 3, 4});
+    const auto pe = fixture::buildPe({.resources = {{.data = block32}}});
+    const auto le = fixture::buildLe(block16);
+
+    auto dataDirectories = [&](std::uint32_t count) {
+        Bytes b = pe.bytes;
+        put32(b, pe.numberOfRvaAndSizes, count);
+        return b;
+    };
+    // The LE resource gets four bytes of room after the block; the record may claim them all.
+    auto leRecord = [&](std::uint32_t size) {
+        Bytes b = le.bytes;
+        put32(b, le.winResLength, static_cast<std::uint32_t>(12 + block16.size() + 4));
+        put32(b, le.recordSize, size);
+        return b;
+    };
+    // A copy of the data entry moved to end at the resource section's end, or one byte past;
+    // the section is made to end 0x100 bytes before the file does.
+    auto dataEntryEndingAt = [&](std::size_t pastSectionEnd) {
+        Bytes b = pe.bytes;
+        const std::size_t sectionSize = b.size() - pe.resourceDirectory;
+        b.resize(b.size() + 0x200, 0);
+        put32(b, pe.resourceSizeOfRawData, static_cast<std::uint32_t>(sectionSize + 0x100));
+        const std::size_t moved = sectionSize + 0x100 - 16 + pastSectionEnd;
+        std::copy_n(pe.bytes.begin() + static_cast<std::ptrdiff_t>(pe.dataEntry), 16,
+                    b.begin() + static_cast<std::ptrdiff_t>(pe.resourceDirectory + moved));
+        put32(b, pe.languageEntry + 4, static_cast<std::uint32_t>(moved));
+        return b;
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* result;
+    } cases[] = {
+        {"three data directories", dataDirectories(3), "1.2.3.4"},
+        {"two data directories", dataDirectories(2), "none: no resource directory"},
+        {"LE record as long as its resource", leRecord(static_cast<std::uint32_t>(block16.size() + 4)), "1.2.3.4"},
+        {"LE record one byte longer", leRecord(static_cast<std::uint32_t>(block16.size() + 5)),
+         "none: version resource longer than its record"},
+        {"PE data entry ending at the section's end", dataEntryEndingAt(0), "1.2.3.4"},
+        {"PE data entry one byte past it", dataEntryEndingAt(1), "none: resource data entry outside its section"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(versionOf(c.bytes), c.result);
+    }
+}
+
+// With a shift of 31 a resource can only start at 0 or 2 GiB, so the module is a sparse one.
+TEST(VersionReader, NeAlignmentShiftsUpTo31)
+{
+    const Bytes block = fixture::versionBlock16({1, 2, 3, 4});
+    const auto image = fixture::buildNe({{.data = block}});
+    for (const std::uint16_t shift : {31, 32}) {
+        SCOPED_TRACE(shift);
+        Bytes head = image.bytes;
+        put16(head, image.resourceTable, shift);
+        put16(head, image.versionNameInfo, 1); // 2 GiB
+        put16(head, image.versionNameInfo + 2, 1);
+        ClaimingSource source((std::uint64_t{1} << 31) + block.size());
+        source.place(0, head);
+        source.place(std::uint64_t{1} << 31, block);
+        EXPECT_EQ(versionOf(source), shift == 31 ? "1.2.3.4" : "none: bad resource alignment");
+    }
+}
+
+// The value's four-byte boundary counts from the block's start, wherever the block lies in the file.
+TEST(VersionReader, AlignsTheValueWithinTheBlockNotTheFile)
+{
+    for (const bool sixteenBit : {false, true}) {
+        const Bytes block = fixture::versionBlock({.file = {1, 2, 3, 4}, .sixteenBit = sixteenBit});
+        const auto image = fixture::buildPe({.resources = {{.data = block}}});
+        const std::uint32_t rva = fixture::get32(image.bytes, image.dataEntry);
+        const std::size_t at = image.resourceDirectory + (rva - image.resourceRva);
+        for (const std::uint32_t shift : {1u, 2u, 3u}) {
+            SCOPED_TRACE(shift);
+            Bytes b = image.bytes;
+            std::copy_n(block.begin(), block.size(), b.begin() + static_cast<std::ptrdiff_t>(at + shift));
+            put32(b, image.dataEntry, rva + shift);
+            ASSERT_NE((at + shift) % 4, 0u);
+            EXPECT_EQ(versionOf(b), "1.2.3.4");
+        }
+    }
+}
+
+// A file that shrinks after its size was taken: the record is still there, the block is not.
+TEST(VersionReader, ShortReadsLeaveTheVersionUnread)
+{
+    const auto image = fixture::buildLe(fixture::versionBlock16({1, 2, 3, 4}));
+    ClaimingSource source(image.bytes.size());
+    source.place(0, image.bytes);
+    source.readableUpTo = image.resourceRecord + 12;
+    EXPECT_EQ(versionOf(source), "none: version resource unreadable");
 }
 
 // Cut short anywhere, a module yields its own version or none, never another one.

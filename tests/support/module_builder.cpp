@@ -21,6 +21,14 @@ void put32(Bytes& bytes, std::size_t offset, std::uint32_t value)
     put16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
+std::uint32_t get32(const Bytes& bytes, std::size_t offset)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;)
+        value = value << 8 | bytes.at(offset + i);
+    return value;
+}
+
 void writeFile(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -117,9 +125,17 @@ Bytes versionBlock16(const FileVersion& file)
 
 namespace {
 
+// Where the first version resource (type 16, id 1) sits in its section.
+struct VersionSlots {
+    std::size_t typeEntry = 0;
+    std::size_t nameEntry = 0;
+    std::size_t languageEntry = 0;
+    std::size_t dataEntry = 0;
+};
+
 // The resource tree: directories first, then the data entries, then the data,
 // the way resource compilers lay it out.
-Bytes resourceSection(const std::vector<Resource>& resources, std::uint32_t sectionRva)
+Bytes resourceSection(const std::vector<Resource>& resources, std::uint32_t sectionRva, VersionSlots& slots)
 {
     std::map<std::uint16_t, std::map<std::uint16_t, std::vector<const Resource*>>> tree;
     for (const auto& r : resources)
@@ -159,6 +175,8 @@ Bytes resourceSection(const std::vector<Resource>& resources, std::uint32_t sect
             directory(languagesAt, languages.size());
             std::size_t languageSlot = languagesAt + 16;
             for (const Resource* r : languages) {
+                if (type == 16 && id == 1 && slots.dataEntry == 0)
+                    slots = {typeSlot - 8, nameSlot - 8, languageSlot, nextEntry};
                 put32(out, languageSlot, r->language);
                 put32(out, languageSlot + 4, static_cast<std::uint32_t>(nextEntry));
                 languageSlot += 8;
@@ -205,8 +223,10 @@ PeImage buildPe(const PeOptions& o)
     put32(b, image.peHeader, 0x00004550);
     const std::size_t fileHeader = image.peHeader + 4;
     put16(b, fileHeader, o.pe32Plus ? 0x8664 : 0x014C);
-    put16(b, fileHeader + 2, sectionCount);
-    put16(b, fileHeader + 16, optionalSize);
+    image.numberOfSections = fileHeader + 2;
+    image.sizeOfOptionalHeader = fileHeader + 16;
+    put16(b, image.numberOfSections, sectionCount);
+    put16(b, image.sizeOfOptionalHeader, optionalSize);
     put16(b, fileHeader + 18, 0x2102); // executable, 32-bit words, DLL
 
     image.optionalHeader = fileHeader + 20;
@@ -214,7 +234,8 @@ PeImage buildPe(const PeOptions& o)
     image.sectionTable = opt + optionalSize;
     const std::uint32_t headersSize = static_cast<std::uint32_t>(alignUp(image.sectionTable + 40 * sectionCount, fileAlignment));
     const std::uint32_t codeRaw = static_cast<std::uint32_t>(alignUp(o.codeSize, fileAlignment));
-    const Bytes rsrc = hasResources ? resourceSection(o.resources, 0) : Bytes{};
+    VersionSlots slots;
+    const Bytes rsrc = hasResources ? resourceSection(o.resources, 0, slots) : Bytes{};
     const std::uint32_t codeRva = sectionAlignment;
     const std::uint32_t rsrcRva = static_cast<std::uint32_t>(codeRva + alignUp(codeRaw, sectionAlignment));
     const std::uint32_t rsrcRaw = static_cast<std::uint32_t>(alignUp(rsrc.size(), fileAlignment));
@@ -229,8 +250,8 @@ PeImage buildPe(const PeOptions& o)
     put32(b, opt + 56, imageSize);
     put32(b, opt + 60, headersSize);
     put16(b, opt + 68, 2); // Windows GUI
-    const std::size_t rvaCount = opt + (o.pe32Plus ? 108 : 92);
-    put32(b, rvaCount, 16);
+    image.numberOfRvaAndSizes = opt + (o.pe32Plus ? 108 : 92);
+    put32(b, image.numberOfRvaAndSizes, 16);
 
     auto section = [&](int index, const char* name, std::uint32_t rva, std::uint32_t virtualSize, std::uint32_t raw,
                        std::uint32_t rawAt, std::uint32_t flags) {
@@ -249,15 +270,22 @@ PeImage buildPe(const PeOptions& o)
     if (hasResources) {
         const std::uint32_t rsrcAt = headersSize + codeRaw;
         section(1, ".rsrc", rsrcRva, static_cast<std::uint32_t>(rsrc.size()), rsrcRaw, rsrcAt, 0x40000040);
-        const std::size_t directoryEntry = opt + (o.pe32Plus ? 112 : 96) + 2 * 8;
-        put32(b, directoryEntry, rsrcRva);
-        put32(b, directoryEntry + 4, static_cast<std::uint32_t>(rsrc.size()));
+        image.resourceSizeOfRawData = image.sectionTable + 40 + 16;
+        image.resourceDataDirectory = opt + (o.pe32Plus ? 112 : 96) + 2 * 8;
+        put32(b, image.resourceDataDirectory, rsrcRva);
+        put32(b, image.resourceDataDirectory + 4, static_cast<std::uint32_t>(rsrc.size()));
         // The section was laid out at RVA 0; data entries hold RVAs, so move them.
-        Bytes placed = resourceSection(o.resources, rsrcRva);
+        Bytes placed = resourceSection(o.resources, rsrcRva, slots);
         placed.resize(rsrcRaw, 0);
         append(b, placed);
         image.resourceDirectory = rsrcAt;
         image.resourceRva = rsrcRva;
+        if (slots.dataEntry != 0) {
+            image.typeEntry = rsrcAt + slots.typeEntry;
+            image.nameEntry = rsrcAt + slots.nameEntry;
+            image.languageEntry = rsrcAt + slots.languageEntry;
+            image.dataEntry = rsrcAt + slots.dataEntry;
+        }
     }
     return image;
 }
@@ -295,7 +323,8 @@ NeImage buildNe(const std::vector<Resource>& resources, std::uint16_t alignShift
     const std::size_t names = image.resourceTable + tableSize;
     const std::string moduleName = "\x04TEST";
     const std::size_t dataStart = alignUp(names + moduleName.size() + 3, std::size_t{1} << alignShift);
-    put16(b, h + 0x24, static_cast<std::uint16_t>(image.resourceTable - h));
+    image.resourceTableField = h + 0x24;
+    put16(b, image.resourceTableField, static_cast<std::uint16_t>(image.resourceTable - h));
     put16(b, h + 0x26, static_cast<std::uint16_t>(names - h));
     put16(b, h + 0x28, static_cast<std::uint16_t>(names + moduleName.size() + 3 - h));
     put16(b, h + 0x2A, static_cast<std::uint16_t>(names + moduleName.size() + 3 - h));
@@ -306,6 +335,10 @@ NeImage buildNe(const std::vector<Resource>& resources, std::uint16_t alignShift
     std::size_t dataAt = dataStart;
     for (const auto& r : resources) {
         const std::size_t units = alignUp(r.data.size(), std::size_t{1} << alignShift) >> alignShift;
+        if (r.type == 16 && r.id == 1 && image.versionNameInfo == 0) {
+            image.versionTypeInfo = record;
+            image.versionNameInfo = record + 8;
+        }
         put16(b, record, static_cast<std::uint16_t>(0x8000 | r.type));
         put16(b, record + 2, 1);
         put16(b, record + 8, static_cast<std::uint16_t>(dataAt >> alignShift));
@@ -334,6 +367,8 @@ LeImage buildLe(const Bytes& block, bool lx)
     image.leHeader = 0x80;
     dosStub(b, 0x80);
     const std::size_t h = image.leHeader;
+    image.winResOffset = h + 0xB8;
+    image.winResLength = h + 0xBC;
     b.resize(h + 0xC4, 0);
     b[h] = 'L';
     b[h + 1] = lx ? 'X' : 'E';
@@ -353,10 +388,11 @@ LeImage buildLe(const Bytes& block, bool lx)
         b[r + 3] = 0xFF;
         put16(b, r + 4, 1);
         put16(b, r + 6, 0x0030);
-        put32(b, r + 8, static_cast<std::uint32_t>(block.size()));
+        image.recordSize = r + 8;
+        put32(b, image.recordSize, static_cast<std::uint32_t>(block.size()));
         append(b, block);
-        put32(b, h + 0xB8, static_cast<std::uint32_t>(r));
-        put32(b, h + 0xBC, static_cast<std::uint32_t>(12 + block.size()));
+        put32(b, image.winResOffset, static_cast<std::uint32_t>(r));
+        put32(b, image.winResLength, static_cast<std::uint32_t>(12 + block.size()));
     }
     b.resize(alignUp(b.size() + 0x100, 0x200), 0x90);
     return image;

@@ -18,6 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 void put16(Bytes& bytes, std::size_t offset, std::uint16_t value);
 void put32(Bytes& bytes, std::size_t offset, std::uint32_t value);
+std::uint32_t get32(const Bytes& bytes, std::size_t offset);
 void writeFile(const std::string& path, const Bytes& bytes);
 
 // A fresh folder under the system's temporary folder, removed with its files.
@@ -51,13 +52,25 @@ struct PeOptions {
     std::uint32_t codeSize = 0x200; // raw size of the section before the resources
 };
 
+// Each member names the file offset of the structure or field it is named after.
 struct PeImage {
     Bytes bytes;
     std::size_t peHeader = 0; // the "PE\0\0" signature
+    std::size_t numberOfSections = 0;
+    std::size_t sizeOfOptionalHeader = 0;
     std::size_t optionalHeader = 0;
+    std::size_t numberOfRvaAndSizes = 0;
+    std::size_t resourceDataDirectory = 0; // the resource tree's RVA, then its size
     std::size_t sectionTable = 0;
-    std::size_t resourceDirectory = 0; // file offset of the root of the resource tree
+    std::size_t resourceSizeOfRawData = 0; // in the resource section's header
+    std::size_t resourceDirectory = 0; // the root of the resource tree
     std::uint32_t resourceRva = 0;
+    // The first version resource's entries: type 16, id 1, its first language
+    // (each an id, then a target), and its data entry (RVA, size, code page, reserved).
+    std::size_t typeEntry = 0;
+    std::size_t nameEntry = 0;
+    std::size_t languageEntry = 0;
+    std::size_t dataEntry = 0;
 };
 
 PeImage buildPe(const PeOptions& options);
@@ -68,7 +81,10 @@ Bytes pe32Plus(const Bytes& block);
 struct NeImage {
     Bytes bytes;
     std::size_t neHeader = 0;
+    std::size_t resourceTableField = 0; // ne_rsrctab: the table's offset from the NE header
     std::size_t resourceTable = 0; // the alignment shift, then the type records
+    std::size_t versionTypeInfo = 0; // type id, count
+    std::size_t versionNameInfo = 0; // offset, length (both in alignment units), flags, id
 };
 
 // resources' languages are ignored: NE has none. alignShift: the table's shift count.
@@ -78,7 +94,10 @@ Bytes ne(const Bytes& block);
 struct LeImage {
     Bytes bytes;
     std::size_t leHeader = 0;
+    std::size_t winResOffset = 0; // the header's fields: the resource's file offset
+    std::size_t winResLength = 0; // and its length, record included
     std::size_t resourceRecord = 0; // 0 when there is no version resource
+    std::size_t recordSize = 0; // the record's size field: the block's length
 };
 
 // An empty block leaves the Windows resource out. lx writes an OS/2 "LX" signature.

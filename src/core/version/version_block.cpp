@@ -16,7 +16,7 @@ std::optional<std::uint64_t> keyEnd(const ByteReader& block, bool sixteenBit)
 {
     if (sixteenBit) {
         for (std::uint64_t at = format::vs::key16; at < block.size(); ++at) {
-            if (*block.u8(at) == 0)
+            if (*block.u8(at) == 0) // at < size: the read cannot fail
                 return at + 1;
         }
         return std::nullopt;
@@ -52,6 +52,7 @@ Found<FileVersion> readFixedFileVersion(const ByteReader& block)
     const auto value = block.sub(alignToDword(*end), *valueLength);
     if (!value)
         return R::none("fixed file information outside the version block");
+    // The value holds at least fileVersionEnd bytes, checked above, so both reads succeed.
     const std::uint32_t ms = *value->u32(format::vs::fileVersionMs);
     const std::uint32_t ls = *value->u32(format::vs::fileVersionLs);
     return FileVersion{static_cast<std::uint16_t>(ms >> 16), static_cast<std::uint16_t>(ms & 0xFFFF),

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core clang libclang-rt-14-dev nlohmann-json3-dev hyperfine)
+          fonts-dejavu-core clang libclang-rt-14-dev libfuse3-dev fuse3 nlohmann-json3-dev hyperfine)
 
 install_missing() {
     local missing=()

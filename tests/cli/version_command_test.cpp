@@ -76,6 +76,26 @@ TEST_F(VersionCommand, MissingPathsAndFoldersGoToStandardErrorAndStatus2)
                   + ": is a folder, not a file\n" + setup_ + "\t4.0.1500.1\n");
 }
 
+TEST_F(VersionCommand, ManyPathsComeOutInTheOrderGiven)
+{
+    std::string arguments = "version";
+    std::string expected;
+    for (int i = 0; i < 120; ++i) {
+        const std::string path = folder_.path() + "/m" + std::to_string(i) + ".dll";
+        if (i % 7 == 3) {
+            expected += "tandrel-cli: " + path + ": no such file\n";
+        } else {
+            fixture::writeFile(path, fixture::pe32(fixture::versionBlock32({1, static_cast<std::uint16_t>(i), 0, 0})));
+            expected += path + "\t1." + std::to_string(i) + ".0.0\n";
+        }
+        arguments += " " + inQuotes(path);
+    }
+    // Unbuffered standard output, so that both streams interleave as the lines are written.
+    const Outcome r = run(arguments + " 2>&1", "LC_ALL=C.UTF-8 stdbuf -o0");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, expected);
+}
+
 TEST(VersionCommandUsage, HelpAndMisuse)
 {
     const Outcome help = run("--help");

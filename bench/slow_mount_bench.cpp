@@ -1,0 +1,258 @@
+// A folder of 1,000 modules behind a mount that delays every open and every read by 10 ms,
+// as a share far away does: the window's scan of it against reading the same files one
+// after another through the same mount. Needs FUSE (/dev/fuse and the right to mount);
+// skips where it is not there.
+#include "app/flags.h"
+#include "app/form1.h"
+#include "core/file_enumerator.h"
+#include "core/fs.h"
+#include "core/version_text.h"
+#include "platform/file_list.h"
+#include "platform/folder_list.h"
+#include "platform/short_date.h"
+#include "platform/string_grid.h"
+#include "support/module_builder.h"
+#include "support/temp_folder.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include "harness/qt_benchmarks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if TANDREL_HAVE_FUSE
+#define FUSE_USE_VERSION 312
+#include <fuse3/fuse.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int moduleCount = 1000;
+constexpr auto delay = std::chrono::milliseconds(10);
+
+#if TANDREL_HAVE_FUSE
+
+// A passthrough to a backing folder whose open and read each wait for the delay first.
+namespace slowfs {
+
+const std::string& backing()
+{
+    return *static_cast<const std::string*>(fuse_get_context()->private_data);
+}
+
+std::string real(const char* path)
+{
+    return backing() + path;
+}
+
+int getattr(const char* path, struct stat* st, fuse_file_info*)
+{
+    return ::lstat(real(path).c_str(), st) == 0 ? 0 : -errno;
+}
+
+int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags)
+{
+    DIR* dir = ::opendir(real(path).c_str());
+    if (!dir)
+        return -errno;
+    while (const dirent* e = ::readdir(dir))
+        fill(buffer, e->d_name, nullptr, 0, fuse_fill_dir_flags{});
+    ::closedir(dir);
+    return 0;
+}
+
+int open(const char* path, fuse_file_info* fi)
+{
+    std::this_thread::sleep_for(delay);
+    const int fd = ::open(real(path).c_str(), fi->flags & ~O_NONBLOCK);
+    if (fd < 0)
+        return -errno;
+    fi->fh = static_cast<std::uint64_t>(fd);
+    return 0;
+}
+
+int read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
+{
+    std::this_thread::sleep_for(delay);
+    const ssize_t n = ::pread(static_cast<int>(fi->fh), buffer, size, offset);
+    return n < 0 ? -errno : static_cast<int>(n);
+}
+
+int release(const char*, fuse_file_info* fi)
+{
+    ::close(static_cast<int>(fi->fh));
+    return 0;
+}
+
+void* init(fuse_conn_info*, fuse_config* config)
+{
+    // Nothing kept between opens: every open reaches the file system and reads again.
+    config->kernel_cache = 0;
+    return fuse_get_context()->private_data;
+}
+
+} // namespace slowfs
+
+class SlowMount {
+public:
+    SlowMount(std::string backing, const std::string& mountPoint) : backing_(std::move(backing))
+    {
+        static fuse_operations operations = [] {
+            fuse_operations o{};
+            o.getattr = slowfs::getattr;
+            o.readdir = slowfs::readdir;
+            o.open = slowfs::open;
+            o.read = slowfs::read;
+            o.release = slowfs::release;
+            o.init = slowfs::init;
+            return o;
+        }();
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+            reason_ = "no /dev/fuse";
+            return;
+        }
+        char program[] = "slow_mount_bench";
+        char* argv[] = {program, nullptr};
+        fuse_args args = FUSE_ARGS_INIT(1, argv);
+        fuse_ = fuse_new(&args, &operations, sizeof operations, &backing_);
+        if (!fuse_) {
+            reason_ = "fuse_new failed";
+            return;
+        }
+        if (fuse_mount(fuse_, mountPoint.c_str()) != 0) {
+            reason_ = "cannot mount a FUSE file system here";
+            fuse_destroy(fuse_);
+            fuse_ = nullptr;
+            return;
+        }
+        loop_ = std::thread([this] {
+            fuse_loop_config* config = fuse_loop_cfg_create();
+            fuse_loop_cfg_set_max_threads(config, 64);
+            fuse_loop_mt(fuse_, config);
+            fuse_loop_cfg_destroy(config);
+        });
+    }
+    ~SlowMount()
+    {
+        if (!fuse_)
+            return;
+        fuse_exit(fuse_);
+        fuse_unmount(fuse_);
+        loop_.join();
+        fuse_destroy(fuse_);
+    }
+    bool mounted() const { return fuse_ != nullptr; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string backing_;
+    std::string reason_;
+    fuse* fuse_ = nullptr;
+    std::thread loop_;
+};
+
+#else
+
+class SlowMount {
+public:
+    SlowMount(std::string, const std::string&) {}
+    bool mounted() const { return false; }
+    std::string reason() const { return "built without libfuse3"; }
+};
+
+#endif
+
+struct Setup {
+    tandrel::testing::TempFolder folder;
+    std::string mountPoint;
+    std::unique_ptr<SlowMount> mount;
+};
+
+Setup& setup()
+{
+    static Setup s;
+    static const bool made = [] {
+        const std::string backing = s.folder.makeFolder("modules");
+        for (int i = 0; i < moduleCount; ++i) {
+            const tandrel::FileVersion v{1, static_cast<std::uint16_t>(i % 7), static_cast<std::uint16_t>(i), 3};
+            const auto bytes = (i % 2) ? tandrel::fixture::pe32Plus(tandrel::fixture::versionBlock32(v))
+                                       : tandrel::fixture::pe32(tandrel::fixture::versionBlock32(v));
+            tandrel::fixture::writeFile(backing + "/Module" + std::to_string(i) + ".dll", bytes);
+        }
+        s.mountPoint = s.folder.makeFolder("mount");
+        s.mount = std::make_unique<SlowMount>(backing, s.mountPoint);
+        return true;
+    }();
+    (void)made;
+    return s;
+}
+
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// One pass of each: a pass through the mount takes tens of seconds, and every open and
+// read goes to the file system again, so a second pass would measure the same.
+void ScanAgainstOneFileAfterAnother(benchmark::State& state)
+{
+    const std::string folder = setup().mountPoint;
+    const auto names = tandrel::listMatchingFiles(folder, tandrel::FileList::defaultMask);
+    if (names.size() != moduleCount) {
+        state.SkipWithError("the mount does not show the modules");
+        return;
+    }
+    const std::uint16_t language = tandrel::userLanguageId();
+    for (auto _ : state) {
+        const auto serialBegin = std::chrono::steady_clock::now();
+        std::vector<std::string> serial;
+        for (const auto& name : names)
+            serial.push_back(tandrel::versionText(tandrel::fs::joinPath(folder, name), language, tandrel::shortDateText));
+        const double serialTime = seconds(serialBegin);
+
+        tandrel::TForm1 form;
+        form.show();
+        form.DirectoryList->setDirectory(folder);
+        const auto scanBegin = std::chrono::steady_clock::now();
+        form.WaitTimerTimer(form.WaitTimer); // the first scan, the folder's listing included
+        const double scanTime = seconds(scanBegin);
+        if (form.Status->text() != " Processed all files")
+            state.SkipWithError("scan did not finish");
+        for (int r = 1; r <= moduleCount; ++r) {
+            if (form.DataGrid->cell(1, r) != serial[static_cast<std::size_t>(r - 1)])
+                state.SkipWithError("the scan's rows differ from the serial reads");
+        }
+        state.SetIterationTime(scanTime);
+        state.counters["serial_s"] = serialTime;
+        state.counters["scan_s"] = scanTime;
+        state.counters["scan_to_serial"] = scanTime / serialTime;
+    }
+}
+
+BENCHMARK(ScanAgainstOneFileAfterAnother)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!setup().mount->mounted()) {
+        std::fprintf(stderr, "slow_mount_bench: skipped: %s\n", setup().mount->reason().c_str());
+        return 0;
+    }
+    const int status = tandrel::bench::runWithApplication(argc, argv);
+    setup().mount.reset(); // unmounted before the folder under it goes
+    return status;
+}

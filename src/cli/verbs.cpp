@@ -8,9 +8,9 @@
 #include "core/fs.h"
 #include "core/read_ahead.h"
 #include "core/text.h"
-#include "core/text_file.h"
 #include "core/version/version_reader.h"
 #include "core/version_list.h"
+#include "core/version_list_merge.h"
 #include "core/version_text.h"
 #include "platform/short_date.h"
 
@@ -19,6 +19,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -94,32 +95,39 @@ IoError openErrorOf(int err, const std::string& path)
     return IoError::fromErrno(err, path);
 }
 
-struct ScannedRow {
-    std::string name; // lower-cased, as the grid shows it
-    ModuleRead module;
-};
-
-// The folder's rows as the window's scan fills them: the file list's names and order,
-// the versions read ahead on a few threads. A module that could not be read is reported
-// here, with the date standing in its row; the result says whether there was one.
+// The result grid's cells as the window's scan leaves them, and what the reader said of
+// each module. A module that could not be read is reported as it comes, with the date
+// standing in its row.
 struct Scan {
-    std::vector<ScannedRow> rows;
+    CellStore cells{3, 1};
+    std::vector<ModuleRead> modules; // modules[k] is row k + 1
     bool readFailed = false;
 };
 
-Scan scanFolder(const std::string& folder, const std::string& mask)
+ReadAhead<ModuleRead> readAhead(std::vector<std::string> paths)
 {
     static const std::uint16_t language = userLanguageId();
+    return ReadAhead<ModuleRead>(std::move(paths), [](const std::string& path) { return readModule(path, language); });
+}
+
+// The file list's names and order, read ahead on a few threads as the window's scan does.
+Scan scanFolder(const std::string& folder, const std::string& mask)
+{
     const std::vector<std::string> names = listMatchingFiles(folder, mask);
     std::vector<std::string> paths;
     paths.reserve(names.size());
     for (const auto& name : names)
         paths.push_back(fs::joinPath(folder, name));
-    ReadAhead<ModuleRead> ahead(paths, [](const std::string& path) { return readModule(path, language); });
+    auto ahead = readAhead(paths);
     Scan scan;
-    scan.rows.reserve(names.size());
+    const int count = static_cast<int>(names.size());
+    scan.cells.setRowCount(count + 1);
+    scan.cells.setCell(fileNameColumn, 0, " File Name");
+    scan.cells.setCell(versionColumn, 0, " Version");
+    scan.cells.setCell(oldVersionColumn, 0, oldVersionTitle);
+    scan.modules.reserve(names.size());
     ProgressBar progress(names.size());
-    for (std::size_t k = 0; k < names.size(); ++k) {
+    for (int k = 0; k < count; ++k) {
         ModuleRead module = ahead.next();
         if (module.readFailed || module.openError) {
             progress.finish();
@@ -127,8 +135,10 @@ Scan scanFolder(const std::string& folder, const std::string& mask)
                                                    : IoError(0, module.reason));
             scan.readFailed = true;
         }
-        scan.rows.push_back({lowerAscii(names[k]), std::move(module)});
-        progress.advance(k + 1);
+        scan.cells.setCell(fileNameColumn, k + 1, lowerAscii(names[k]));
+        scan.cells.setCell(versionColumn, k + 1, module.text);
+        scan.modules.push_back(std::move(module));
+        progress.advance(static_cast<std::size_t>(k) + 1);
     }
     return scan;
 }
@@ -184,10 +194,10 @@ int compareFourPartVersions(std::string_view folderVersion, std::string_view lis
 
 int runVersion(const Arguments& arguments, CheckedOutput& out)
 {
-    const std::uint16_t language = userLanguageId();
+    auto ahead = readAhead(arguments.operands);
     int status = 0;
     for (const std::string& path : arguments.operands) {
-        const ModuleRead module = readModule(path, language);
+        const ModuleRead module = ahead.next();
         if (module.openError) {
             reportError(path, openErrorOf(module.openError, path));
             status = 2;
@@ -205,24 +215,11 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
 int runScan(const Arguments& arguments, CheckedOutput& out)
 {
     const std::string folder = folderOperand(arguments);
-    // Opened first, so that a target that cannot be written fails before a long scan;
-    // the old file stays until the whole list is written.
-    std::optional<TextFileWriter> file;
+    const Scan scan = scanOrThrow(folder, arguments.mask);
+    const CellStore& cells = scan.cells;
     if (arguments.output) {
         try {
-            file.emplace(*arguments.output);
-        } catch (const IoError& e) {
-            throw VerbError(errorLine(*arguments.output, e));
-        }
-    }
-    const Scan scan = scanOrThrow(folder, arguments.mask);
-
-    if (file) {
-        try {
-            file->writeLine(arguments.description);
-            for (const auto& row : scan.rows)
-                file->writeLine(FormatVersionListLine(row.name, row.module.text));
-            file->commit();
+            saveVersionList(cells, *arguments.output, arguments.description);
         } catch (const IoError& e) {
             throw VerbError(errorLine(*arguments.output, e));
         }
@@ -233,29 +230,97 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
         putText(doc, "mask", arguments.mask);
         putText(doc, "description", arguments.description);
         Json rows = Json::array();
-        for (const auto& row : scan.rows) {
+        for (int row = 1; row < cells.rowCount(); ++row) {
             Json entry = Json::object();
-            putText(entry, "name", row.name);
-            putText(entry, "version", row.module.text);
-            putModule(entry, row.module);
+            putText(entry, "name", cells.cell(fileNameColumn, row));
+            putText(entry, "version", cells.cell(versionColumn, row));
+            putModule(entry, scan.modules[static_cast<std::size_t>(row - 1)]);
             rows.push_back(std::move(entry));
         }
         doc["rows"] = std::move(rows);
         out.line(doc.dump(2));
-    } else if (!file) {
+    } else if (!arguments.output) {
+        // The same lines as the file, to standard output.
         std::string text = arguments.description + "\r\n";
-        for (const auto& row : scan.rows)
-            text += FormatVersionListLine(row.name, row.module.text) + "\r\n";
+        for (int row = 1; row < cells.rowCount(); ++row)
+            text += FormatVersionListLine(cells.cell(fileNameColumn, row), cells.cell(versionColumn, row)) + "\r\n";
         out.write(text);
     }
     return scan.readFailed ? 2 : 0;
 }
 
+namespace {
+
+std::string statusText(int differences)
+{
+    if (differences == 0)
+        return " No differences";
+    if (differences == 1)
+        return " 1 difference";
+    return " " + std::to_string(differences) + " differences";
+}
+
+} // namespace
+
 int runCompare(const Arguments& arguments, CheckedOutput& out)
 {
-    (void)arguments;
-    (void)out;
-    return 2;
+    const std::string& folder = arguments.operands[0];
+    const std::string& list = arguments.operands[1];
+    Scan scan = scanOrThrow(folder, arguments.mask);
+    CellStore& cells = scan.cells;
+    const int scannedRows = cells.rowCount();
+    int differences = 0;
+    try {
+        differences = loadVersionList(cells, list);
+    } catch (const IoError& e) {
+        throw VerbError(errorLine(list, e));
+    }
+
+    Json rows = Json::array();
+    for (int row = 1; row < cells.rowCount(); ++row) {
+        if (!rowDiffers(cells, row))
+            continue;
+        const std::string& name = cells.cell(fileNameColumn, row);
+        const std::string& version = cells.cell(versionColumn, row);
+        const std::string& oldVersion = cells.cell(oldVersionColumn, row);
+        if (!arguments.json) {
+            out.line(escapeField(name) + ',' + escapeField(version) + ',' + escapeField(oldVersion));
+            continue;
+        }
+        Json entry = Json::object();
+        putText(entry, "name", name);
+        putText(entry, "version", version);
+        putText(entry, "old_version", oldVersion);
+        if (row >= scannedRows) {
+            entry["difference"] = "only_in_list";
+        } else if (oldVersion.empty()) {
+            entry["difference"] = "only_in_folder";
+        } else {
+            entry["difference"] = "changed";
+            if (const int order = compareFourPartVersions(version, oldVersion))
+                entry["direction"] = order > 0 ? "newer" : "older";
+        }
+        if (row < scannedRows)
+            putModule(entry, scan.modules[static_cast<std::size_t>(row - 1)]);
+        rows.push_back(std::move(entry));
+    }
+    const std::string status = statusText(differences);
+    if (arguments.json) {
+        Json doc = Json::object();
+        putText(doc, "folder", folder);
+        putText(doc, "list", list);
+        putText(doc, "mask", arguments.mask);
+        doc["status"] = status;
+        doc["differences"] = differences;
+        doc["rows"] = std::move(rows);
+        out.line(doc.dump(2));
+    }
+    out.flush();
+    // The window's status text as it stands, the last line on standard error.
+    std::fprintf(stderr, "%s\n", status.c_str());
+    if (scan.readFailed)
+        return 2;
+    return differences == 0 ? 0 : 1;
 }
 
 } // namespace tandrel::cli

@@ -48,18 +48,24 @@ ModuleRead readModule(const std::string& path, std::uint16_t language)
         r.text = formatVersion(*found);
         return r;
     }
-    r.reason = found.reason;
+    // Without a version, learn why: the open's own errno, and whether it is a folder.
+    int err = 0;
+    const bool opened = fs::ReadOnlyFile::open(path, err).has_value();
     const auto status = fs::status(path);
-    if (!status) {
-        r.openError = ENOENT;
+    if (!status || status->isDirectory) {
+        r.openError = status ? EISDIR : (err ? err : ENOENT);
         r.kind = TextKind::unreadable;
-    } else if (status->isDirectory) {
-        r.openError = EISDIR;
-        r.kind = TextKind::unreadable;
+        return r;
     }
     r.text = versionText(path, language, shortDateText);
-    if (!r.openError)
-        r.kind = TextKind::date;
+    r.kind = TextKind::date;
+    if (opened) {
+        r.reason = found.reason;
+    } else {
+        // Listed but not readable (no permission): the grid shows its date.
+        r.readFailed = true;
+        r.reason = IoError::fromErrno(err, path).what();
+    }
     return r;
 }
 

@@ -4,6 +4,8 @@
 #include "core/text_file.h"
 #include "core/version_list.h"
 
+#include <functional>
+
 namespace tandrel {
 
 void removeTrailingRowsWithoutVersion(CellStore& cells)
@@ -25,25 +27,86 @@ void clearOldVersionColumn(CellStore& cells)
     cells.setCell(oldVersionColumn, 0, oldVersionTitle);
 }
 
-VersionListMerge::VersionListMerge(CellStore& cells) : cells_(cells)
+namespace {
+std::uint64_t hashOf(std::string_view name)
 {
-    firstRow_.reserve(static_cast<std::size_t>(cells.rowCount()));
-    // From the top, so that of equal names the first row is the one kept.
-    for (int row = 0; row < cells.rowCount(); ++row)
-        firstRow_.emplace(cells.cell(fileNameColumn, row), row);
+    return std::hash<std::string_view>{}(name);
+}
+
+std::uint32_t tagOf(std::uint64_t hash)
+{
+    return static_cast<std::uint32_t>(hash >> 32);
+}
+
+std::size_t tableSizeFor(std::size_t rows)
+{
+    std::size_t size = 16;
+    while (size < 2 * rows)
+        size *= 2;
+    return size;
+}
+} // namespace
+
+VersionListMerge::VersionListMerge(CellStore& cells)
+    : cells_(cells), slots_(tableSizeFor(static_cast<std::size_t>(cells.rowCount())))
+{
+    // From the top, so that of equal names the first row is the one found.
+    for (int row = 0; row < cells.rowCount(); ++row) {
+        const std::string& name = cells.cell(fileNameColumn, row);
+        const auto hash = hashOf(name);
+        const auto slot = find(name, hash);
+        if (slots_[slot].row < 0)
+            insert(slot, hash, row);
+    }
+}
+
+std::size_t VersionListMerge::find(std::string_view name, std::uint64_t hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    const auto tag = tagOf(hash);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.row < 0 || (s.tag == tag && cells_.cell(fileNameColumn, s.row) == name))
+            return i;
+    }
+}
+
+void VersionListMerge::insert(std::size_t slot, std::uint64_t hash, int row)
+{
+    slots_[slot] = {tagOf(hash), row};
+    if (++used_ * 2 > slots_.size())
+        grow();
+}
+
+void VersionListMerge::grow()
+{
+    // The names are hashed again, as the slots keep only part of each hash.
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.row < 0)
+            continue;
+        std::size_t i = hashOf(cells_.cell(fileNameColumn, s.row)) & mask;
+        while (slots_[i].row >= 0)
+            i = (i + 1) & mask;
+        slots_[i] = s;
+    }
 }
 
 void VersionListMerge::add(std::string name, std::string version)
 {
-    auto found = firstRow_.find(name);
-    if (found == firstRow_.end()) {
-        const int row = cells_.rowCount();
+    const auto hash = hashOf(name);
+    const auto slot = find(name, hash);
+    int row = slots_[slot].row;
+    if (row < 0) {
+        row = cells_.rowCount();
         cells_.setRowCount(row + 1);
         cells_.clearRows(row, row + 1);
-        cells_.setCell(fileNameColumn, row, name);
-        found = firstRow_.emplace(std::move(name), row).first;
+        cells_.setCell(fileNameColumn, row, std::move(name));
+        insert(slot, hash, row);
     }
-    cells_.setCell(oldVersionColumn, found->second, std::move(version));
+    cells_.setCell(oldVersionColumn, row, std::move(version));
 }
 
 int loadVersionList(CellStore& cells, const std::string& path)

@@ -3,8 +3,11 @@
 
 #include "core/cell_store.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 namespace tandrel {
 
@@ -29,8 +32,20 @@ public:
     void add(std::string name, std::string version);
 
 private:
+    // An open-addressing table of row numbers: the names stay in the cells, so the
+    // index copies none of them and a probe touches one array.
+    struct Slot {
+        std::uint32_t tag = 0; // the hash's high half, to skip most unequal names unread
+        std::int32_t row = -1; // -1: free
+    };
+    // The slot holding name's row, or the free slot where it belongs.
+    std::size_t find(std::string_view name, std::uint64_t hash) const;
+    void insert(std::size_t slot, std::uint64_t hash, int row);
+    void grow();
+
     CellStore& cells_;
-    std::unordered_map<std::string, int> firstRow_;
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
 };
 
 // Removes the trailing rows without a version, empties the Old Version column,

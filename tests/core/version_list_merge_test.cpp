@@ -131,6 +131,19 @@ TEST(VersionListMerge, EntriesAddedByHandFollowTheSameRule)
                                    {"n.dll", "", "2"}}));
 }
 
+TEST(VersionListMerge, ManyAppendedNamesAreFoundAgain)
+{
+    CellStore cells = storeOf({titles});
+    VersionListMerge merge(cells);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 5000; ++i)
+            merge.add("m" + std::to_string(i) + ".dll", std::to_string(pass));
+    ASSERT_EQ(cells.rowCount(), 5001);
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(cells.cell(2, i + 1), "1") << i;
+    EXPECT_EQ(cells.cell(0, 5000), "m4999.dll");
+}
+
 TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)
 {
     testing::TempFolder temp;

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "core/file_enumerator.h"
 #include "core/fs.h"
+#include "core/language_id.h"
 #include "core/version_text.h"
 #include "platform/error_report.h"
 #include "platform/file_list.h"

@@ -4,6 +4,7 @@
 // skips where it is not there.
 #include "app/flags.h"
 #include "app/form1.h"
+#include "core/language_id.h"
 #include "core/file_enumerator.h"
 #include "core/fs.h"
 #include "core/version_text.h"

@@ -6,9 +6,9 @@
 #include "core/error.h"
 #include "core/file_enumerator.h"
 #include "core/fs.h"
+#include "core/language_id.h"
 #include "core/read_ahead.h"
 #include "core/text.h"
-#include "core/version/version_reader.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
 #include "core/version_text.h"
@@ -29,42 +29,27 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-enum class TextKind { version, date, unreadable };
+using TextKind = ModuleText::Kind;
 
 // One module as the grid shows it, and why its text is not a version.
 struct ModuleRead {
     std::string text;
     TextKind kind = TextKind::version;
     std::string reason;
-    int openError = 0; // the path could not be opened (or names a folder)
-    bool readFailed = false; // the date stands in for a version that could not be read
+    int openError = 0; // nothing to show: missing, a folder, a loop of links, ...
+    bool readFailed = false; // listed but not readable: its date stands in its row
 };
 
+// The reader's one open tells a missing path or a folder from a module.
 ModuleRead readModule(const std::string& path, std::uint16_t language)
 {
-    ModuleRead r;
-    const auto found = readFileVersion(path, language);
-    if (found) {
-        r.text = formatVersion(*found);
-        return r;
-    }
-    // Without a version, learn why: the open's own errno, and whether it is a folder.
-    int err = 0;
-    const bool opened = fs::ReadOnlyFile::open(path, err).has_value();
-    const auto status = fs::status(path);
-    if (!status || status->isDirectory) {
-        r.openError = status ? EISDIR : (err ? err : ENOENT);
-        r.kind = TextKind::unreadable;
-        return r;
-    }
-    r.text = versionText(path, language, shortDateText);
-    r.kind = TextKind::date;
-    if (opened) {
-        r.reason = found.reason;
-    } else {
-        // Listed but not readable (no permission): the grid shows its date.
-        r.readFailed = true;
-        r.reason = IoError::fromErrno(err, path).what();
+    ModuleText m = moduleText(path, language, shortDateText);
+    ModuleRead r{std::move(m.text), m.kind, std::move(m.reason)};
+    if (m.openError) {
+        if (m.kind == TextKind::date)
+            r.readFailed = true;
+        else
+            r.openError = m.openError;
     }
     return r;
 }
@@ -94,11 +79,11 @@ void putModule(Json& object, const ModuleRead& module)
         object["reason"] = module.reason;
 }
 
-IoError openErrorOf(int err, const std::string& path)
+IoError openErrorOf(const ModuleRead& module)
 {
-    if (err == EISDIR)
-        return IoError(err, "is a folder, not a file");
-    return IoError::fromErrno(err, path);
+    if (module.openError == EISDIR)
+        return IoError(EISDIR, "is a folder, not a file");
+    return IoError(module.openError, module.reason);
 }
 
 // The result grid's cells as the window's scan leaves them, and what the reader said of
@@ -137,7 +122,7 @@ Scan scanFolder(const std::string& folder, const std::string& mask)
         ModuleRead module = ahead.next();
         if (module.readFailed || module.openError) {
             progress.finish();
-            reportError(paths[k], module.openError ? openErrorOf(module.openError, paths[k])
+            reportError(paths[k], module.openError ? openErrorOf(module)
                                                    : IoError(0, module.reason));
             scan.readFailed = true;
         }
@@ -205,7 +190,7 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
     for (const std::string& path : arguments.operands) {
         const ModuleRead module = ahead.next();
         if (module.openError) {
-            reportError(path, openErrorOf(module.openError, path));
+            reportError(path, openErrorOf(module));
             status = 2;
             continue;
         }

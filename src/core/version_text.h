@@ -6,19 +6,31 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace tandrel {
 
 // Formats a calendar date the way the user's short date format does.
 using DateFormatter = std::function<std::string(const fs::LocalDate&)>;
 
-// The file version as four numbers, or else the date of the file's last change,
-// or else a fixed marker when not even that can be read; never empty.
+struct ModuleText {
+    enum class Kind { version, date, unreadable };
+
+    // The file version as four numbers, or else the date of the file's last change,
+    // or else a fixed marker when not even that can be read; never empty.
+    std::string text;
+    Kind kind = Kind::unreadable;
+    // Why there is no version: the reader's reason, or the failed open's message.
+    std::string reason;
+    // errno of the failed open (ENOENT, EISDIR for a folder, ...); 0 when the file opened.
+    int openError = 0;
+};
+
+// One open, one fstat, the reads the module needs and one close; the date comes
+// from the fstat. Keeps no state, so that several threads may call it at once.
+ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate);
+
+// moduleText's text.
 std::string versionText(const std::string& path, std::uint16_t userLanguage,
                         const DateFormatter& formatDate);
-
-// The Windows language id for a locale name such as "de_DE.UTF-8"; 0x0409 when unknown.
-std::uint16_t languageIdForLocale(std::string_view localeName);
 
 } // namespace tandrel

@@ -1,11 +1,7 @@
 #include "platform/short_date.h"
 
-#include "core/version_text.h"
-
 #include <QDate>
 #include <QLocale>
-
-#include <cstdlib>
 
 namespace tandrel {
 
@@ -13,16 +9,6 @@ std::string shortDateText(const fs::LocalDate& date)
 {
     const QDate day(date.year, date.month, date.day);
     return QLocale().toString(day, QLocale::ShortFormat).toStdString();
-}
-
-std::uint16_t userLanguageId()
-{
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value)
-            return languageIdForLocale(value);
-    }
-    return languageIdForLocale("C");
 }
 
 } // namespace tandrel

@@ -2,6 +2,7 @@
 #include "app/flags.h"
 #include "app/form1.h"
 #include "core/fs.h"
+#include "core/language_id.h"
 #include "core/read_ahead.h"
 #include "core/recent_folders.h"
 #include "core/text.h"

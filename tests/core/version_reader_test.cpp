@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -420,6 +421,32 @@ TEST(VersionReader, TruncatedModulesNeverYieldAWrongVersion)
             }
         }
     }
+}
+
+// A version block's length is 16 bits, so a resource that claims gigabytes in a sparse
+// file costs no more than 64 KiB of reading and of memory.
+TEST(VersionReader, ReadsNoMoreThanABlockCanHoldWhateverTheResourceClaims)
+{
+    constexpr std::uint64_t fiveGb = 5'000'000'000;
+    const Bytes block = fixture::versionBlock16({1, 2, 3, 4});
+    auto le = fixture::buildLe(block);
+    put32(le.bytes, le.winResLength, 0xFFFFFFEC);
+    put32(le.bytes, le.recordSize, 0xFFFFFFE0);
+    auto pe = fixture::buildPe({.resources = {{.data = block}}});
+    put32(pe.bytes, pe.dataEntry + 4, 0xFFFFFF00);
+    for (const Bytes* bytes : {&le.bytes, &pe.bytes}) {
+        ClaimingSource source(fiveGb);
+        source.place(0, *bytes);
+        EXPECT_EQ(versionOf(source), "1.2.3.4");
+        EXPECT_LE(source.bytesRead, 96u * 1024);
+    }
+
+    fixture::TempFolder folder;
+    const auto path = folder.write("sparse.vxd", le.bytes);
+    std::filesystem::resize_file(path, fiveGb);
+    const auto found = readFileVersion(path, 0x0409);
+    ASSERT_TRUE(found) << found.reason;
+    EXPECT_EQ(formatVersion(*found), "1.2.3.4");
 }
 
 TEST(VersionReader, ReadsFilesFromDisk)

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tandrel {
 namespace {
@@ -42,19 +48,58 @@ TEST(VersionText, VersionElseDateElseMarker)
     EXPECT_EQ(versionText(data, 0x0409, [](const fs::LocalDate&) { return std::string(); }), "unreadable");
 }
 
-TEST(VersionText, LanguageIdOfTheLocale)
+// A socket in the folder: it cannot be opened, yet its folder entry has a date.
+std::string bindSocket(const std::string& path)
 {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound ? path : std::string();
+}
+
+TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
+{
+    using Kind = ModuleText::Kind;
+    fixture::TempFolder folder;
+    const auto module = folder.write("kernel.dll", fixture::ne(fixture::versionBlock16({3, 1, 0, 103})));
+    const auto data = folder.write("readme.dll", std::string("note\n"));
+    const std::string fifo = folder.path() + "/pipe.dll";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socket = bindSocket(folder.path() + "/socket.dll");
+    ASSERT_FALSE(socket.empty());
+    for (const auto& path : {data, fifo, socket})
+        setModified(path, 1'614'902'400);
+
     const struct {
-        const char* locale;
-        std::uint16_t id;
+        std::string path;
+        const char* text;
+        Kind kind;
+        const char* reason;
+        int openError;
     } cases[] = {
-        {"de_DE.UTF-8", 0x0407}, {"de_AT.UTF-8", 0x0C07}, {"en_US.UTF-8", 0x0409}, {"en_GB", 0x0809},
-        {"fr_FR.UTF-8@euro", 0x040C}, {"fr", 0x040C}, {"ja_JP.eucJP", 0x0411}, {"pt_BR.UTF-8", 0x0416},
-        {"pt_PT.UTF-8", 0x0816}, {"zh_TW.UTF-8", 0x0404}, {"zh_CN.UTF-8", 0x0804}, {"nb_NO.UTF-8", 0x0414},
-        {"C", 0x0409}, {"POSIX", 0x0409}, {"C.UTF-8", 0x0409}, {"", 0x0409}, {"xx_YY", 0x0409},
+        {module, "3.1.0.103", Kind::version, "", 0},
+        {data, "2021-03-05", Kind::date, "not a module", 0},
+        {fifo, "2021-03-05", Kind::date, "not a regular file", 0},
+        {socket, "2021-03-05", Kind::date, "I/O error 6", ENXIO},
+        {folder.path() + "/gone.dll", "unreadable", Kind::unreadable, "File not found", ENOENT},
+        {folder.path() + "/none/gone.dll", "unreadable", Kind::unreadable, "Invalid filename", ENOENT},
+        {folder.path(), "unreadable", Kind::unreadable, "is a folder", EISDIR},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(languageIdForLocale(c.locale), c.id) << c.locale;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ModuleText result = moduleText(c.path, 0x0409, isoDate);
+        EXPECT_EQ(result.text, c.text);
+        EXPECT_EQ(result.kind, c.kind);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(result.openError, c.openError);
+    }
+    const auto noDate = moduleText(data, 0x0409, [](const fs::LocalDate&) { return std::string(); });
+    EXPECT_EQ(noDate.kind, Kind::unreadable);
+    EXPECT_EQ(noDate.reason, "not a module");
 }
 
 } // namespace

@@ -44,9 +44,17 @@ int main(int argc, char** argv)
         {"lx", buildLe(block16, true).bytes},
         {"text", Bytes{'M', 'Z', 'h', 'i'}},
     };
+    // The same modules once more, their last four bytes claiming 5 GB of holes after them.
+    auto sparse = [](Bytes bytes) {
+        bytes.resize(bytes.size() + 4, 0);
+        put32(bytes, bytes.size() - 4, 5'000'000'000 / 4096);
+        return bytes;
+    };
     try {
-        for (const auto& s : seeds)
+        for (const auto& s : seeds) {
             writeFile(dir + "/" + s.name, s.bytes);
+            writeFile(dir + "/" + s.name + "-sparse", sparse(s.bytes));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "version_reader_seeds: %s\n", e.what());
         return 1;

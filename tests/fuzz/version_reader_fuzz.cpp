@@ -1,8 +1,36 @@
 // Any bytes through the version reader: it must neither crash, hang, nor read outside them.
+// Each input is read from memory, and once more through the file path as a file whose
+// size claims more than the input holds: its last four bytes, times 4 KiB, of holes that
+// read as zeros the way a sparse file's do. A size taken on trust then shows as an
+// allocation past the fuzzer's malloc limit.
 #include "core/version/version_reader.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// One file in memory for the whole run, rewritten for each input.
+int memoryFile()
+{
+    static const int fd = ::memfd_create("module", MFD_CLOEXEC);
+    return fd;
+}
+
+std::uint64_t claimedExtra(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 4)
+        return 0;
+    const std::uint8_t* tail = data + size - 4;
+    const std::uint32_t units = tail[0] | tail[1] << 8 | tail[2] << 16 | static_cast<std::uint32_t>(tail[3]) << 24;
+    return std::uint64_t{units} * 4096;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -13,5 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!us && us.reason.empty())
         __builtin_trap(); // a lookup without a version always says why
     (void)german;
+
+    const int fd = memoryFile();
+    if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)
+        || ::ftruncate(fd, static_cast<off_t>(size + claimedExtra(data, size))) != 0)
+        return 0;
+    const auto fromFile = tandrel::readFileVersion("/proc/self/fd/" + std::to_string(fd), 0x0409);
+    if (claimedExtra(data, size) == 0 && fromFile.value != us.value)
+        __builtin_trap(); // the file holds the same bytes as the memory
     return 0;
 }

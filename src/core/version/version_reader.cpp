@@ -61,10 +61,12 @@ Found<FileVersion> readModuleVersion(const ByteSource& source, std::uint16_t use
     const auto resource = findVersionResource(bytes, userLanguage);
     if (!resource)
         return Found<FileVersion>::none(resource.reason);
-    // The one allocation: the version resource itself, whose size the walkers
-    // have checked against the file.
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(resource->size()));
-    if (!resource->read(0, block.data(), block.size()))
+    // The one allocation. The walkers have checked the resource against the file's
+    // size, but a sparse file can claim any size at no cost on disk; a block's own
+    // length is 16 bits, so nothing further in can matter, whatever the entry says.
+    const auto blockBytes = resource->first(format::vs::maxBlockLength);
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(blockBytes.size()));
+    if (!blockBytes.read(0, block.data(), block.size()))
         return Found<FileVersion>::none("version resource unreadable");
     return readFixedFileVersion(ByteReader(block.data(), block.size()));
 }
@@ -75,9 +77,14 @@ Found<FileVersion> readFileVersion(const std::string& path, std::uint16_t userLa
     const auto file = fs::ReadOnlyFile::open(path, err);
     if (!file)
         return Found<FileVersion>::none(err == EISDIR ? "not a regular file" : "cannot open");
-    if (!file->status().isRegular)
+    return readFileVersion(*file, userLanguage);
+}
+
+Found<FileVersion> readFileVersion(const fs::ReadOnlyFile& file, std::uint16_t userLanguage)
+{
+    if (!file.status().isRegular)
         return Found<FileVersion>::none("not a regular file");
-    return readModuleVersion(FileSource(*file), userLanguage);
+    return readModuleVersion(FileSource(file), userLanguage);
 }
 
 std::string formatVersion(const FileVersion& version)

@@ -1,6 +1,7 @@
 // Finds the fixed file version in the version resource of a PE, NE or LE module.
 #pragma once
 
+#include "core/fs.h"
 #include "core/version/byte_reader.h"
 #include "core/version/found.h"
 
@@ -21,6 +22,8 @@ struct FileVersion {
 // the languages of the version resource the way the system does. Without a version
 // the result says why ("not a module", ...).
 Found<FileVersion> readFileVersion(const std::string& path, std::uint16_t userLanguage);
+// The same over a file already open: what the path names, when it is a regular file.
+Found<FileVersion> readFileVersion(const fs::ReadOnlyFile& file, std::uint16_t userLanguage);
 
 // The same over any source of bytes, so that the fuzzer and the tests need no files.
 Found<FileVersion> readModuleVersion(const ByteSource& source, std::uint16_t userLanguage);

@@ -1,0 +1,83 @@
+#include "core/language_id.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace tandrel {
+namespace {
+
+TEST(LanguageId, OfTheLocaleName)
+{
+    const struct {
+        const char* locale;
+        std::uint16_t id;
+    } cases[] = {
+        {"de_DE.UTF-8", 0x0407}, {"de_AT.UTF-8", 0x0C07}, {"en_US.UTF-8", 0x0409}, {"en_GB", 0x0809},
+        {"fr_FR.UTF-8@euro", 0x040C}, {"fr", 0x040C}, {"ja_JP.eucJP", 0x0411}, {"pt_BR.UTF-8", 0x0416},
+        {"pt_PT.UTF-8", 0x0816}, {"zh_TW.UTF-8", 0x0404}, {"zh_CN.UTF-8", 0x0804}, {"nb_NO.UTF-8", 0x0414},
+        {"IT_CH", 0x0810}, {"C", 0x0409}, {"POSIX", 0x0409}, {"C.UTF-8", 0x0409}, {"", 0x0409}, {"xx_YY", 0x0409},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(languageIdForLocale(c.locale), c.id) << c.locale;
+}
+
+// Sets the three variables for the length of a test and puts back what was there.
+class LocaleVariables {
+public:
+    LocaleVariables()
+    {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const char* value = std::getenv(names[i]);
+            saved_[i] = value ? std::optional<std::string>(value) : std::nullopt;
+        }
+    }
+    ~LocaleVariables()
+    {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            set(i, saved_[i] ? saved_[i]->c_str() : nullptr);
+    }
+    void set(std::size_t i, const char* value)
+    {
+        if (value)
+            ::setenv(names[i], value, 1);
+        else
+            ::unsetenv(names[i]);
+    }
+
+    static constexpr std::array<const char*, 3> names{"LC_ALL", "LC_MESSAGES", "LANG"};
+
+private:
+    std::array<std::optional<std::string>, 3> saved_;
+};
+
+TEST(LanguageId, OfTheUserFromLcAllThenLcMessagesThenLang)
+{
+    const struct {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        std::uint16_t id;
+    } cases[] = {
+        {"de_DE.UTF-8", "fr_FR.UTF-8", "ja_JP.UTF-8", 0x0407},
+        {nullptr, "fr_FR.UTF-8", "ja_JP.UTF-8", 0x040C},
+        {"", "fr_FR.UTF-8", "ja_JP.UTF-8", 0x040C}, // set but empty counts as not set
+        {nullptr, nullptr, "ja_JP.UTF-8", 0x0411},
+        {nullptr, "", "ja_JP.UTF-8", 0x0411},
+        {nullptr, nullptr, nullptr, 0x0409},
+    };
+    LocaleVariables variables;
+    for (const auto& c : cases) {
+        variables.set(0, c.lcAll);
+        variables.set(1, c.lcMessages);
+        variables.set(2, c.lang);
+        EXPECT_EQ(userLanguageId(), c.id) << (c.lcAll ? c.lcAll : "-") << ' ' << (c.lcMessages ? c.lcMessages : "-")
+                                          << ' ' << (c.lang ? c.lang : "-");
+    }
+}
+
+} // namespace
+} // namespace tandrel

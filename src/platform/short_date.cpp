@@ -5,6 +5,8 @@
 
 namespace tandrel {
 
+// The scan's reading threads call this at once: each call takes a QLocale of its own
+// (QLocale is reentrant, and Qt guards the system locale's shared data with its own locks).
 std::string shortDateText(const fs::LocalDate& date)
 {
     const QDate day(date.year, date.month, date.day);

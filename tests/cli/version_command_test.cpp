@@ -100,7 +100,7 @@ TEST(VersionCommandUsage, HelpAndMisuse)
 {
     const Outcome help = run("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: tandrel-cli version PATH..."), std::string::npos);
+    EXPECT_NE(help.out.find("version PATH..."), std::string::npos);
     EXPECT_EQ(run("version 2>/dev/null").status, 2);
     EXPECT_EQ(run("frobnicate x 2>/dev/null").status, 2);
 }

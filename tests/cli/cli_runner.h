@@ -18,7 +18,7 @@ struct CliOutcome {
     int status = -1;
 };
 
-inline std::string quoted(const std::string& text)
+inline std::string shellWord(const std::string& text)
 {
     std::string q = "'";
     for (const char c : text)
@@ -40,7 +40,7 @@ inline CliOutcome runCli(const std::string& arguments, const std::string& enviro
     if (fd >= 0)
         ::close(fd);
     const std::string command =
-        environment + " " + quoted(TANDREL_CLI_PATH) + " " + arguments + " 2>" + quoted(errPath);
+        environment + " " + shellWord(TANDREL_CLI_PATH) + " " + arguments + " 2>" + shellWord(errPath);
     CliOutcome r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe) {
@@ -67,7 +67,7 @@ inline int runCliIntoClosedPipe(const std::string& arguments)
     if (child == 0) {
         ::signal(SIGPIPE, SIG_IGN);
         ::dup2(ends[1], STDOUT_FILENO);
-        const std::string command = "exec " + quoted(TANDREL_CLI_PATH) + " " + arguments + " 2>/dev/null";
+        const std::string command = "exec " + shellWord(TANDREL_CLI_PATH) + " " + arguments + " 2>/dev/null";
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -14,7 +14,7 @@ namespace tandrel {
 namespace {
 
 using testing::CliOutcome;
-using testing::quoted;
+using testing::shellWord;
 using testing::runCli;
 
 class CompareCommand : public ::testing::Test {
@@ -35,8 +35,8 @@ protected:
 TEST_F(CompareCommand, AListSavedFromTheSameFolderHasNoDifferences)
 {
     const std::string saved = lists_.path() + "/saved.csv";
-    ASSERT_EQ(runCli("scan -o " + quoted(saved) + " " + quoted(folder_.path())).status, 0);
-    const CliOutcome r = runCli("compare " + quoted(folder_.path()) + " " + quoted(saved));
+    ASSERT_EQ(runCli("scan -o " + shellWord(saved) + " " + shellWord(folder_.path())).status, 0);
+    const CliOutcome r = runCli("compare " + shellWord(folder_.path()) + " " + shellWord(saved));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, " No differences\n");
@@ -47,21 +47,21 @@ TEST_F(CompareCommand, PrintsDifferingRowsInGridOrderAndTheCountLast)
     // Capitals still match; a name listed twice keeps its later version; a name only in
     // the list comes after the folder's rows.
     const std::string path = list("zzz.dll,1.0.0.0\r\nKERNEL.DLL,4.0.9.0\r\nsetup.exe,1.0\r\nsetup.exe,4.0.1500.1\r\n");
-    const CliOutcome r = runCli("compare " + quoted(folder_.path()) + " " + quoted(path));
+    const CliOutcome r = runCli("compare " + shellWord(folder_.path()) + " " + shellWord(path));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "kernel.dll,4.0.10.0,4.0.9.0\nvmm.vxd,4.0.0.950,\nzzz.dll,,1.0.0.0\n");
     EXPECT_EQ(r.err, " 3 differences\n");
 
-    EXPECT_EQ(runCli("compare " + quoted(folder_.path()) + " " + quoted(list("kernel.dll,4.0.10.0\r\nvmm.vxd,4.0.0.950\r\n"))).err,
+    EXPECT_EQ(runCli("compare " + shellWord(folder_.path()) + " " + shellWord(list("kernel.dll,4.0.10.0\r\nvmm.vxd,4.0.0.950\r\n"))).err,
               " 1 difference\n");
-    EXPECT_EQ(runCli("compare --mask '*.vxd' " + quoted(folder_.path()) + " " + quoted(list("vmm.vxd,4.0.0.950\r\n"))).status, 0);
+    EXPECT_EQ(runCli("compare --mask '*.vxd' " + shellWord(folder_.path()) + " " + shellWord(list("vmm.vxd,4.0.0.950\r\n"))).status, 0);
 }
 
 TEST_F(CompareCommand, JsonNamesTheKindOfEachDifference)
 {
     const std::string path = list("kernel.dll,4.0.9.0\r\nsetup.exe,4.0.1500.10\r\nvmm.vxd,4.0.0.950\r\nold.drv,1.0\r\nx.dll,a.b\r\n");
     folder_.write("x.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
-    const CliOutcome r = runCli("compare --json " + quoted(folder_.path()) + " " + quoted(path));
+    const CliOutcome r = runCli("compare --json " + shellWord(folder_.path()) + " " + shellWord(path));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, " 4 differences\n");
     const auto doc = nlohmann::json::parse(r.out);
@@ -85,7 +85,7 @@ TEST_F(CompareCommand, JsonNamesTheKindOfEachDifference)
     EXPECT_FALSE(rows[3].contains("kind"));
 
     const auto onlyInFolder = nlohmann::json::parse(
-        runCli("compare --json " + quoted(folder_.path()) + " " + quoted(list(""))).out);
+        runCli("compare --json " + shellWord(folder_.path()) + " " + shellWord(list(""))).out);
     EXPECT_EQ(onlyInFolder["rows"][0]["difference"], "only_in_folder");
 }
 
@@ -113,10 +113,10 @@ TEST_F(CompareCommand, ErrorsNameThePathAndEndWithStatus2)
         std::string arguments;
         std::string err;
     } cases[] = {
-        {quoted(missingFolder) + " " + quoted(list("")), missingFolder + ": File not found"},
-        {quoted(folder_.path()) + " " + quoted(missingList), missingList + ": File not found"},
-        {quoted(folder_.path()) + " " + quoted(inMissingFolder), inMissingFolder + ": Invalid filename"},
-        {quoted(folder_.path()) + " " + quoted(lists_.path()), lists_.path() + ": I/O error 21 (Is a directory)"},
+        {shellWord(missingFolder) + " " + shellWord(list("")), missingFolder + ": File not found"},
+        {shellWord(folder_.path()) + " " + shellWord(missingList), missingList + ": File not found"},
+        {shellWord(folder_.path()) + " " + shellWord(inMissingFolder), inMissingFolder + ": Invalid filename"},
+        {shellWord(folder_.path()) + " " + shellWord(lists_.path()), lists_.path() + ": I/O error 21 (Is a directory)"},
     };
     for (const auto& c : cases) {
         const CliOutcome r = runCli("compare " + c.arguments);
@@ -129,10 +129,10 @@ TEST_F(CompareCommand, ErrorsNameThePathAndEndWithStatus2)
 TEST_F(CompareCommand, NamesCannotBreakTheLinesOrReachTheTerminal)
 {
     folder_.write("a\nb\x1b[31m\\\t\x7f\xE9.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
-    const CliOutcome r = runCli("compare --mask 'a*' " + quoted(folder_.path()) + " " + quoted(list("")));
+    const CliOutcome r = runCli("compare --mask 'a*' " + shellWord(folder_.path()) + " " + shellWord(list("")));
     EXPECT_EQ(r.out, "a\\nb\\033[31m\\\\\\t\\177\\351.dll,1.0.0.0,\n");
     const auto doc = nlohmann::json::parse(
-        runCli("compare --json --mask 'a*' " + quoted(folder_.path()) + " " + quoted(list(""))).out);
+        runCli("compare --json --mask 'a*' " + shellWord(folder_.path()) + " " + shellWord(list(""))).out);
     EXPECT_EQ(doc["rows"][0]["name"], "a\nb\x1b[31m\\\t\x7f\xEF\xBF\xBD.dll");
     EXPECT_EQ(doc["rows"][0]["name_base64"], cli::base64("a\nb\x1b[31m\\\t\x7f\xE9.dll"));
 }

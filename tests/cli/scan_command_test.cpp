@@ -12,7 +12,7 @@ namespace tandrel {
 namespace {
 
 using testing::CliOutcome;
-using testing::quoted;
+using testing::shellWord;
 using testing::readWhole;
 using testing::runCli;
 
@@ -44,13 +44,13 @@ protected:
 
 TEST_F(ScanCommand, WritesTheListAsSaveDoesToStandardOutputOrAFile)
 {
-    const CliOutcome printed = runCli("scan -d 'before the update' " + quoted(folder_.path()), "LC_ALL=en_US.UTF-8 TZ=UTC");
+    const CliOutcome printed = runCli("scan -d 'before the update' " + shellWord(folder_.path()), "LC_ALL=en_US.UTF-8 TZ=UTC");
     EXPECT_EQ(printed.status, 0) << printed.err;
     EXPECT_EQ(printed.out, "before the update\r\n" + listBody);
     EXPECT_EQ(printed.err, "");
 
     const std::string target = out_.write("list.csv", std::string("old contents"));
-    const CliOutcome saved = runCli("scan --description='before the update' -o " + quoted(target) + " " + quoted(folder_.path()),
+    const CliOutcome saved = runCli("scan --description='before the update' -o " + shellWord(target) + " " + shellWord(folder_.path()),
                                     "LC_ALL=en_US.UTF-8 TZ=UTC");
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "");
@@ -59,11 +59,11 @@ TEST_F(ScanCommand, WritesTheListAsSaveDoesToStandardOutputOrAFile)
 
 TEST_F(ScanCommand, DefaultsToTheCurrentFolderAndTakesAMask)
 {
-    const CliOutcome r = runCli("scan --mask '*.VXD;*.exe'", "cd " + quoted(folder_.path()) + " && LC_ALL=C.UTF-8");
+    const CliOutcome r = runCli("scan --mask '*.VXD;*.exe'", "cd " + shellWord(folder_.path()) + " && LC_ALL=C.UTF-8");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "\r\nsetup.exe,4.0.1500.1\r\nvmm.vxd,4.0.0.950\r\n");
 
-    const CliOutcome none = runCli("scan -m '*.ocx' " + quoted(folder_.path()));
+    const CliOutcome none = runCli("scan -m '*.ocx' " + shellWord(folder_.path()));
     EXPECT_EQ(none.out, "\r\n");
 }
 
@@ -71,7 +71,7 @@ TEST_F(ScanCommand, NamesKeepTheirBytesInTheList)
 {
     fixture::TempFolder odd;
     odd.write("Line\nBreak\xE9.DLL", fixture::pe32(fixture::versionBlock32({1, 2, 3, 4})));
-    const CliOutcome r = runCli("scan " + quoted(odd.path()));
+    const CliOutcome r = runCli("scan " + shellWord(odd.path()));
     EXPECT_EQ(r.out, "\r\nline\nbreak\xE9.dll,1.2.3.4\r\n");
 }
 
@@ -79,13 +79,13 @@ TEST_F(ScanCommand, ErrorsLeaveTheTargetAsItWas)
 {
     const std::string target = out_.write("list.csv", std::string("old contents"));
     const std::string missing = folder_.path() + "/gone";
-    const CliOutcome noFolder = runCli("scan -o " + quoted(target) + " " + quoted(missing));
+    const CliOutcome noFolder = runCli("scan -o " + shellWord(target) + " " + shellWord(missing));
     EXPECT_EQ(noFolder.status, 2);
     EXPECT_EQ(noFolder.err, "tandrel-cli: " + missing + ": File not found\n");
     EXPECT_EQ(readWhole(target), "old contents");
 
     const std::string nowhere = out_.path() + "/no/such/list.csv";
-    const CliOutcome noTarget = runCli("scan -o " + quoted(nowhere) + " " + quoted(folder_.path()));
+    const CliOutcome noTarget = runCli("scan -o " + shellWord(nowhere) + " " + shellWord(folder_.path()));
     EXPECT_EQ(noTarget.status, 2);
     EXPECT_EQ(noTarget.err, "tandrel-cli: " + nowhere + ": Invalid filename\n");
     EXPECT_FALSE(std::filesystem::exists(out_.path() + "/no"));
@@ -95,7 +95,7 @@ TEST_F(ScanCommand, ErrorsLeaveTheTargetAsItWas)
 TEST_F(ScanCommand, JsonSaysWhatEachTextIsAndKeepsEveryByte)
 {
     folder_.write("caf\xE9.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
-    const CliOutcome r = runCli("scan --json -d 'd' " + quoted(folder_.path()), "LC_ALL=en_US.UTF-8 TZ=UTC");
+    const CliOutcome r = runCli("scan --json -d 'd' " + shellWord(folder_.path()), "LC_ALL=en_US.UTF-8 TZ=UTC");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = nlohmann::json::parse(r.out);
     EXPECT_EQ(doc["folder"], folder_.path());

@@ -1,5 +1,5 @@
-// Prints, after the usual table, the items per second of two benchmarks and the ratio of
-// their times: the figure a speed target is stated in.
+// Prints, after the usual table, the items per second of pairs of benchmarks and the
+// ratio of their times: the figure a speed target is stated in.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,13 +8,21 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tandrel::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    struct Ratio {
+        std::string baseline;
+        std::string measured;
+        double itemsPerPass;
+    };
+
+    explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
     RatioReporter(std::string baseline, std::string measured, double itemsPerPass)
-        : baseline_(std::move(baseline)), measured_(std::move(measured)), items_(itemsPerPass)
+        : RatioReporter({{std::move(baseline), std::move(measured), itemsPerPass}})
     {
     }
 
@@ -31,19 +39,20 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto base = secondsPerPass_.find(baseline_);
-        const auto measured = secondsPerPass_.find(measured_);
-        if (base == secondsPerPass_.end() || measured == secondsPerPass_.end())
-            return;
-        std::printf("%s: %.0f items/s\n%s: %.0f items/s\nratio: %.2f (%s time / %s time)\n",
-                    baseline_.c_str(), items_ / base->second, measured_.c_str(), items_ / measured->second,
-                    measured->second / base->second, measured_.c_str(), baseline_.c_str());
+        for (const auto& r : ratios_) {
+            const auto base = secondsPerPass_.find(r.baseline);
+            const auto measured = secondsPerPass_.find(r.measured);
+            if (base == secondsPerPass_.end() || measured == secondsPerPass_.end())
+                continue;
+            std::printf("%s: %.0f items/s\n%s: %.0f items/s\nratio: %.2f (%s time / %s time)\n",
+                        r.baseline.c_str(), r.itemsPerPass / base->second, r.measured.c_str(),
+                        r.itemsPerPass / measured->second, measured->second / base->second, r.measured.c_str(),
+                        r.baseline.c_str());
+        }
     }
 
 private:
-    std::string baseline_;
-    std::string measured_;
-    double items_;
+    std::vector<Ratio> ratios_;
     std::map<std::string, double> secondsPerPass_;
 };
 

@@ -1,9 +1,10 @@
 // Any bytes through the version reader: it must neither crash, hang, nor read outside them.
-// Each input is read from memory, and once more through the file path as a file whose
+// Each input is read from memory, and once more the way the scan reads a file, from one whose
 // size claims more than the input holds: its last four bytes, times 4 KiB, of holes that
 // read as zeros the way a sparse file's do. A size taken on trust then shows as an
 // allocation past the fuzzer's malloc limit.
 #include "core/version/version_reader.h"
+#include "core/version_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)
         || ::ftruncate(fd, static_cast<off_t>(size + claimedExtra(data, size))) != 0)
         return 0;
-    const auto fromFile = tandrel::readFileVersion("/proc/self/fd/" + std::to_string(fd), 0x0409);
-    if (claimedExtra(data, size) == 0 && fromFile.value != us.value)
+    const auto fromFile = tandrel::moduleText("/proc/self/fd/" + std::to_string(fd), 0x0409,
+                                              [](const tandrel::fs::LocalDate&) { return std::string("date"); });
+    const std::string expected = us ? tandrel::formatVersion(*us) : "date";
+    if (claimedExtra(data, size) == 0 && fromFile.text != expected)
         __builtin_trap(); // the file holds the same bytes as the memory
     return 0;
 }

@@ -3,6 +3,7 @@
 // after another through the same mount. Needs FUSE (/dev/fuse and the right to mount);
 // skips where it is not there.
 #include "app/form1.h"
+#include "core/language_id.h"
 #include "core/file_enumerator.h"
 #include "core/fs.h"
 #include "core/language_id.h"

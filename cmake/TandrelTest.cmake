@@ -9,7 +9,7 @@ function(tandrel_add_tests folder)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp")
   foreach(source IN LISTS sources)
     get_filename_component(name "${source}" NAME_WE)
-    set(target "${folder}_${name}")
+    string(REPLACE "/" "_" target "${folder}_${name}")
     add_executable(${target} "${source}")
     target_link_libraries(${target} PRIVATE ${ARGN})
     # Listing the cases starts a GUI test's application, which a loaded machine makes slow.

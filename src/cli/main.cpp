@@ -1,53 +1,41 @@
-// tandrel-cli: the scan's per-file texts on the command line.
-#include "core/fs.h"
-#include "core/language_id.h"
-#include "core/version_text.h"
-#include "platform/short_date.h"
+// tandrel-cli: the scan, the version list and the comparison on the command line.
+#include "cli/arguments.h"
+#include "cli/output.h"
+#include "cli/verbs.h"
 
 #include <cstdio>
-#include <cstring>
-#include <string>
-
-namespace {
-
-constexpr const char* usage =
-    "Usage: tandrel-cli version PATH...\n"
-    "\n"
-    "Prints one line PATH<TAB>TEXT for each file, TEXT being what the Version column\n"
-    "shows for it: the fixed file version of a PE, NE or LE module as four numbers,\n"
-    "else the date of the file's last change in the short date format of the locale.\n"
-    "A path that does not exist or names a folder is reported on standard error and\n"
-    "makes the exit status 2.\n";
-
-int runVersion(int count, char** paths)
-{
-    const std::uint16_t language = tandrel::userLanguageId();
-    int status = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::string path = paths[i];
-        const auto entry = tandrel::fs::status(path);
-        if (!entry || entry->isDirectory) {
-            std::fprintf(stderr, "tandrel-cli: %s: %s\n", path.c_str(),
-                         entry ? "is a folder, not a file" : "no such file");
-            status = 2;
-            continue;
-        }
-        const std::string text = tandrel::versionText(path, language, tandrel::shortDateText);
-        std::printf("%s\t%s\n", path.c_str(), text.c_str());
-    }
-    return status;
-}
-
-} // namespace
+#include <exception>
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(usage, stdout);
-        return 0;
+    using namespace tandrel::cli;
+    CheckedOutput out(stdout);
+    try {
+        const Arguments arguments = parseArguments(argc, argv);
+        int status = 0;
+        if (arguments.showVersion) {
+            out.line("Tandrel 1.10");
+        } else if (arguments.help) {
+            out.write(helpText(arguments.verb));
+        } else {
+            switch (arguments.verb) {
+            case Verb::version: status = runVersion(arguments, out); break;
+            case Verb::scan: status = runScan(arguments, out); break;
+            case Verb::compare: status = runCompare(arguments, out); break;
+            case Verb::none: break;
+            }
+        }
+        out.flush();
+        return status;
+    } catch (const UsageError& e) {
+        reportError(std::string(e.what()) + "\nTry '" + commandName(e.verb()) + " --help'.");
+    } catch (const VerbError& e) {
+        reportError(e.what());
+    } catch (const tandrel::IoError& e) {
+        // The verbs name the path of their own errors; what is left is standard output's.
+        reportError(errorLine("standard output", e));
+    } catch (const std::exception& e) {
+        reportError(e.what());
     }
-    if (argc >= 3 && std::strcmp(argv[1], "version") == 0)
-        return runVersion(argc - 2, argv + 2);
-    std::fputs(usage, stderr);
     return 2;
 }

@@ -83,7 +83,7 @@ TEST_F(VersionCommand, MissingPathsAndFoldersGoToStandardErrorAndStatus2)
     const Outcome r = run("version " + inQuotes(missing) + " " + inQuotes(folder_.path()) + " " + inQuotes(setup_) + " 2>&1",
                       "LC_ALL=C.UTF-8");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "tandrel-cli: " + missing + ": no such file\n" + "tandrel-cli: " + folder_.path()
+    EXPECT_EQ(r.out, "tandrel-cli: " + missing + ": File not found\n" + "tandrel-cli: " + folder_.path()
                   + ": is a folder, not a file\n" + setup_ + "\t4.0.1500.1\n");
 }
 
@@ -94,7 +94,7 @@ TEST_F(VersionCommand, ManyPathsComeOutInTheOrderGiven)
     for (int i = 0; i < 120; ++i) {
         const std::string path = folder_.path() + "/m" + std::to_string(i) + ".dll";
         if (i % 7 == 3) {
-            expected += "tandrel-cli: " + path + ": no such file\n";
+            expected += "tandrel-cli: " + path + ": File not found\n";
         } else {
             fixture::writeFile(path, fixture::pe32(fixture::versionBlock32({1, static_cast<std::uint16_t>(i), 0, 0})));
             expected += path + "\t1." + std::to_string(i) + ".0.0\n";
@@ -111,7 +111,7 @@ TEST(VersionCommandUsage, HelpAndMisuse)
 {
     const Outcome help = run("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: tandrel-cli version PATH..."), std::string::npos);
+    EXPECT_NE(help.out.find("version PATH..."), std::string::npos);
     EXPECT_EQ(run("version 2>/dev/null").status, 2);
     EXPECT_EQ(run("frobnicate x 2>/dev/null").status, 2);
 }

@@ -1,5 +1,6 @@
 #include "support/form_fixture.h"
 
+#include "core/language_id.h"
 #include "core/fs.h"
 #include "core/language_id.h"
 #include "core/read_ahead.h"

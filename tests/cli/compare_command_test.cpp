@@ -1,0 +1,167 @@
+#include "cli_runner.h"
+#include "support/module_builder.h"
+
+#include "cli/escape.h"
+#include "cli/verbs.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+
+namespace tandrel {
+namespace {
+
+using test::CliOutcome;
+using test::shellWord;
+using test::runCli;
+
+class CompareCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_.write("kernel.dll", fixture::pe32(fixture::versionBlock32({4, 0, 10, 0})));
+        folder_.write("Setup.EXE", fixture::pe32(fixture::versionBlock32({4, 0, 1500, 1})));
+        folder_.write("vmm.vxd", fixture::le(fixture::versionBlock16({4, 0, 0, 950})));
+    }
+
+    std::string list(const std::string& body) const { return lists_.write("list.csv", "description\r\n" + body); }
+
+    test::TempFolder folder_;
+    test::TempFolder lists_;
+};
+
+TEST_F(CompareCommand, AListSavedFromTheSameFolderHasNoDifferences)
+{
+    const std::string saved = lists_.path() + "/saved.csv";
+    ASSERT_EQ(runCli("scan -o " + shellWord(saved) + " " + shellWord(folder_.path())).status, 0);
+    const CliOutcome r = runCli("compare " + shellWord(folder_.path()) + " " + shellWord(saved));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, " No differences\n");
+}
+
+TEST_F(CompareCommand, PrintsDifferingRowsInGridOrderAndTheCountLast)
+{
+    // Capitals still match; a name listed twice keeps its later version; a name only in
+    // the list comes after the folder's rows.
+    const std::string path = list("zzz.dll,1.0.0.0\r\nKERNEL.DLL,4.0.9.0\r\nsetup.exe,1.0\r\nsetup.exe,4.0.1500.1\r\n");
+    const CliOutcome r = runCli("compare " + shellWord(folder_.path()) + " " + shellWord(path));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "kernel.dll,4.0.10.0,4.0.9.0\nvmm.vxd,4.0.0.950,\nzzz.dll,,1.0.0.0\n");
+    EXPECT_EQ(r.err, " 3 differences\n");
+
+    EXPECT_EQ(runCli("compare " + shellWord(folder_.path()) + " " + shellWord(list("kernel.dll,4.0.10.0\r\nvmm.vxd,4.0.0.950\r\n"))).err,
+              " 1 difference\n");
+    EXPECT_EQ(runCli("compare --mask '*.vxd' " + shellWord(folder_.path()) + " " + shellWord(list("vmm.vxd,4.0.0.950\r\n"))).status, 0);
+}
+
+TEST_F(CompareCommand, JsonNamesTheKindOfEachDifference)
+{
+    const std::string path = list("kernel.dll,4.0.9.0\r\nsetup.exe,4.0.1500.10\r\nvmm.vxd,4.0.0.950\r\nold.drv,1.0\r\nx.dll,a.b\r\n");
+    folder_.write("x.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
+    const CliOutcome r = runCli("compare --json " + shellWord(folder_.path()) + " " + shellWord(path));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, " 4 differences\n");
+    const auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["differences"], 4);
+    EXPECT_EQ(doc["status"], " 4 differences");
+    const auto& rows = doc["rows"];
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]["name"], "kernel.dll");
+    EXPECT_EQ(rows[0]["difference"], "changed");
+    EXPECT_EQ(rows[0]["direction"], "newer"); // 10 against 9, not "1" against "9"
+    EXPECT_EQ(rows[1]["name"], "setup.exe");
+    EXPECT_EQ(rows[1]["direction"], "older");
+    EXPECT_EQ(rows[1]["kind"], "version");
+    EXPECT_EQ(rows[2]["name"], "x.dll");
+    EXPECT_EQ(rows[2]["difference"], "changed");
+    EXPECT_FALSE(rows[2].contains("direction"));
+    EXPECT_EQ(rows[3]["name"], "old.drv");
+    EXPECT_EQ(rows[3]["difference"], "only_in_list");
+    EXPECT_EQ(rows[3]["version"], "");
+    EXPECT_EQ(rows[3]["old_version"], "1.0");
+    EXPECT_FALSE(rows[3].contains("kind"));
+
+    const auto onlyInFolder = nlohmann::json::parse(
+        runCli("compare --json " + shellWord(folder_.path()) + " " + shellWord(list(""))).out);
+    EXPECT_EQ(onlyInFolder["rows"][0]["difference"], "only_in_folder");
+}
+
+TEST(FourPartVersions, ComparedNumberByNumber)
+{
+    const struct {
+        const char* folder;
+        const char* list;
+        int order;
+    } cases[] = {
+        {"4.0.10.0", "4.0.9.0", 1}, {"4.0.9.0", "4.0.10.0", -1}, {"5.0.0.0", "4.99.99.99", 1},
+        {"4.0.0.1", "4.0.0.01", 0}, {"4.0.0", "4.0.0.1", 0},      {"3/5/21", "4.0.0.0", 0},
+        {"4.0.0.0.", "4.0.0.0", 0}, {"", "1.0.0.0", 0},          {"1.-1.0.0", "1.0.0.0", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cli::compareFourPartVersions(c.folder, c.list), c.order) << c.folder << " against " << c.list;
+}
+
+TEST_F(CompareCommand, ErrorsNameThePathAndEndWithStatus2)
+{
+    const std::string missingFolder = folder_.path() + "/gone";
+    const std::string missingList = lists_.path() + "/gone.csv";
+    const std::string inMissingFolder = lists_.path() + "/gone/list.csv";
+    const struct {
+        std::string arguments;
+        std::string err;
+    } cases[] = {
+        {shellWord(missingFolder) + " " + shellWord(list("")), missingFolder + ": File not found"},
+        {shellWord(folder_.path()) + " " + shellWord(missingList), missingList + ": File not found"},
+        {shellWord(folder_.path()) + " " + shellWord(inMissingFolder), inMissingFolder + ": Invalid filename"},
+        {shellWord(folder_.path()) + " " + shellWord(lists_.path()), lists_.path() + ": I/O error 21 (Is a directory)"},
+    };
+    for (const auto& c : cases) {
+        const CliOutcome r = runCli("compare " + c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_EQ(r.out, "") << c.arguments;
+        EXPECT_EQ(r.err, "tandrel-cli: " + c.err + "\n") << c.arguments;
+    }
+}
+
+TEST_F(CompareCommand, NamesCannotBreakTheLinesOrReachTheTerminal)
+{
+    folder_.write("a\nb\x1b[31m\\\t\x7f\xE9.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
+    const CliOutcome r = runCli("compare --mask 'a*' " + shellWord(folder_.path()) + " " + shellWord(list("")));
+    EXPECT_EQ(r.out, "a\\nb\\033[31m\\\\\\t\\177\\351.dll,1.0.0.0,\n");
+    const auto doc = nlohmann::json::parse(
+        runCli("compare --json --mask 'a*' " + shellWord(folder_.path()) + " " + shellWord(list(""))).out);
+    EXPECT_EQ(doc["rows"][0]["name"], "a\nb\x1b[31m\\\t\x7f\xEF\xBF\xBD.dll");
+    EXPECT_EQ(doc["rows"][0]["name_base64"], cli::base64("a\nb\x1b[31m\\\t\x7f\xE9.dll"));
+}
+
+TEST(EscapedFields, EveryByteThatCouldHarmIsEscapedAndTextStays)
+{
+    const struct {
+        std::string bytes;
+        std::string escaped;
+    } cases[] = {
+        {"plain name.dll", "plain name.dll"},
+        {"back\\slash", "back\\\\slash"},
+        {"\n\t\r\a\b\f\v", "\\n\\t\\r\\a\\b\\f\\v"},
+        {std::string("nul\0x", 5), "nul\\000x"},
+        {"\x1b]0;title\x07", "\\033]0;title\\a"},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"}, // UTF-8 stays
+        {"\xC2\x9B" "31m", "\\302\\23331m"},                       // a C1 control in UTF-8
+        {"\xE9\xFF", "\\351\\377"},                                // not UTF-8
+        {"\xC0\xAF", "\\300\\257"},                                // overlong
+        {"\xED\xA0\x80", "\\355\\240\\200"},                       // a surrogate
+        {"\xE2\x82", "\\342\\202"},                                // cut short
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cli::escapeField(c.bytes), c.escaped) << c.escaped;
+    EXPECT_EQ(cli::base64(""), "");
+    EXPECT_EQ(cli::base64("f"), "Zg==");
+    EXPECT_EQ(cli::base64("fo"), "Zm8=");
+    EXPECT_EQ(cli::base64("foo"), "Zm9v");
+}
+
+} // namespace
+} // namespace tandrel

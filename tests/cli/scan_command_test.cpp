@@ -1,0 +1,155 @@
+#include "cli_runner.h"
+#include "support/module_builder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace tandrel {
+namespace {
+
+using test::CliOutcome;
+using test::shellWord;
+using test::readWhole;
+using test::runCli;
+
+void setDate(const std::string& path)
+{
+    using namespace std::chrono;
+    std::filesystem::last_write_time(path, file_clock::from_sys(sys_seconds(seconds(1'614'902'400)))); // 2021-03-05
+}
+
+// A folder with what the window's file list leaves out (a hidden file, a folder named like
+// a module, a file of another type) and names whose case decides the order.
+class ScanCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_.write("Setup.EXE", fixture::pe32(fixture::versionBlock32({4, 0, 1500, 1})));
+        folder_.write("vmm.vxd", fixture::le(fixture::versionBlock16({4, 0, 0, 950})));
+        folder_.write("b.DLL", fixture::ne(fixture::versionBlock16({3, 10, 0, 103})));
+        setDate(folder_.write("A.dll", std::string("no version\n")));
+        folder_.write(".hidden.dll", fixture::pe32(fixture::versionBlock32({9, 9, 9, 9})));
+        folder_.write("notes.txt", std::string("x"));
+        folder_.makeFolder("folder.dll");
+    }
+
+    const std::string listBody = "a.dll,3/5/21\r\nb.dll,3.10.0.103\r\nsetup.exe,4.0.1500.1\r\nvmm.vxd,4.0.0.950\r\n";
+    test::TempFolder folder_;
+    test::TempFolder out_;
+};
+
+TEST_F(ScanCommand, WritesTheListAsSaveDoesToStandardOutputOrAFile)
+{
+    const CliOutcome printed = runCli("scan -d 'before the update' " + shellWord(folder_.path()), "LC_ALL=en_US.UTF-8 TZ=UTC");
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.out, "before the update\r\n" + listBody);
+    EXPECT_EQ(printed.err, "");
+
+    const std::string target = out_.write("list.csv", std::string("old contents"));
+    const CliOutcome saved = runCli("scan --description='before the update' -o " + shellWord(target) + " " + shellWord(folder_.path()),
+                                    "LC_ALL=en_US.UTF-8 TZ=UTC");
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, "");
+    EXPECT_EQ(readWhole(target), printed.out);
+}
+
+TEST_F(ScanCommand, DefaultsToTheCurrentFolderAndTakesAMask)
+{
+    const CliOutcome r = runCli("scan --mask '*.VXD;*.exe'", "cd " + shellWord(folder_.path()) + " && LC_ALL=C.UTF-8");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "\r\nsetup.exe,4.0.1500.1\r\nvmm.vxd,4.0.0.950\r\n");
+
+    const CliOutcome none = runCli("scan -m '*.ocx' " + shellWord(folder_.path()));
+    EXPECT_EQ(none.out, "\r\n");
+}
+
+TEST_F(ScanCommand, NamesKeepTheirBytesInTheList)
+{
+    test::TempFolder odd;
+    odd.write("Line\nBreak\xE9.DLL", fixture::pe32(fixture::versionBlock32({1, 2, 3, 4})));
+    const CliOutcome r = runCli("scan " + shellWord(odd.path()));
+    EXPECT_EQ(r.out, "\r\nline\nbreak\xE9.dll,1.2.3.4\r\n");
+}
+
+TEST_F(ScanCommand, ErrorsLeaveTheTargetAsItWas)
+{
+    const std::string target = out_.write("list.csv", std::string("old contents"));
+    const std::string missing = folder_.path() + "/gone";
+    const CliOutcome noFolder = runCli("scan -o " + shellWord(target) + " " + shellWord(missing));
+    EXPECT_EQ(noFolder.status, 2);
+    EXPECT_EQ(noFolder.err, "tandrel-cli: " + missing + ": File not found\n");
+    EXPECT_EQ(readWhole(target), "old contents");
+
+    const std::string nowhere = out_.path() + "/no/such/list.csv";
+    const CliOutcome noTarget = runCli("scan -o " + shellWord(nowhere) + " " + shellWord(folder_.path()));
+    EXPECT_EQ(noTarget.status, 2);
+    EXPECT_EQ(noTarget.err, "tandrel-cli: " + nowhere + ": Invalid filename\n");
+    EXPECT_FALSE(std::filesystem::exists(out_.path() + "/no"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out_.path()), {}), 1); // no temporary left
+}
+
+TEST_F(ScanCommand, JsonSaysWhatEachTextIsAndKeepsEveryByte)
+{
+    folder_.write("caf\xE9.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
+    const CliOutcome r = runCli("scan --json -d 'd' " + shellWord(folder_.path()), "LC_ALL=en_US.UTF-8 TZ=UTC");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["folder"], folder_.path());
+    EXPECT_EQ(doc["mask"], "*.exe;*.dll;*.drv;*.ocx;*.vxd");
+    EXPECT_EQ(doc["description"], "d");
+    const auto& rows = doc["rows"];
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0]["name"], "a.dll");
+    EXPECT_EQ(rows[0]["version"], "3/5/21");
+    EXPECT_EQ(rows[0]["kind"], "date");
+    EXPECT_FALSE(rows[0]["reason"].get<std::string>().empty());
+    EXPECT_EQ(rows[2]["name"], "caf\xEF\xBF\xBD.dll");
+    EXPECT_EQ(rows[2]["name_base64"], "Y2Fm6S5kbGw="); // "caf\xE9.dll"
+    EXPECT_EQ(rows[3]["name"], "setup.exe");
+    EXPECT_EQ(rows[3]["kind"], "version");
+    EXPECT_FALSE(rows[3].contains("reason"));
+    EXPECT_FALSE(rows[3].contains("name_base64"));
+}
+
+TEST(ScanUsage, BadCommandLinesSayWhatIsWrong)
+{
+    const struct {
+        const char* arguments;
+        const char* firstLine;
+    } cases[] = {
+        {"scan --bogus", "tandrel-cli: unknown option '--bogus'"},
+        {"scan a b", "tandrel-cli: one folder at most"},
+        {"scan -o", "tandrel-cli: option '-o' needs a value"},
+        {"scan -d \"$(printf 'two\\nlines')\"", "tandrel-cli: the description must be one line of at most 250 characters"},
+        {"scan -d \"$(printf '%251s' x)\"", "tandrel-cli: the description must be one line of at most 250 characters"},
+        {"compare onlyone", "tandrel-cli: a folder and a list are needed"},
+        {"version --json x", "tandrel-cli: unknown option '--json'"},
+        {"frobnicate", "tandrel-cli: unknown verb 'frobnicate'"},
+        {"", "tandrel-cli: no verb given"},
+    };
+    for (const auto& c : cases) {
+        const CliOutcome r = runCli(c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_EQ(r.out, "") << c.arguments;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.firstLine) << c.arguments;
+    }
+}
+
+TEST(ScanUsage, HelpForTheToolAndEachVerbAndTheVersion)
+{
+    for (const char* verb : {"version", "scan", "compare"}) {
+        const CliOutcome r = runCli(std::string(verb) + " --help");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind(std::string("Usage: tandrel-cli ") + verb, 0), 0u) << r.out;
+    }
+    EXPECT_NE(runCli("-h").out.find("compare FOLDER LIST"), std::string::npos);
+    const CliOutcome version = runCli("--version");
+    EXPECT_EQ(version.out, "Tandrel 1.10\n");
+}
+
+} // namespace
+} // namespace tandrel

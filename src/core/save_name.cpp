@@ -14,7 +14,7 @@ constexpr std::size_t maxBaseLength = 255;
 
 std::string numbered(const std::string& base, int n)
 {
-    char digits[8];
+    char digits[12]; // room for any int, though n is 0 to 99
     std::snprintf(digits, sizeof digits, "%.2d", n);
     return base + digits + ".csv";
 }

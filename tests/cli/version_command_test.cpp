@@ -102,7 +102,8 @@ TEST_F(VersionCommand, ManyPathsComeOutInTheOrderGiven)
         arguments += " " + inQuotes(path);
     }
     // Unbuffered standard output, so that both streams interleave as the lines are written.
-    const Outcome r = run(arguments + " 2>&1", "LC_ALL=C.UTF-8 stdbuf -o0");
+    // stdbuf preloads a library, which the sanitizer build must be told to accept.
+    const Outcome r = run(arguments + " 2>&1", "LC_ALL=C.UTF-8 ASAN_OPTIONS=verify_asan_link_order=0 stdbuf -o0");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, expected);
 }

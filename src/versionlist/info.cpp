@@ -82,6 +82,7 @@ Tinfo::Tinfo(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHi
     Memo->setAccessibleName("Description");
     // The designed outer size; without a window manager the frame is nil.
     setGeometry(301, 87, 429, 68);
+    Memo->setGeometry(rect()); // a hidden window has its resize event only when shown
 }
 
 void Tinfo::resizeEvent(QResizeEvent* event)

@@ -54,15 +54,6 @@ SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* 
     return button;
 }
 
-QFileDialog* versionListDialog(QWidget* owner, QFileDialog::AcceptMode mode)
-{
-    auto* dialog = new QFileDialog(owner);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(mode);
-    dialog->setNameFilter("Version List (*.csv)");
-    return dialog;
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
@@ -162,9 +153,6 @@ void TForm1::createControls()
     History->setMaxVisibleItems(8);
     History->setAccessibleName("Recent folders");
 
-    OpenDialog = versionListDialog(this, QFileDialog::AcceptOpen);
-    SaveDialog = versionListDialog(this, QFileDialog::AcceptSave);
-
     WaitTimer = new QTimer(this);
     WaitTimer->setInterval(500);
 
@@ -192,6 +180,10 @@ void TForm1::connectHandlers()
     connectGuarded(SpeedButton1, &SpeedButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
     connectGuarded(DownBtn, &SpeedButton::clicked, this, [this] { DownBtnClick(DownBtn); });
     connectGuarded(UpBtn, &SpeedButton::clicked, this, [this] { UpBtnClick(UpBtn); });
+    connectGuarded(SaveBtn, &SpeedButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
+    connectGuarded(OpenBtn, &SpeedButton::clicked, this, [this] { OpenBtnClick(OpenBtn); });
+    // After the scan's own handler: a load chosen during the scan waits for its end.
+    connectGuarded(FileListBox, &FileList::changed, this, [this] { applyDeferredLoad(); });
 }
 
 void TForm1::FormCreate(QObject*)
@@ -211,8 +203,7 @@ void TForm1::FormCreate(QObject*)
     std::string exeFolder = fs::folderOf(exe);
     if (exeFolder.empty())
         exeFolder = fs::currentFolder();
-    OpenDialog->setDirectory(QString::fromUtf8(exeFolder));
-    SaveDialog->setDirectory(OpenDialog->directory());
+    dialogFolder_ = fs::normalFolder(exeFolder);
     qApp->setProperty("helpFile", QString::fromUtf8(fs::withExtension(exe, ".hlp")));
 
     WaitTimer->start();

@@ -73,8 +73,22 @@ public:
     void HistoryChange(QObject* sender);
     void SpeedButton1Click(QObject* sender);
 
-    // versionlist/ (to come): SaveBtnClick, OpenBtnClick, DialogShow, DialogClose and
-    // OpenDialogSelectionChange go here.
+    // versionlist/list_dialogs.cpp: the two file dialogs and the description window beside them.
+    void DialogShow(QObject* sender);
+    void DialogClose(QObject* sender);
+    void OpenDialogSelectionChange(QObject* sender);
+    // The dialogs are made on first use, in the folder FormCreate keeps, so that no
+    // hidden dialog reads a folder.
+    QFileDialog* openDialog();
+    QFileDialog* saveDialog();
+    const std::string& dialogFolder() const { return dialogFolder_; }
+
+    // versionlist/save_list.cpp
+    void SaveBtnClick(QObject* sender);
+
+    // versionlist/load_list.cpp: loading a list and comparing it; a load chosen during a
+    // scan is applied when that scan ends, and dropped when a folder change replaces it.
+    void OpenBtnClick(QObject* sender);
 
     // settings/settings_step.cpp: the settings file at start-up (settingsStep, below) and close.
     // Runs on every close of the window; an error it throws abandons the close.
@@ -115,6 +129,14 @@ private:
 
     // settings/settings_step.cpp
     void settingsStep();
+
+    // versionlist/
+    QFileDialog* versionListDialog(int acceptMode);
+    void compareWith(const std::string& path);
+    void applyDeferredLoad();
+    std::string dialogFolder_;
+    std::string openDialogCurrent_; // the item the open dialog reported last
+    std::string deferredLoad_;      // chosen while a scan ran; empty: none
 
     QSize pendingOuterSize_;
 };

@@ -61,6 +61,20 @@ void StringGrid::clearRows(int firstRow)
     viewport()->update();
 }
 
+void StringGrid::cellsMutated(int rowsBefore) noexcept
+{
+    if (rowCount() == rowsBefore) {
+        viewport()->update();
+        return;
+    }
+    if (fixedRows_ >= rowCount())
+        fixedRows_ = rowCount() - 1;
+    row_ = std::clamp(row_, fixedRows_, rowCount() - 1);
+    pullBack();
+    notifyGridReset(this);
+    viewport()->update();
+}
+
 void StringGrid::setColCount(int count)
 {
     count = std::max(count, 1);

@@ -27,6 +27,18 @@ public:
     void setCell(int col, int row, std::string text);
     // Blanks every cell of the rows from firstRow to the last one.
     void clearRows(int firstRow);
+    // Runs edit on the cells in place, then settles the row count's consequences and
+    // repaints, also when edit throws: what it changed before the throw stays and shows.
+    template <typename Edit>
+    decltype(auto) mutateCells(Edit&& edit)
+    {
+        struct Settle {
+            StringGrid* grid;
+            int rowsBefore;
+            ~Settle() { grid->cellsMutated(rowsBefore); }
+        } settle{this, cells_.rowCount()};
+        return edit(cells_);
+    }
 
     int colCount() const { return cells_.colCount(); }
     // At least one column; new columns get the default width of 64.
@@ -88,6 +100,8 @@ private:
     // noticed here, by every operation that depends on the top row.
     void followSize() const;
     void syncScrollBar();
+    // After mutateCells: what setRowCount does for a new count, then a full repaint.
+    void cellsMutated(int rowsBefore) noexcept;
     void moveCurrent(int col, int row);
     void scrollIntoView(int row);
     void paintRow(QPainter& painter, const QRect& dirty, int row, int y, bool fixed);

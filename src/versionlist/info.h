@@ -1,14 +1,42 @@
 // The description window that accompanies the version-list dialogs.
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QWidget>
 
+#include <string>
+
 namespace tandrel {
+
+// The description's text box: one line in use, never more than maxLength characters.
+class DescriptionMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    static constexpr int maxLength = 250;
+
+    explicit DescriptionMemo(QWidget* parent = nullptr);
+
+    // The first line, without its line end, as UTF-8 bytes.
+    std::string firstLine() const;
+    // Puts text in place of the first line, cut to what the box may still hold.
+    void setFirstLine(const std::string& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void enforceMaxLength();
+};
 
 class Tinfo : public QWidget {
     Q_OBJECT
 public:
     explicit Tinfo(QWidget* parent = nullptr);
+
+    DescriptionMemo* Memo = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 extern Tinfo* info;

@@ -177,8 +177,10 @@ TEST_F(MainWindow, DialogsStartInTheExecutablesFolderAndTheHelpFileSitsBesideIt)
     TForm1& f = *form;
     const std::string exe = fs::executablePath();
     const std::string folder = exe.substr(0, exe.find_last_of('/'));
-    EXPECT_EQ(f.OpenDialog->directory().absolutePath().toStdString(), folder);
-    EXPECT_EQ(f.SaveDialog->directory(), f.OpenDialog->directory());
+    EXPECT_EQ(f.dialogFolder(), folder);
+    EXPECT_EQ(f.OpenDialog, nullptr) << "made on first use";
+    EXPECT_EQ(f.openDialog()->directory().absolutePath().toStdString(), folder);
+    EXPECT_EQ(f.saveDialog()->directory(), f.openDialog()->directory());
     EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), exe + ".hlp");
 }
 

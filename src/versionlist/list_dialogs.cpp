@@ -1,0 +1,133 @@
+// The version-list file dialogs and the description window that goes with them.
+#include "app/form1.h"
+#include "core/fs.h"
+#include "core/version_list.h"
+#include "platform/error_report.h"
+#include "versionlist/info.h"
+
+#include <QAbstractFileIconProvider>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace tandrel {
+
+namespace {
+
+// Icons and type names from the directory entry alone. The stock provider asks the
+// mime database, which opens and reads every file the dialog lists to guess its type:
+// in a folder of modules that is every module, and in /proc a read that never ends.
+class EntryKindIcons : public QAbstractFileIconProvider {
+public:
+    EntryKindIcons() { setOptions(DontUseCustomDirectoryIcons); }
+
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& entry) const override
+    {
+        return icon(entry.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& entry) const override
+    {
+        if (entry.isDir())
+            return QStringLiteral("Folder");
+        const QString suffix = entry.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
+    }
+};
+
+// Raises the dialog's show and hide as the two handlers.
+class DialogWatcher : public QObject {
+public:
+    DialogWatcher(QObject* dialog, std::function<void()> shown, std::function<void()> hidden)
+        : QObject(dialog), shown_(std::move(shown)), hidden_(std::move(hidden))
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && !static_cast<QWidget*>(watched)->isHidden() && event->type() == QEvent::Show)
+            guarded(shown_);
+        else if (watched == parent() && event->type() == QEvent::Hide)
+            guarded(hidden_);
+        return false;
+    }
+
+private:
+    std::function<void()> shown_;
+    std::function<void()> hidden_;
+};
+
+} // namespace
+
+QFileDialog* TForm1::versionListDialog(int acceptMode)
+{
+    static EntryKindIcons icons;
+    // Made with its folder, so that its model never settles anywhere else first.
+    auto* dialog = new QFileDialog(this, QString(), QString::fromUtf8(dialogFolder_));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog->setIconProvider(&icons);
+    dialog->setAcceptMode(static_cast<QFileDialog::AcceptMode>(acceptMode));
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setNameFilter("Version List (*.csv)");
+    dialog->setDefaultSuffix(QString());
+    new DialogWatcher(dialog, [this] { DialogShow(this); }, [this] { DialogClose(this); });
+    return dialog;
+}
+
+QFileDialog* TForm1::openDialog()
+{
+    if (!OpenDialog) {
+        OpenDialog = versionListDialog(QFileDialog::AcceptOpen);
+        connect(OpenDialog, &QFileDialog::currentChanged, this, [this](const QString& path) {
+            openDialogCurrent_ = path.toStdString();
+            guarded([this] { OpenDialogSelectionChange(OpenDialog); });
+        });
+    }
+    return OpenDialog;
+}
+
+QFileDialog* TForm1::saveDialog()
+{
+    if (!SaveDialog)
+        SaveDialog = versionListDialog(QFileDialog::AcceptSave);
+    return SaveDialog;
+}
+
+void TForm1::DialogShow(QObject*)
+{
+    info->Memo->clear();
+    // Shown over the application-modal dialog, the window must belong to it, or the
+    // dialog's modality would keep every key from it.
+    QWidget* dialog = OpenDialog && OpenDialog->isVisible() ? OpenDialog : SaveDialog;
+    const QRect placed = info->geometry();
+    info->setParent(dialog, info->windowFlags());
+    info->setGeometry(placed);
+    info->show();
+    info->raise();
+}
+
+void TForm1::DialogClose(QObject*)
+{
+    const QRect placed = info->geometry();
+    info->hide();
+    // Back on its own: the window lives as long as the program, not as the dialog.
+    info->setParent(nullptr, info->windowFlags());
+    info->setGeometry(placed);
+}
+
+void TForm1::OpenDialogSelectionChange(QObject*)
+{
+    const std::string path = openDialogCurrent_;
+    const auto entry = fs::status(path);
+    if (path.empty() || !entry || !entry->isRegular)
+        return;
+    info->Memo->setFirstLine(ReadFirstLine(path));
+}
+
+} // namespace tandrel

@@ -1,0 +1,64 @@
+// Loading a version list into the Old Version column and counting the differences.
+#include "app/form1.h"
+#include "core/version_list_merge.h"
+#include "platform/string_grid.h"
+#include "scan/scan_flags.h"
+#include "versionlist/info.h"
+
+#include <QFileDialog>
+#include <QTimer>
+
+namespace tandrel {
+
+namespace {
+std::string differencesText(int count)
+{
+    if (count == 0)
+        return " No differences";
+    if (count == 1)
+        return " 1 difference";
+    return " " + std::to_string(count) + " differences";
+}
+} // namespace
+
+void TForm1::OpenBtnClick(QObject*)
+{
+    info->setWindowTitle("info from file");
+    info->Memo->setReadOnly(true);
+    QFileDialog* dialog = openDialog();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    const std::string path = dialog->selectedFiles().first().toStdString();
+    // Offered again, with its folder, next time.
+    dialog->selectFile(QString::fromUtf8(path));
+    if (Scanning) {
+        // Merged now, its rows would mix with those the scan fills afterwards.
+        deferredLoad_ = path;
+        return;
+    }
+    compareWith(path);
+}
+
+void TForm1::applyDeferredLoad()
+{
+    // Runs after every run of the scan handler; only a finished scan lets the load in.
+    if (Scanning || deferredLoad_.empty())
+        return;
+    const std::string path = std::exchange(deferredLoad_, std::string());
+    // A folder change stopped the scan and the next one is due: its rows are not the ones
+    // the list was chosen for, and that scan would clear the comparison anyway.
+    if (WaitTimer->isActive())
+        return;
+    compareWith(path);
+}
+
+void TForm1::compareWith(const std::string& path)
+{
+    setStatus(" Comparing versions");
+    const int differences = DataGrid->mutateCells([&](CellStore& cells) { return loadVersionList(cells, path); });
+    Compared = true;
+    DataGrid->viewport()->repaint();
+    setStatus(differencesText(differences));
+}
+
+} // namespace tandrel

@@ -1,0 +1,446 @@
+#include "support/form_fixture.h"
+
+#include "core/fs.h"
+#include "platform/file_list.h"
+#include "platform/folder_list.h"
+#include "platform/speed_button.h"
+#include "platform/string_grid.h"
+#include "support/module_builder.h"
+#include "support/open_counter.h"
+#include "versionlist/info.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace tandrel {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Runs action on the file dialog once it is on screen, from inside its modal loop.
+void whenDialogShows(std::function<void(QFileDialog*)> action)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [action, weak = std::weak_ptr(poll)] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) {
+                action(dialog);
+                return;
+            }
+        }
+        if (auto again = weak.lock())
+            QTimer::singleShot(10, *again);
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
+}
+
+void typeAndAccept(QFileDialog* dialog, const std::string& name)
+{
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QString::fromStdString(name));
+    QMetaObject::invokeMethod(dialog, "accept");
+}
+
+// Keys as the window system delivers them, so that a modal dialog's blocking applies.
+void typeInto(QWidget* widget, const std::string& text)
+{
+    for (char c : text)
+        QTest::keyClick(widget->window()->windowHandle(), c);
+}
+
+class VersionListWindow : public ::testing::Test, public test::FormFixture {
+protected:
+    VersionListWindow() { info = &infoWindow; }
+    ~VersionListWindow() override { info = nullptr; }
+
+    void scan(const std::string& folder)
+    {
+        form->DirectoryList->setDirectory(folder);
+        statusTexts.clear();
+        form->WaitTimerTimer(form->WaitTimer);
+    }
+    // Data rows as "name,version,old".
+    Rows rows() const
+    {
+        Rows out;
+        for (int r = 1; r < form->DataGrid->rowCount(); ++r)
+            out.push_back(form->DataGrid->cell(0, r) + "," + form->DataGrid->cell(1, r) + ","
+                          + form->DataGrid->cell(2, r));
+        return out;
+    }
+    void fill(const Rows& nameAndVersion)
+    {
+        StringGrid* grid = form->DataGrid;
+        grid->setRowCount(static_cast<int>(nameAndVersion.size()) + 1);
+        grid->setFixedRows(1);
+        for (std::size_t i = 0; i < nameAndVersion.size(); ++i) {
+            const auto comma = nameAndVersion[i].find(',');
+            grid->setCell(0, static_cast<int>(i) + 1, nameAndVersion[i].substr(0, comma));
+            grid->setCell(1, static_cast<int>(i) + 1, nameAndVersion[i].substr(comma + 1));
+        }
+    }
+    void load(const std::string& path)
+    {
+        whenDialogShows([path](QFileDialog* dialog) { typeAndAccept(dialog, path); });
+        QTest::mouseClick(form->OpenBtn, Qt::LeftButton);
+    }
+
+    Tinfo infoWindow;
+};
+
+TEST_F(VersionListWindow, TheDescriptionWindowIsDesignedHiddenWithoutFrameButtons)
+{
+    EXPECT_FALSE(infoWindow.isVisible());
+    EXPECT_EQ(infoWindow.windowTitle(), "Info");
+    EXPECT_EQ(infoWindow.frameGeometry(), QRect(301, 87, 429, 68));
+    EXPECT_FALSE(infoWindow.windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                             | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    DescriptionMemo* memo = infoWindow.Memo;
+    EXPECT_EQ(memo->geometry(), infoWindow.rect());
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(VersionListWindow, TheMemoHoldsAt250CharactersSwallowsEnterAndGivesItsFirstLine)
+{
+    DescriptionMemo* memo = infoWindow.Memo;
+    memo->setReadOnly(false);
+    infoWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&infoWindow));
+    memo->setFocus();
+    typeInto(memo, "ab");
+    QTest::keyClick(memo->window()->windowHandle(), Qt::Key_Return);
+    typeInto(memo, "c");
+    EXPECT_EQ(memo->toPlainText(), "abc");
+
+    QTest::keyClicks(memo, QString(260, 'x'));
+    EXPECT_EQ(memo->toPlainText().size(), 250);
+
+    memo->clear();
+    QApplication::clipboard()->setText("first line\r\nsecond line\n" + QString(300, 'y'));
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo->toPlainText().size(), 250) << "a paste is cut as well";
+    EXPECT_EQ(memo->firstLine(), "first line");
+
+    memo->clear();
+    memo->setFirstLine(std::string(300, 'z') + "\xC3\xA9");
+    EXPECT_EQ(memo->firstLine(), std::string(250, 'z'));
+}
+
+TEST(VersionListDialogs, StartUpInAFolderOfModulesOpensThemOnlyThroughTheScan)
+{
+    test::TempFolder temp;
+    for (const char* name : {"a.dll", "b.exe", "c.csv", "d.csv", "e.txt"})
+        temp.write(std::string("start/") + name, "MZ not quite a module");
+    const std::string start = temp.path() + "/start";
+    const std::string previous = fs::currentFolder();
+    ASSERT_TRUE(fs::setCurrentFolder(start));
+    test::OpenCounter counter(start);
+    ASSERT_TRUE(counter.watching());
+    {
+        test::FormFixture f;
+        f.form->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Status->text() == " Processed all files"; }, 5000));
+        QTest::qWait(300);
+        EXPECT_EQ(f.form->OpenDialog, nullptr);
+        EXPECT_EQ(f.form->SaveDialog, nullptr);
+    }
+    fs::setCurrentFolder(previous);
+    EXPECT_EQ(counter.opens(), (std::map<std::string, int>{{"a.dll", 1}, {"b.exe", 1}}));
+}
+
+TEST_F(VersionListWindow, TheOpenDialogListsAFolderOfModulesWithoutOpeningAny)
+{
+    // Listed are the folder and what matches the filter, modules or not.
+    for (const char* name : {"a.dll", "b.csv", "c.csv", "d.csv"})
+        temp.write(std::string("mods/") + name, "MZ not quite a module");
+    temp.makeFolder("mods/sub");
+    const std::string mods = temp.path() + "/mods";
+    test::OpenCounter counter(mods);
+    int listed = -1;
+    whenDialogShows([&](QFileDialog* dialog) {
+        dialog->setViewMode(QFileDialog::Detail); // the Type column too
+        dialog->setDirectory(QString::fromStdString(mods));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        (void)QTest::qWaitFor([&] { return model->rowCount(model->index(QString::fromStdString(mods))) == 4; }, 3000);
+        QTest::qWait(300);
+        listed = model->rowCount(model->index(QString::fromStdString(mods)));
+        dialog->reject();
+    });
+    form->OpenBtnClick(form->OpenBtn);
+    EXPECT_EQ(listed, 4);
+    EXPECT_EQ(counter.opens(), (std::map<std::string, int>{}));
+}
+
+TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheGrid)
+{
+    const std::string folder = folderWithFiles("SavedDir", 2);
+    scan(folder);
+    ASSERT_EQ(form->DataGrid->rowCount(), 3);
+    form->DataGrid->setCell(1, 2, "1.2.3.4");
+    infoWindow.Memo->setPlainText("left over");
+    const std::string target = temp.path() + "/out.csv";
+    std::string proposed, caption;
+    bool shownEmpty = false;
+    whenDialogShows([&](QFileDialog* dialog) {
+        proposed = dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+        caption = infoWindow.windowTitle().toStdString();
+        shownEmpty = infoWindow.isVisible() && infoWindow.Memo->toPlainText().isEmpty();
+        // Typed into the description window while the modal dialog runs.
+        infoWindow.Memo->setFocus();
+        typeInto(infoWindow.Memo, "my list");
+        typeAndAccept(dialog, target);
+    });
+    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    EXPECT_EQ(proposed, "SavedDir00.csv");
+    EXPECT_EQ(caption, "info (type in 1 line descriptive info for file)");
+    EXPECT_TRUE(shownEmpty);
+    EXPECT_FALSE(infoWindow.isVisible());
+    EXPECT_EQ(readAll(target), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(VersionListWindow, SaveKeepsATypedNameWithoutExtensionAndCancelWritesNothing)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/plain"); });
+    form->SaveBtnClick(form->SaveBtn);
+    EXPECT_EQ(readAll(temp.path() + "/plain"), "\r\na.dll,1.0\r\n");
+    EXPECT_FALSE(fs::status(temp.path() + "/plain.csv"));
+
+    whenDialogShows([&](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(temp.path() + "/no.csv"));
+        dialog->reject();
+    });
+    form->SaveBtnClick(form->SaveBtn);
+    EXPECT_FALSE(fs::status(temp.path() + "/no.csv"));
+    EXPECT_FALSE(infoWindow.isVisible());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/missing/x.csv"); });
+    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Invalid filename"}));
+
+    const std::string old = temp.write("old.csv", "old\r\n");
+    const int fd = ::open(old.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0) << "another copy reading or writing it";
+    errors.clear();
+    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, old); });
+    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    ::close(fd);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(readAll(old), "old\r\n");
+}
+
+TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)
+{
+    showWithoutScanning();
+    struct Case {
+        std::string list;
+        std::string status;
+    } cases[] = {
+        {"d\r\na.dll,1.0\r\nb.dll,2.0\r\n", " No differences"},
+        {"d\r\nA.DLL,1.0\r\nb.dll,2.1\r\n", " 1 difference"},
+        {"d\r\na.dll,1.0\r\nb.dll,2.1\r\nnew.dll,3.0\r\n", " 2 differences"},
+        {"only a description", " 2 differences"},
+    };
+    for (const Case& c : cases) {
+        fill({"a.dll,1.0", "b.dll,2.0"});
+        Compared = false;
+        statusTexts.clear();
+        load(temp.write("list.csv", c.list));
+        EXPECT_EQ(statusTexts, (std::vector<std::string>{" Comparing versions", c.status})) << c.list;
+        EXPECT_TRUE(Compared);
+    }
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(infoWindow.windowTitle(), "info from file");
+    EXPECT_TRUE(infoWindow.Memo->isReadOnly());
+}
+
+TEST_F(VersionListWindow, ASecondLoadDropsTheRowsTheFirstAppended)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    load(temp.write("one.csv", "d\r\nx.dll,9\r\ny.dll,8\r\n"));
+    EXPECT_EQ(rows(), (Rows{"a.dll,1.0,", "x.dll,,9", "y.dll,,8"}));
+    load(temp.write("two.csv", "d\r\na.dll,1.0\r\n"));
+    EXPECT_EQ(rows(), (Rows{"a.dll,1.0,1.0"}));
+    EXPECT_EQ(form->Status->text(), " No differences");
+}
+
+TEST_F(VersionListWindow, CancellingTheOpenDialogChangesNothing)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0", "b.dll,"});
+    form->Status->setText(" before");
+    whenDialogShows([](QFileDialog* dialog) { dialog->reject(); });
+    form->OpenBtnClick(form->OpenBtn);
+    EXPECT_EQ(rows(), (Rows{"a.dll,1.0,", "b.dll,,"}));
+    EXPECT_EQ(form->Status->text(), " before");
+    EXPECT_FALSE(Compared);
+    EXPECT_FALSE(infoWindow.isVisible());
+}
+
+TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    load(temp.write("list.csv", "d\r\nx.dll,1\r\n"));
+    ASSERT_TRUE(Compared);
+    load(temp.path() + "/gone.csv");
+    EXPECT_EQ(errors, (std::vector<std::string>{"File not found"}));
+    EXPECT_EQ(form->Status->text(), " Comparing versions");
+    EXPECT_EQ(rows(), (Rows{"a.dll,1.0,"})) << "appended rows gone, Old Version emptied";
+    EXPECT_EQ(form->DataGrid->cell(2, 0), " Old Version");
+    EXPECT_TRUE(Compared) << "keeps its value";
+}
+
+TEST_F(VersionListWindow, TheOpenDialogShowsTheFirstLineOfEachSelectedFile)
+{
+    const std::string lists = temp.makeFolder("lists");
+    temp.write("lists/a.csv", "Saved on Monday\r\nx.dll,1\r\n");
+    temp.write("lists/long.csv", std::string(300, 'L') + "\nx.dll,1\n");
+    temp.write("lists/empty.csv", "");
+    const std::string locked = temp.write("lists/locked.csv", "locked\r\n");
+    temp.makeFolder("lists/sub.csv");
+    const int fd = ::open(locked.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    infoWindow.Memo->setPlainText("left over");
+    std::vector<std::string> shown;
+    bool openAfterError = false;
+    whenDialogShows([&](QFileDialog* dialog) {
+        dialog->setDirectory(QString::fromStdString(lists));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* view = dialog->findChild<QListView*>("listView");
+        const QModelIndex root = model->index(QString::fromStdString(lists));
+        (void)QTest::qWaitFor([&] { return model->rowCount(root) == 5; }, 3000);
+        shown.push_back(infoWindow.Memo->toPlainText().toStdString());
+        for (const char* name : {"a.csv", "sub.csv", "long.csv", "empty.csv", "a.csv", "locked.csv"}) {
+            const QModelIndex index = model->index(QString::fromStdString(lists + "/" + name));
+            view->setCurrentIndex(index);
+            shown.push_back(infoWindow.Memo->toPlainText().toStdString());
+        }
+        openAfterError = dialog->isVisible();
+        dialog->reject();
+    });
+    form->OpenBtnClick(form->OpenBtn);
+    ::close(fd);
+    EXPECT_EQ(shown, (std::vector<std::string>{"", "Saved on Monday", "Saved on Monday", std::string(250, 'L'), "",
+                                               "Saved on Monday", "Saved on Monday"}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"I/O error 11"}));
+    EXPECT_TRUE(openAfterError);
+}
+
+TEST_F(VersionListWindow, ALoadChosenDuringAScanIsAppliedWhenTheScanEnds)
+{
+    const std::string folder = folderWithFiles("during", 25);
+    std::string list = "d\r\n";
+    list += "f000.dll,0.0\r\nzzz.dll,1.0\r\n";
+    const std::string path = temp.write("list.csv", list);
+    std::vector<std::string> atChoice;
+    whenStatusShows(" Processed 10 files", [&] {
+        whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, path); });
+        form->OpenBtnClick(form->OpenBtn);
+        atChoice = {form->Status->text().toStdString()};
+    });
+    scan(folder);
+    ASSERT_EQ(atChoice.size(), 1u);
+    ASSERT_EQ(form->DataGrid->rowCount(), 27);
+    EXPECT_EQ(form->DataGrid->cell(0, 25), "f024.dll") << "the scan filled every row";
+    EXPECT_EQ(form->DataGrid->cell(0, 26), "zzz.dll") << "the list's own row after them";
+    EXPECT_EQ(form->DataGrid->cell(2, 1), "0.0");
+    EXPECT_TRUE(Compared);
+    EXPECT_EQ(form->Status->text(), " 26 differences");
+}
+
+TEST_F(VersionListWindow, ALoadChosenDuringAScanThatAFolderChangeReplacesIsDropped)
+{
+    const std::string first = folderWithFiles("first", 25);
+    const std::string second = folderWithFiles("second", 3);
+    const std::string path = temp.write("list.csv", "d\r\nzzz.dll,1.0\r\n");
+    whenStatusShows(" Processed 10 files", [&] {
+        whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, path); });
+        form->OpenBtnClick(form->OpenBtn);
+        form->DirectoryList->setDirectory(second);
+    });
+    scan(first);
+    EXPECT_EQ(form->Status->text(), " Scanning aborted");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, 3000));
+    EXPECT_EQ(form->DataGrid->rowCount(), 4);
+    EXPECT_FALSE(Compared);
+    QTest::qWait(50);
+    EXPECT_EQ(form->Status->text(), " Processed all files");
+}
+
+TEST_F(VersionListWindow, ARebuiltModuleTurnsItsRowYellowAndDownScrollsToIt)
+{
+    const std::string folder = temp.makeFolder("e2e");
+    const auto module = [&](int i, std::uint16_t minor) {
+        fixture::writeFile(folder + "/m" + std::to_string(10 + i) + ".dll",
+                           fixture::pe32(fixture::versionBlock32(FileVersion{1, minor, 0, static_cast<std::uint16_t>(i)})));
+    };
+    for (int i = 0; i < 30; ++i)
+        module(i, 0);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    scan(folder);
+    ASSERT_EQ(form->DataGrid->cell(1, 1), "1.0.0.0");
+    const std::string list = temp.path() + "/e2e.csv";
+    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, list); });
+    form->SaveBtnClick(form->SaveBtn);
+    ASSERT_TRUE(errors.empty());
+
+    module(20, 1); // m30.dll, row 21
+    scan(folder);
+    load(list);
+    EXPECT_EQ(form->Status->text(), " 1 difference");
+    StringGrid* grid = form->DataGrid;
+    grid->setTopRow(1);
+    QTest::mouseClick(form->DownBtn, Qt::LeftButton);
+    EXPECT_EQ(grid->topRow(), 21);
+    QApplication::processEvents();
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect changed = grid->cellRect(0, 21);
+    const QRect same = grid->cellRect(0, 22);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(shot.pixelColor(changed.right() - 1, changed.top() + 1), QColor(255, 255, 0));
+    if (!same.isEmpty()) {
+        EXPECT_NE(shot.pixelColor(same.right() - 1, same.top() + 1), QColor(255, 255, 0));
+    }
+}
+
+} // namespace
+} // namespace tandrel

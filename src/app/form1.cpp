@@ -65,7 +65,8 @@ QFileDialog* versionListDialog(QWidget* owner, QFileDialog::AcceptMode mode)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent, std::string programPath)
+    : QWidget(parent), programPath_(programPath.empty() ? fs::executablePath() : std::move(programPath))
 {
     initResources();
     setWindowTitle("Tandrel");
@@ -203,8 +204,9 @@ void TForm1::FormCreate(QObject*)
     DataGrid->setCell(fileNameColumn, titleRow, " File Name");
     DataGrid->setCell(versionColumn, titleRow, " Version");
     DataGrid->setCell(oldVersionColumn, titleRow, " Old Version");
-    // A remembered folder that cannot be entered is reported; start-up goes on regardless.
-    guarded([this] { settingsStep(); });
+    // A remembered folder that cannot be entered is reported once, and the folder list stays
+    // where it started; start-up goes on regardless, so that the first scan still comes.
+    guarded([this] { readSettings(); });
     FormResize(this);
 
     const std::string exe = fs::executablePath();
@@ -213,7 +215,7 @@ void TForm1::FormCreate(QObject*)
         exeFolder = fs::currentFolder();
     OpenDialog->setDirectory(QString::fromUtf8(exeFolder));
     SaveDialog->setDirectory(OpenDialog->directory());
-    qApp->setProperty("helpFile", QString::fromUtf8(fs::withExtension(exe, ".hlp")));
+    qApp->setProperty("helpFile", QString::fromUtf8(fs::withExtension(programPath_, ".hlp")));
 
     WaitTimer->start();
 }

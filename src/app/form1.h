@@ -25,7 +25,9 @@ class StringGrid;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The settings file and the help file are named after programPath: the executable's
+    // path unless a test gives another.
+    explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
 
     // Controls, named as the handlers speak of them.
     QFrame* Panel1 = nullptr;
@@ -76,7 +78,7 @@ public:
     // versionlist/ (to come): SaveBtnClick, OpenBtnClick, DialogShow, DialogClose and
     // OpenDialogSelectionChange go here.
 
-    // settings/settings_step.cpp: the settings file at start-up (settingsStep, below) and close.
+    // settings/settings_file.cpp: the settings file at start-up (readSettings, below) and close.
     // Runs on every close of the window; an error it throws abandons the close.
     void FormClose(QObject* sender);
 
@@ -107,15 +109,19 @@ private:
     std::string recentFolderAt(int index) const;
 
     // scan/folder_choice.cpp
+    // The selected entry's position; -1 when none is, as while the user types.
+    int selectedHistoryIndex() const;
     void FilterBoxChange(const std::string& mask);
     // Shows the filter entry whose mask the file list reads with.
     void showFilterInForce();
     // Asks the running scan to stop; the wait timer's next tick after it starts the scan anew.
     void stopScanAndRetry();
 
-    // settings/settings_step.cpp
-    void settingsStep();
+    // settings/settings_file.cpp
+    std::string settingsPath() const;
+    void readSettings();
 
+    std::string programPath_;
     QSize pendingOuterSize_;
 };
 

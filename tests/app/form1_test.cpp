@@ -179,6 +179,10 @@ TEST_F(MainWindow, DialogsStartInTheExecutablesFolderAndTheHelpFileSitsBesideIt)
     const std::string folder = exe.substr(0, exe.find_last_of('/'));
     EXPECT_EQ(f.OpenDialog->directory().absolutePath().toStdString(), folder);
     EXPECT_EQ(f.SaveDialog->directory(), f.OpenDialog->directory());
+    EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), programPath() + ".hlp");
+
+    // Without a path of the test's own, the files are the executable's.
+    TForm1 plain;
     EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), exe + ".hlp");
 }
 

@@ -193,6 +193,10 @@ void TForm1::connectHandlers()
     connectGuarded(SpeedButton1, &SpeedButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
     connectGuarded(DownBtn, &SpeedButton::clicked, this, [this] { DownBtnClick(DownBtn); });
     connectGuarded(UpBtn, &SpeedButton::clicked, this, [this] { UpBtnClick(UpBtn); });
+    connect(HelpBtn, &SpeedButton::mouseReleased, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
+                guarded([&] { HelpBtnMouseUp(HelpBtn, button, shift, pos.x(), pos.y()); });
+            });
 }
 
 void TForm1::FormCreate(QObject*)

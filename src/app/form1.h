@@ -21,6 +21,7 @@ class DriveCombo;
 class FilterCombo;
 class FileList;
 class StringGrid;
+class HelpViewer;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -82,7 +83,8 @@ public:
     // Runs on every close of the window; an error it throws abandons the close.
     void FormClose(QObject* sender);
 
-    // about/ (to come): HelpBtnMouseUp goes here.
+    // about/help_button.cpp: the About box and the help.
+    void HelpBtnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
     // app/form1.cpp: the window's outer bounds (frame included), as the window system
     // reports them.
@@ -121,7 +123,12 @@ private:
     std::string settingsPath() const;
     void readSettings();
 
+    // about/help_button.cpp
+    // Opens the help file at its contents in the help viewer.
+    void showHelpContents();
+
     std::string programPath_;
+    HelpViewer* helpViewer_ = nullptr;
     QSize pendingOuterSize_;
 };
 

@@ -115,7 +115,9 @@ void TForm1::createControls()
     HelpBtn = toolButton(Panel1, 96, "About (help)", ":/help.xpm");
     SpeedButton1 = toolButton(Panel1, 120, "Abort scan", ":/abort.xpm");
     ExitBtn = toolButton(Panel1, 144, "Exit", ":/exit.xpm");
-    Label1 = new QLabel("Scan:", Panel1);
+    // On the toolbar's strip, but a child of the window beside History: only a sibling's
+    // label is what a screen reader announces for a box.
+    Label1 = new QLabel("Scan:", this);
     Label1->move(192, 5);
     Label1->adjustSize();
 
@@ -126,11 +128,14 @@ void TForm1::createControls()
     DriveBox = new DriveCombo(this);
     DriveBox->setGeometry(8, 32, 73, 19);
     DriveBox->setAccessibleName("Drive");
+    // A screen reader names a combo box after its text; these two boxes have no label.
+    DriveBox->setAccessibleDescription("Drive");
     DriveBox->setDirList(DirectoryList);
 
     FilterBox = new FilterCombo(this);
     FilterBox->setGeometry(88, 32, 161, 21);
     FilterBox->setAccessibleName("File types");
+    FilterBox->setAccessibleDescription("File types");
     FilterBox->setFilter(fileTypeFilter);
 
     DataGrid = new StringGrid(this);
@@ -162,6 +167,9 @@ void TForm1::createControls()
     History->setGeometry(224, 2, 313, 21);
     History->setMaxVisibleItems(8);
     History->setAccessibleName("Recent folders");
+    // What a screen reader announces as the boxes' labels.
+    Label1->setBuddy(History);
+    SLabel->setBuddy(Status);
 
     OpenDialog = versionListDialog(this, QFileDialog::AcceptOpen);
     SaveDialog = versionListDialog(this, QFileDialog::AcceptSave);

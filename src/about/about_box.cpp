@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -46,6 +47,20 @@ protected:
     }
 };
 
+// The icon's backdrop is the colour of its bottom-left pixel; on the white panel it goes.
+QPixmap withoutBackdrop(QImage image)
+{
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    const QRgb backdrop = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == backdrop)
+                image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return QPixmap::fromImage(image);
+}
+
 QLabel* panelLabel(QWidget* panel, const char* text, int left, int top)
 {
     auto* label = new QLabel(QString::fromUtf8(text), panel);
@@ -81,10 +96,10 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setGeometry(8, 8, 93, 64);
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(QPixmap(":/tandrel.xpm"));
+    ProgramIcon->setPixmap(withoutBackdrop(QImage(":/tandrel.xpm")));
     ProductName = panelLabel(Panel1, "Tandrel", 112, 16);
     Version = panelLabel(Panel1, "Version 1.10", 112, 40);
-    Copyright = panelLabel(Panel1, "Copyright \u00a9 2026 the Tandrel developers", 8, 80);
+    Copyright = panelLabel(Panel1, "Copyright \u00a9 2026 Tandrel authors", 8, 80);
 
     OKButton = dialogButton(this, "OK", 23);
     HelpBtn = dialogButton(this, "Help", 143);

@@ -54,13 +54,15 @@ TEST(AboutBox, ShowsTheProgramsTextsInItsDesignedPlaces)
     } labels[] = {
         {box.ProductName, {112, 16}, "Tandrel"},
         {box.Version, {112, 40}, "Version 1.10"},
-        {box.Copyright, {8, 80}, "Copyright \u00a9 2026 the Tandrel developers"},
+        {box.Copyright, {8, 80}, "Copyright \u00a9 2026 Tandrel authors"},
     };
     for (const auto& l : labels) {
         EXPECT_EQ(l.label->parentWidget(), box.Panel1) << l.text;
         EXPECT_EQ(l.label->pos(), l.place) << l.text;
         EXPECT_EQ(l.label->text(), QString::fromUtf8(l.text));
         EXPECT_EQ(l.label->size(), l.label->sizeHint()) << l.text;
+        // Inside the bevels, so that no text is cut.
+        EXPECT_TRUE(box.Panel1->rect().adjusted(2, 2, -2, -2).contains(l.label->geometry())) << l.text;
     }
     EXPECT_EQ(box.OKButton->geometry(), QRect(23, 180, 75, 25));
     EXPECT_EQ(box.OKButton->text(), "OK");

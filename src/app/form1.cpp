@@ -56,7 +56,8 @@ SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* 
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent, std::string programPath)
+    : QWidget(parent), programPath_(programPath.empty() ? fs::executablePath() : std::move(programPath))
 {
     initResources();
     setWindowTitle("Tandrel");
@@ -105,7 +106,9 @@ void TForm1::createControls()
     HelpBtn = toolButton(Panel1, 96, "About (help)", ":/help.xpm");
     SpeedButton1 = toolButton(Panel1, 120, "Abort scan", ":/abort.xpm");
     ExitBtn = toolButton(Panel1, 144, "Exit", ":/exit.xpm");
-    Label1 = new QLabel("Scan:", Panel1);
+    // On the toolbar's strip, but a child of the window beside History: only a sibling's
+    // label is what a screen reader announces for a box.
+    Label1 = new QLabel("Scan:", this);
     Label1->move(192, 5);
     Label1->adjustSize();
 
@@ -116,11 +119,14 @@ void TForm1::createControls()
     DriveBox = new DriveCombo(this);
     DriveBox->setGeometry(8, 32, 73, 19);
     DriveBox->setAccessibleName("Drive");
+    // A screen reader names a combo box after its text; these two boxes have no label.
+    DriveBox->setAccessibleDescription("Drive");
     DriveBox->setDirList(DirectoryList);
 
     FilterBox = new FilterCombo(this);
     FilterBox->setGeometry(88, 32, 161, 21);
     FilterBox->setAccessibleName("File types");
+    FilterBox->setAccessibleDescription("File types");
     FilterBox->setFilter(fileTypeFilter);
 
     DataGrid = new StringGrid(this);
@@ -152,6 +158,9 @@ void TForm1::createControls()
     History->setGeometry(224, 2, 313, 21);
     History->setMaxVisibleItems(8);
     History->setAccessibleName("Recent folders");
+    // What a screen reader announces as the boxes' labels.
+    Label1->setBuddy(History);
+    SLabel->setBuddy(Status);
 
     WaitTimer = new QTimer(this);
     WaitTimer->setInterval(500);
@@ -184,6 +193,10 @@ void TForm1::connectHandlers()
     connectGuarded(OpenBtn, &SpeedButton::clicked, this, [this] { OpenBtnClick(OpenBtn); });
     // After the scan's own handler: a load chosen during the scan waits for its end.
     connectGuarded(FileListBox, &FileList::changed, this, [this] { applyDeferredLoad(); });
+    connect(HelpBtn, &SpeedButton::mouseReleased, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
+                guarded([&] { HelpBtnMouseUp(HelpBtn, button, shift, pos.x(), pos.y()); });
+            });
 }
 
 void TForm1::FormCreate(QObject*)
@@ -195,16 +208,16 @@ void TForm1::FormCreate(QObject*)
     DataGrid->setCell(fileNameColumn, titleRow, " File Name");
     DataGrid->setCell(versionColumn, titleRow, " Version");
     DataGrid->setCell(oldVersionColumn, titleRow, " Old Version");
-    // A remembered folder that cannot be entered is reported; start-up goes on regardless.
-    guarded([this] { settingsStep(); });
+    // A remembered folder that cannot be entered is reported once, and the folder list stays
+    // where it started; start-up goes on regardless, so that the first scan still comes.
+    guarded([this] { readSettings(); });
     FormResize(this);
 
-    const std::string exe = fs::executablePath();
-    std::string exeFolder = fs::folderOf(exe);
+    std::string exeFolder = fs::folderOf(programPath_);
     if (exeFolder.empty())
         exeFolder = fs::currentFolder();
     dialogFolder_ = fs::normalFolder(exeFolder);
-    qApp->setProperty("helpFile", QString::fromUtf8(fs::withExtension(exe, ".hlp")));
+    qApp->setProperty("helpFile", QString::fromUtf8(fs::withExtension(programPath_, ".hlp")));
 
     WaitTimer->start();
 }

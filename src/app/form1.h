@@ -21,11 +21,14 @@ class DriveCombo;
 class FilterCombo;
 class FileList;
 class StringGrid;
+class HelpViewer;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The settings file and the help file are named after programPath: the executable's
+    // path unless a test gives another.
+    explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
 
     // Controls, named as the handlers speak of them.
     QFrame* Panel1 = nullptr;
@@ -90,11 +93,12 @@ public:
     // scan is applied when that scan ends, and dropped when a folder change replaces it.
     void OpenBtnClick(QObject* sender);
 
-    // settings/settings_step.cpp: the settings file at start-up (settingsStep, below) and close.
+    // settings/settings_file.cpp: the settings file at start-up (readSettings, below) and close.
     // Runs on every close of the window; an error it throws abandons the close.
     void FormClose(QObject* sender);
 
-    // about/ (to come): HelpBtnMouseUp goes here.
+    // about/help_button.cpp: the About box and the help.
+    void HelpBtnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
     // app/form1.cpp: the window's outer bounds (frame included), as the window system
     // reports them.
@@ -121,14 +125,17 @@ private:
     std::string recentFolderAt(int index) const;
 
     // scan/folder_choice.cpp
+    // The selected entry's position; -1 when none is, as while the user types.
+    int selectedHistoryIndex() const;
     void FilterBoxChange(const std::string& mask);
     // Shows the filter entry whose mask the file list reads with.
     void showFilterInForce();
     // Asks the running scan to stop; the wait timer's next tick after it starts the scan anew.
     void stopScanAndRetry();
 
-    // settings/settings_step.cpp
-    void settingsStep();
+    // settings/settings_file.cpp
+    std::string settingsPath() const;
+    void readSettings();
 
     // versionlist/
     QFileDialog* versionListDialog(int acceptMode);
@@ -138,6 +145,12 @@ private:
     std::string openDialogCurrent_; // the item the open dialog reported last
     std::string deferredLoad_;      // chosen while a scan ran; empty: none
 
+    // about/help_button.cpp
+    // Opens the help file at its contents in the help viewer.
+    void showHelpContents();
+
+    std::string programPath_;
+    HelpViewer* helpViewer_ = nullptr;
     QSize pendingOuterSize_;
 };
 

@@ -28,11 +28,19 @@ void TForm1::stopScanAndRetry()
         WaitTimer->start();
 }
 
-void TForm1::HistoryChange(QObject*)
+int TForm1::selectedHistoryIndex() const
 {
     // While the user types, the text matches no entry: nothing is selected.
     const int index = History->currentIndex();
     if (index < 0 || History->currentText() != History->itemText(index))
+        return -1;
+    return index;
+}
+
+void TForm1::HistoryChange(QObject*)
+{
+    const int index = selectedHistoryIndex();
+    if (index < 0)
         return;
     const std::string folder = recentFolderAt(index);
     if (!folder.empty())

@@ -8,6 +8,7 @@
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -152,6 +153,20 @@ TEST_F(MainWindow, ControlsCarryAccessibleNames)
     EXPECT_EQ(f.DriveBox->accessibleName(), "Drive");
     EXPECT_EQ(f.FilterBox->accessibleName(), "File types");
     EXPECT_EQ(f.DataGrid->accessibleName(), "Versions");
+
+    // A screen reader names a combo box after its text, so its label comes from elsewhere:
+    // a labelling label, or a description where there is none.
+    const auto labelsOf = [](QWidget* control) {
+        QStringList labels;
+        for (const auto& [label, relation] :
+             QAccessible::queryAccessibleInterface(control)->relations(QAccessible::Label))
+            labels << label->text(QAccessible::Name);
+        return labels;
+    };
+    EXPECT_EQ(labelsOf(f.History), QStringList{"Scan:"});
+    EXPECT_EQ(labelsOf(f.Status), QStringList{"Status"});
+    EXPECT_EQ(f.DriveBox->accessibleDescription(), "Drive");
+    EXPECT_EQ(f.FilterBox->accessibleDescription(), "File types");
 }
 
 TEST_F(MainWindow, GridIsTitledAndFilterOffersSixEntries)
@@ -174,13 +189,18 @@ TEST_F(MainWindow, GridIsTitledAndFilterOffersSixEntries)
 
 TEST_F(MainWindow, DialogsStartInTheExecutablesFolderAndTheHelpFileSitsBesideIt)
 {
+    // The fixture names the program after a folder of its own.
     TForm1& f = *form;
-    const std::string exe = fs::executablePath();
-    const std::string folder = exe.substr(0, exe.find_last_of('/'));
-    EXPECT_EQ(f.dialogFolder(), folder);
+    EXPECT_EQ(f.dialogFolder(), temp.path());
     EXPECT_EQ(f.OpenDialog, nullptr) << "made on first use";
-    EXPECT_EQ(f.openDialog()->directory().absolutePath().toStdString(), folder);
+    EXPECT_EQ(f.openDialog()->directory().absolutePath().toStdString(), temp.path());
     EXPECT_EQ(f.saveDialog()->directory(), f.openDialog()->directory());
+    EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), programPath() + ".hlp");
+
+    // Without a path of the test's own, the files are the executable's.
+    const std::string exe = fs::executablePath();
+    TForm1 plain;
+    EXPECT_EQ(plain.dialogFolder(), exe.substr(0, exe.find_last_of('/')));
     EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), exe + ".hlp");
 }
 

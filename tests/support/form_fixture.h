@@ -1,4 +1,5 @@
-// A main window on a folder of the test's own, with the status texts it showed recorded.
+// A main window on a folder of the test's own, with the status texts it showed recorded. Its
+// settings file and help file are named after programPath(), in that folder.
 #pragma once
 
 #include "app/form1.h"
@@ -26,9 +27,7 @@ public:
     {
         resetScanFlags();
         setErrorReporter([this](const std::string& message) { errors.push_back(message); });
-        form = std::make_unique<TForm1>();
-        QObject::connect(form->Status, &QLineEdit::textChanged,
-                         [this](const QString& text) { statusTexts.push_back(text.toStdString()); });
+        create();
     }
     ~FormFixture()
     {
@@ -36,6 +35,20 @@ public:
         setErrorReporter({});
         resetScanFlags();
     }
+
+    // Ends this run's window without closing it and starts the next run's, which reads the
+    // settings file afresh; the texts and errors recorded so far are dropped.
+    void restart()
+    {
+        form.reset();
+        resetScanFlags();
+        statusTexts.clear();
+        errors.clear();
+        create();
+    }
+
+    // The program's path as the window sees it; the settings file is this + ".INI".
+    std::string programPath() const { return temp.path() + "/tandrel"; }
 
     // Shows the window with its wait timer stopped, so that no scan rewrites the rows a
     // test has written.
@@ -72,6 +85,15 @@ public:
         return folder;
     }
 
+private:
+    void create()
+    {
+        form = std::make_unique<TForm1>(nullptr, programPath());
+        QObject::connect(form->Status, &QLineEdit::textChanged,
+                         [this](const QString& text) { statusTexts.push_back(text.toStdString()); });
+    }
+
+public:
     TempFolder temp;
     std::unique_ptr<TForm1> form;
     std::vector<std::string> statusTexts;

@@ -1,0 +1,28 @@
+// The window that shows the help file.
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+class QTextBrowser;
+
+namespace tandrel {
+
+class HelpViewer : public QWidget {
+    Q_OBJECT
+public:
+    // A window of its own, owned by owner.
+    explicit HelpViewer(QWidget* owner);
+
+    // Shows the help file (HTML) at its contents topic, or, when it cannot be read, a text
+    // that names it.
+    void showContents(const std::string& helpFile);
+
+    QTextBrowser* browser() const { return browser_; }
+
+private:
+    QTextBrowser* browser_ = nullptr;
+};
+
+} // namespace tandrel

@@ -1,0 +1,234 @@
+#include "support/form_fixture.h"
+
+#include "platform/file_list.h"
+#include "platform/folder_list.h"
+#include "platform/string_grid.h"
+
+#include <QComboBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+
+namespace tandrel {
+namespace {
+
+class SettingsFile : public ::testing::Test, public test::FormFixture {
+protected:
+    std::string settingsPath() const { return programPath() + ".INI"; }
+    void writeSettings(const std::string& text) const { temp.write("tandrel.INI", text); }
+    std::string settings() const
+    {
+        std::ifstream in(settingsPath(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Starts the next run on the settings file given.
+    void startWith(const std::string& text)
+    {
+        writeSettings(text);
+        restart();
+    }
+    std::string historyAt(int i) const { return form->History->itemData(i).toByteArray().toStdString(); }
+    std::vector<std::string> history() const
+    {
+        std::vector<std::string> entries;
+        for (int i = 0; i < form->History->count(); ++i)
+            entries.push_back(historyAt(i));
+        return entries;
+    }
+
+    const std::string a = temp.makeFolder("a");
+    const std::string b = temp.makeFolder("b");
+};
+
+TEST_F(SettingsFile, WithoutAFileTheWindowStartsAtTheOriginAndCloseWritesThePlacement)
+{
+    EXPECT_EQ(form->outerBounds(), QRect(0, 0, 560, 204));
+    EXPECT_EQ(form->History->count(), 0);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_FALSE(std::filesystem::exists(settingsPath()));
+
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(settings(), "[Window]\nTop=0\nLeft=0\nWidth=560\nHeight=204\n");
+}
+
+TEST_F(SettingsFile, PlacementIsAppliedAsReadThenRaisedToTheMinimum)
+{
+    const struct {
+        const char* window;
+        QRect bounds;
+    } cases[] = {
+        {"Top=30\nLeft=40\nWidth=700\nHeight=300\n", QRect(40, 30, 700, 300)},
+        {"Width=300\nHeight=100\n", QRect(0, 0, 560, 204)},
+        {"Top=-3000\n", QRect(0, -3000, 560, 204)},
+        {"Width=0x300\n", QRect(0, 0, 768, 204)},
+        {"Width=0X2Ff\n", QRect(0, 0, 767, 204)},
+        {"Left=$10\n", QRect(16, 0, 560, 204)},
+        {"Top=12abc\n", QRect(0, 0, 560, 204)},
+        {"Height=\n", QRect(0, 0, 560, 204)},
+        {"Width=2147483648\n", QRect(0, 0, 560, 204)},
+        // The blanks around a value go, as the system's INI reader drops them.
+        {"Top= 7\nLeft=7 \n", QRect(7, 7, 560, 204)},
+        {"top=9\nLEFT=-0\n", QRect(0, 9, 560, 204)},
+    };
+    for (const auto& c : cases) {
+        startWith(std::string("[Window]\n") + c.window);
+        EXPECT_EQ(form->outerBounds(), c.bounds) << c.window;
+    }
+}
+
+TEST_F(SettingsFile, PlacementAndRecentFoldersSurviveARestart)
+{
+    form->show();
+    form->setOuterBounds(QRect(100, 50, 640, 300));
+    form->WaitTimer->stop();
+    Ready = true;
+    form->DirectoryList->setDirectory(a);
+    form->DirectoryList->setDirectory(b);
+    // The older folder chosen again from the list stays where it stands.
+    form->History->setCurrentIndex(1);
+    emit form->History->activated(1);
+    ASSERT_EQ(form->DirectoryList->directory(), a);
+    EXPECT_TRUE(form->close());
+
+    restart();
+    EXPECT_EQ(form->outerBounds(), QRect(100, 50, 640, 300));
+    EXPECT_EQ(history(), (std::vector<std::string>{b, a}));
+    EXPECT_EQ(form->History->currentIndex(), 1);
+    // The folder list shows the last folder at once, but nothing is scanned before the first tick.
+    EXPECT_EQ(form->DirectoryList->directory(), a);
+    EXPECT_EQ(form->Status->text(), "Status");
+    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, 3000));
+    EXPECT_EQ(form->FileListBox->directory(), a);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SettingsFile, GapsCloseUpAndKeysBeyondTheListStay)
+{
+    const std::string before = "[History]\n0=" + a + "\n2=" + b + "\n3=\n";
+    startWith(before);
+    EXPECT_EQ(history(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(form->History->currentIndex(), 0);
+    EXPECT_EQ(form->DirectoryList->directory(), a);
+
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(settings(), "[History]\n0=" + a + "\n2=" + b + "\n3=\n1=" + b + "\nLast=0\n"
+                          "[Window]\nTop=0\nLeft=0\nWidth=560\nHeight=204\n");
+    restart();
+    EXPECT_EQ(history(), (std::vector<std::string>{a, b, b}));
+}
+
+TEST_F(SettingsFile, LastOutsideTheListSelectsNothingAndIsNotRewritten)
+{
+    const std::string start = form->DirectoryList->directory();
+    for (const char* last : {"3", "-1"}) {
+        startWith("[History]\n0=" + a + "\n1=" + b + "\nLast=" + last + "\n");
+        EXPECT_EQ(form->History->count(), 2) << last;
+        EXPECT_EQ(form->History->currentIndex(), -1) << last;
+        EXPECT_EQ(form->DirectoryList->directory(), start) << last;
+        EXPECT_TRUE(form->close());
+        EXPECT_NE(settings().find(std::string("Last=") + last + "\n"), std::string::npos) << last;
+    }
+    // Chosen before the close, the entry's position is written.
+    form->History->setCurrentIndex(1);
+    EXPECT_TRUE(form->close());
+    EXPECT_NE(settings().find("Last=1\n"), std::string::npos);
+
+    // Without any numbered key the list stays empty and Last is not applied.
+    startWith("[History]\nLast=0\n");
+    EXPECT_EQ(form->History->count(), 0);
+    EXPECT_EQ(form->DirectoryList->directory(), start);
+}
+
+TEST_F(SettingsFile, LongFolderIsCutTo1023Characters)
+{
+    const std::string longFolder = "/" + std::string(1999, 'x');
+    startWith("[History]\n0=" + a + "\n1=" + longFolder + "\n");
+    ASSERT_EQ(form->History->count(), 2);
+    EXPECT_EQ(historyAt(1), longFolder.substr(0, 1023));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SettingsFile, CommentsAndForeignSectionsSurviveAClose)
+{
+    const std::string before = "; written by hand\r\n[Other]\r\nkey=value\r\n[Window]\r\n; keep me\r\n"
+                               "Top=5\r\nLeft=6\r\nWidth=700\r\nHeight=300\r\nColour=blue\r\n"
+                               "[History]\r\n0=" + a + "\r\n";
+    startWith(before);
+    form->show();
+    form->setOuterBounds(QRect(16, 15, 701, 301));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(settings(), "; written by hand\r\n[Other]\r\nkey=value\r\n[Window]\r\n; keep me\r\n"
+                          "Top=15\r\nLeft=16\r\nWidth=701\r\nHeight=301\r\nColour=blue\r\n"
+                          "[History]\r\n0=" + a + "\r\nLast=0\r\n");
+}
+
+TEST_F(SettingsFile, FailedWriteAbandonsTheCloseAndEveryCloseTriesAgain)
+{
+    const std::string before = "[Window]\nTop=1\n";
+    startWith(before);
+    ASSERT_EQ(::chmod(settingsPath().c_str(), 0444), 0);
+    form->show();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(form->close());
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_EQ(errors, std::vector<std::string>(2, "Unable to write to " + settingsPath()));
+    EXPECT_EQ(settings(), before);
+
+    ASSERT_EQ(::chmod(settingsPath().c_str(), 0644), 0);
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(settings(), "[Window]\nTop=1\nLeft=0\nWidth=560\nHeight=204\n");
+}
+
+TEST_F(SettingsFile, ClosingDuringAScanWritesTheSameSettings)
+{
+    const std::string many = folderWithFiles("many", 200);
+    form->show();
+    form->WaitTimer->stop();
+    Ready = true;
+    whenStatusShows(" Processed 10 files", [this] { form->close(); });
+    form->DirectoryList->setDirectory(many);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->Status->text(), " Scanning aborted");
+    EXPECT_EQ(settings(), "[Window]\nTop=0\nLeft=0\nWidth=560\nHeight=204\n[History]\n0=" + many + "\nLast=0\n");
+}
+
+// Runs the test in a folder of its own; the process's folder is put back afterwards.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : was_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(was_); }
+
+private:
+    std::filesystem::path was_;
+};
+
+TEST_F(SettingsFile, MissingRememberedFolderIsReportedOnceAndTheFirstScanStillComes)
+{
+    const std::string start = folderWithFiles("start", 3);
+    const InFolder in(start);
+    startWith("[History]\n0=" + temp.path() + "/gone\n1=" + a + "\nLast=0\n");
+    EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(form->DirectoryList->directory(), start);
+    EXPECT_EQ(form->History->count(), 2);
+    EXPECT_EQ(form->outerBounds(), QRect(0, 0, 560, 204));
+    EXPECT_TRUE(form->WaitTimer->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, 3000));
+    EXPECT_EQ(form->FileListBox->directory(), start);
+    EXPECT_EQ(form->DataGrid->rowCount(), 4);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+} // namespace
+} // namespace tandrel

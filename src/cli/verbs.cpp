@@ -9,6 +9,7 @@
 #include "core/language_id.h"
 #include "core/read_ahead.h"
 #include "core/text.h"
+#include "core/text_file.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
 #include "core/version_text.h"
@@ -232,26 +233,14 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
         out.line(doc.dump(2));
     } else if (!arguments.output) {
         // The same lines as the file, to standard output.
-        std::string text = arguments.description + "\r\n";
-        for (int row = 1; row < cells.rowCount(); ++row)
-            text += FormatVersionListLine(cells.cell(fileNameColumn, row), cells.cell(versionColumn, row)) + "\r\n";
+        std::string text;
+        forEachVersionListLine(cells, arguments.description, [&](std::string_view line) {
+            text.append(line).append(lineEnd);
+        });
         out.write(text);
     }
     return scan.readFailed ? 2 : 0;
 }
-
-namespace {
-
-std::string statusText(int differences)
-{
-    if (differences == 0)
-        return " No differences";
-    if (differences == 1)
-        return " 1 difference";
-    return " " + std::to_string(differences) + " differences";
-}
-
-} // namespace
 
 int runCompare(const Arguments& arguments, CheckedOutput& out)
 {
@@ -295,7 +284,7 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
             putModule(entry, scan.modules[static_cast<std::size_t>(row - 1)]);
         rows.push_back(std::move(entry));
     }
-    const std::string status = statusText(differences);
+    const std::string status = differencesText(differences);
     if (arguments.json) {
         Json doc = Json::object();
         putText(doc, "folder", folder);

@@ -69,7 +69,7 @@ TextFileWriter::TextFileWriter(const std::string& path) : file_(path) {}
 void TextFileWriter::writeLine(std::string_view text)
 {
     file_.write(text);
-    file_.write("\r\n");
+    file_.write(lineEnd);
 }
 
 void TextFileWriter::commit()

@@ -35,9 +35,7 @@ std::string ReadFirstLine(const std::string& path)
 void saveVersionList(const CellStore& cells, const std::string& path, std::string_view description)
 {
     TextFileWriter writer(path);
-    writer.writeLine(description);
-    for (int row = 1; row < cells.rowCount(); ++row)
-        writer.writeLine(FormatVersionListLine(cells.cell(fileNameColumn, row), cells.cell(versionColumn, row)));
+    forEachVersionListLine(cells, description, [&](std::string_view line) { writer.writeLine(line); });
     writer.commit();
 }
 

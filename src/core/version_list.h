@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/cell_store.h"
+#include "core/differs.h"
 
 #include <cstddef>
 #include <string>
@@ -28,8 +29,19 @@ VersionListEntry ParseVersionListLine(std::string_view line);
 // The file's first line, as the line-reading rule gives it. Throws IoError.
 std::string ReadFirstLine(const std::string& path);
 
-// Writes the description, then File Name and Version of rows 1 and up. The file
-// is replaced only once all of it is written. Throws IoError.
+// Hands on the list's lines for the grid, each without its line end: the description,
+// then File Name and Version of rows 1 and up.
+template <typename WriteLine>
+void forEachVersionListLine(const CellStore& cells, std::string_view description, WriteLine&& writeLine)
+{
+    writeLine(std::string_view(description));
+    for (int row = firstDataRow; row < cells.rowCount(); ++row)
+        writeLine(std::string_view(
+            FormatVersionListLine(cells.cell(fileNameColumn, row), cells.cell(versionColumn, row))));
+}
+
+// Writes forEachVersionListLine's lines. The file is replaced only once all of it is
+// written. Throws IoError.
 void saveVersionList(const CellStore& cells, const std::string& path, std::string_view description);
 
 } // namespace tandrel

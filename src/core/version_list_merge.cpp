@@ -109,6 +109,15 @@ void VersionListMerge::add(std::string name, std::string version)
     cells_.setCell(oldVersionColumn, row, std::move(version));
 }
 
+std::string differencesText(int count)
+{
+    if (count == 0)
+        return " No differences";
+    if (count == 1)
+        return " 1 difference";
+    return " " + std::to_string(count) + " differences";
+}
+
 int loadVersionList(CellStore& cells, const std::string& path)
 {
     removeTrailingRowsWithoutVersion(cells);

@@ -51,6 +51,10 @@ private:
 // Removes the trailing rows without a version, empties the Old Version column,
 // merges the list file's entries and returns the number of differing rows. Throws
 // IoError; the entries merged before a failure stay in the cells.
+// The status text for a count of differing rows: " No differences", " 1 difference",
+// " 12 differences".
+std::string differencesText(int count);
+
 int loadVersionList(CellStore& cells, const std::string& path);
 
 } // namespace tandrel

@@ -10,17 +10,6 @@
 
 namespace tandrel {
 
-namespace {
-std::string differencesText(int count)
-{
-    if (count == 0)
-        return " No differences";
-    if (count == 1)
-        return " 1 difference";
-    return " " + std::to_string(count) + " differences";
-}
-} // namespace
-
 void TForm1::OpenBtnClick(QObject*)
 {
     info->setWindowTitle("info from file");

@@ -96,8 +96,8 @@ void readOnly100000(benchmark::State& state)
     }
 }
 
-// A single plain pass over the cells, for scale: even this costs more than ten
-// times as much over ten times the rows once the cells no longer fit the caches.
+// A single plain pass over the cells, for scale: what the caches alone make of ten
+// times the rows.
 void count(benchmark::State& state, Case& c)
 {
     loadVersionList(c.cells, c.listPath);

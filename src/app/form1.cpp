@@ -286,7 +286,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     // Nobody is left to see the rest of a running scan: stop it as Abort does, so that the
     // program ends as soon as the scan has returned to the message loop.
     if (Scanning)
-        AbortScan = true;
+        requestScanStop();
 }
 
 bool TForm1::event(QEvent* event)

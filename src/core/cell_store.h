@@ -1,6 +1,7 @@
 // The result grid's cells: rows of byte strings, kept apart from the widget that paints them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,17 @@ public:
     void clearRows(int first, int end);
 
 private:
+    // Rows stored, which may be more than rowCount_.
+    std::size_t storedRows() const { return width_ == 0 ? 0 : cells_.size() / width_; }
+    void widen(std::size_t width);
+
     int colCount_;
     int rowCount_;
-    std::vector<std::vector<std::string>> rows_; // may hold more rows than rowCount_
+    // One block, row after row, width_ cells a row: a hundred thousand rows are one
+    // allocation and a pass over them reads memory in order. width_ may differ from
+    // colCount_: it is the widest row ever written.
+    std::size_t width_ = 0;
+    std::vector<std::string> cells_;
 };
 
 } // namespace tandrel

@@ -109,6 +109,17 @@ public:
         resultReady_.notify_all();
     }
 
+    // cancel(), then waits for the reads in flight: once it returns the reader is called no
+    // more. For the thread that takes the results, like the destructor.
+    void stop()
+    {
+        cancel();
+        for (auto& worker : workers_) {
+            if (worker.joinable())
+                worker.join();
+        }
+    }
+
 private:
     struct Slot {
         bool ready = false;
@@ -145,15 +156,6 @@ private:
             slots_[index % window_] = std::move(result);
             if (waiting_ > 0 && index == taken_)
                 resultReady_.notify_one();
-        }
-    }
-
-    void stop()
-    {
-        cancel();
-        for (auto& worker : workers_) {
-            if (worker.joinable())
-                worker.join();
         }
     }
 

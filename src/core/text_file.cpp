@@ -33,6 +33,13 @@ bool TextFileReader::atEnd()
 std::string TextFileReader::readLine()
 {
     std::string line;
+    readLine(line);
+    return line;
+}
+
+void TextFileReader::readLine(std::string& line)
+{
+    line.clear();
     while (fill()) {
         const char* begin = buffer_.get() + pos_;
         const std::size_t avail = end_ - pos_;
@@ -43,7 +50,7 @@ std::string TextFileReader::readLine()
         if (const auto* z = static_cast<const char*>(std::memchr(begin, ctrlZ, span))) {
             line.append(begin, static_cast<std::size_t>(z - begin));
             pos_ += static_cast<std::size_t>(z - begin);
-            return line;
+            return;
         }
         line.append(begin, span);
         pos_ += span;
@@ -51,10 +58,9 @@ std::string TextFileReader::readLine()
             ++pos_;
             if (fill() && buffer_[pos_] == '\n')
                 ++pos_;
-            return line;
+            return;
         }
     }
-    return line;
 }
 
 void TextFileReader::close()

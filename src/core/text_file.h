@@ -22,6 +22,8 @@ public:
     // The bytes up to the next CR, Ctrl+Z or the end; consumes the CR and one LF
     // right after it. Ctrl+Z is never consumed, so at the end every line is empty.
     std::string readLine();
+    // The same into line, whose storage is reused from line to line.
+    void readLine(std::string& line);
     void close();
 
 private:

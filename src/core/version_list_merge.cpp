@@ -97,6 +97,51 @@ void VersionListMerge::grow()
 void VersionListMerge::add(std::string name, std::string version)
 {
     const auto hash = hashOf(name);
+    add(std::move(name), std::move(version), hash);
+}
+
+void VersionListMerge::addSoon(std::string name, std::string version)
+{
+    if (pendingEnd_ - pendingFirst_ == pipelineDepth)
+        flushOne();
+    Pending& p = pending_[pendingEnd_++ % pipelineDepth];
+    p.hash = hashOf(name);
+    p.name = std::move(name);
+    p.version = std::move(version);
+    __builtin_prefetch(&slots_[p.hash & (slots_.size() - 1)]);
+    // Half the pipeline back, that entry's slot has come in: its row is fetched next.
+    if (pendingEnd_ - pendingFirst_ > pipelineDepth / 2)
+        prefetchRow(pending_[(pendingEnd_ - 1 - pipelineDepth / 2) % pipelineDepth].hash);
+}
+
+void VersionListMerge::flush()
+{
+    while (pendingFirst_ != pendingEnd_)
+        flushOne();
+}
+
+void VersionListMerge::flushOne()
+{
+    Pending& p = pending_[pendingFirst_++ % pipelineDepth];
+    add(std::move(p.name), std::move(p.version), p.hash);
+}
+
+void VersionListMerge::prefetchRow(std::uint64_t hash) const
+{
+    // Only a hint: the lookup itself happens in add(), in the entries' order.
+    const std::size_t mask = slots_.size() - 1;
+    const auto tag = tagOf(hash);
+    for (std::size_t i = hash & mask; slots_[i].row >= 0; i = (i + 1) & mask) {
+        if (slots_[i].tag == tag) {
+            __builtin_prefetch(&cells_.cell(fileNameColumn, slots_[i].row));
+            __builtin_prefetch(&cells_.cell(oldVersionColumn, slots_[i].row));
+            return;
+        }
+    }
+}
+
+void VersionListMerge::add(std::string name, std::string version, std::uint64_t hash)
+{
     const auto slot = find(name, hash);
     int row = slots_[slot].row;
     if (row < 0) {
@@ -125,11 +170,18 @@ int loadVersionList(CellStore& cells, const std::string& path)
     TextFileReader reader(path);
     reader.readLine(); // the description
     VersionListMerge merge(cells);
-    // Entry by entry, so that a read failure leaves what was merged before it.
-    while (!reader.atEnd()) {
-        auto entry = ParseVersionListLine(reader.readLine());
-        merge.add(std::move(entry.name), std::move(entry.version));
+    std::string line;
+    try {
+        while (!reader.atEnd()) {
+            reader.readLine(line);
+            auto entry = ParseVersionListLine(line);
+            merge.addSoon(std::move(entry.name), std::move(entry.version));
+        }
+    } catch (...) {
+        merge.flush(); // a read failure leaves every entry before it merged
+        throw;
     }
+    merge.flush();
     reader.close();
     return countDifferingRows(cells);
 }

@@ -3,6 +3,7 @@
 
 #include "core/cell_store.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,12 @@ public:
     explicit VersionListMerge(CellStore& cells);
 
     void add(std::string name, std::string version);
+    // As add(), but the entry waits a few entries behind the newest while its slot and
+    // then its row come in from memory: over a hundred thousand rows a lookup would
+    // otherwise wait for memory at every entry. Entries are added in their order, as by
+    // add(); flush() adds those still waiting, and must come before the cells are read.
+    void addSoon(std::string name, std::string version);
+    void flush();
 
 private:
     // An open-addressing table of row numbers: the names stay in the cells, so the
@@ -42,10 +49,25 @@ private:
     std::size_t find(std::string_view name, std::uint64_t hash) const;
     void insert(std::size_t slot, std::uint64_t hash, int row);
     void grow();
+    void add(std::string name, std::string version, std::uint64_t hash);
+    void prefetchRow(std::uint64_t hash) const;
+    void flushOne();
+
+    struct Pending {
+        std::string name;
+        std::string version;
+        std::uint64_t hash = 0;
+    };
+    // Far enough ahead to cover a trip to memory, near enough that the slots fetched
+    // are still cached when they are used.
+    static constexpr std::size_t pipelineDepth = 16;
 
     CellStore& cells_;
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
+    std::array<Pending, pipelineDepth> pending_; // [pendingFirst_, pendingEnd_), mod depth
+    std::size_t pendingFirst_ = 0;
+    std::size_t pendingEnd_ = 0;
 };
 
 // Removes the trailing rows without a version, empties the Old Version column,

@@ -23,7 +23,7 @@ void TForm1::DirectoryListChange(QObject*)
 
 void TForm1::stopScanAndRetry()
 {
-    AbortScan = true;
+    requestScanStop();
     if (!WaitTimer->isActive()) // an enabled timer keeps its rhythm
         WaitTimer->start();
 }
@@ -49,7 +49,7 @@ void TForm1::HistoryChange(QObject*)
 
 void TForm1::SpeedButton1Click(QObject*)
 {
-    AbortScan = true;
+    requestScanStop();
 }
 
 void TForm1::FilterBoxChange(const std::string& mask)

@@ -87,18 +87,21 @@ void TForm1::FileListBoxChange(QObject*)
     // Worker threads read the version texts ahead of the row being filled; the rows are
     // still filled here, in order. Declared after endOfScan: no reader outlives the scan.
     std::optional<ReadAhead<std::string>> ahead;
+    // A stop requested in the pump reaches the workers at once, not when the pump returns.
+    struct Published {
+        ~Published() { ScanReadAhead = nullptr; }
+    } published;
     const auto readAheadFrom = [&](int first) {
         std::vector<std::string> paths;
         for (int j = first; j < std::min(count, FileListBox->count()); ++j)
             paths.push_back(fs::joinPath(FileListBox->directory(), FileListBox->item(j)));
+        ScanReadAhead = nullptr;
         ahead.emplace(std::move(paths), [this](const std::string& path) { return GetVersionText(path); });
+        ScanReadAhead = &*ahead;
     };
     for (int k = 0; k < count; ++k) {
-        if (AbortScan) {
-            if (ahead)
-                ahead->cancel();
+        if (AbortScan)
             break;
-        }
         const std::string name = FileListBox->item(k);
         const int row = firstDataRow + k;
         DataGrid->setCell(fileNameColumn, row, lowerAscii(name));

@@ -37,6 +37,34 @@ TEST(CellStore, RowsPastTheCountKeepTheirTextUntilTheGridGrowsAgain)
     EXPECT_EQ(cells.cell(2, 6), "4.0.0.0");
 }
 
+TEST(CellStore, ColumnsPastTheCountAndRowsPastTheCountSurviveAWiderWrite)
+{
+    CellStore cells(2, 3);
+    cells.setCell(1, 2, "1.0.0.0");
+    cells.setCell(0, 5, "gone.dll"); // past the rows
+    cells.setRowCount(2);
+    // Past every column written so far, and past the rows: the others keep their text.
+    cells.setCell(4, 7, "wide");
+    cells.setCell(3, 1, "kept");
+    EXPECT_EQ(cells.cell(3, 1), "");
+    cells.setColCount(5);
+    EXPECT_EQ(cells.cell(3, 1), "kept");
+    cells.setRowCount(8);
+    EXPECT_EQ(cells.cell(1, 2), "1.0.0.0");
+    EXPECT_EQ(cells.cell(0, 5), "gone.dll");
+    EXPECT_EQ(cells.cell(4, 7), "wide");
+    EXPECT_EQ(cells.cell(2, 5), "");
+    // Fewer columns hide the far ones without losing them.
+    cells.setColCount(1);
+    EXPECT_EQ(cells.cell(4, 7), "");
+    cells.setColCount(5);
+    EXPECT_EQ(cells.cell(4, 7), "wide");
+    cells.clearRows(5, 8);
+    EXPECT_EQ(cells.cell(0, 5), "");
+    EXPECT_EQ(cells.cell(4, 7), "");
+    EXPECT_EQ(cells.cell(1, 2), "1.0.0.0");
+}
+
 TEST(CellStore, BlankingARowBeforeAShrinkLeavesNothingToReappear)
 {
     CellStore cells(3, 3);

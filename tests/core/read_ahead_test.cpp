@@ -157,27 +157,34 @@ TEST(ReadAhead, CancelStartsNoFurtherReadAndDropsWhatWasInFlight)
     EXPECT_EQ(threadsOfProcess(), before);
 }
 
-TEST(ReadAhead, DestroyedPartWayItWaitsForItsReadersAndLeavesNoThread)
+TEST(ReadAhead, DestroyedOrStoppedPartWayItWaitsForItsReadersAndLeavesNoThread)
 {
-    const std::size_t before = threadsOfProcess();
-    Readers readers;
-    std::atomic<bool> destroyed = false;
-    std::thread opener;
-    {
-        ReadAhead<std::string> ahead(numbered(100), [&](const std::string& p) {
-            auto text = readers.read(p);
-            EXPECT_FALSE(destroyed); // no reader runs past the destructor
-            return text;
-        }, {8, 16});
-        ASSERT_TRUE(readers.waitForStarted(8));
-        opener = std::thread([&] {
-            std::this_thread::sleep_for(20ms);
-            readers.open();
-        });
+    for (const bool stopped : {false, true}) {
+        const std::size_t before = threadsOfProcess();
+        Readers readers;
+        std::atomic<bool> ended = false;
+        std::thread opener;
+        {
+            ReadAhead<std::string> ahead(numbered(100), [&](const std::string& p) {
+                auto text = readers.read(p);
+                EXPECT_FALSE(ended) << stopped; // no reader runs past the end
+                return text;
+            }, {8, 16});
+            ASSERT_TRUE(readers.waitForStarted(8));
+            opener = std::thread([&] {
+                std::this_thread::sleep_for(20ms);
+                readers.open();
+            });
+            if (stopped) {
+                ahead.stop();
+                ended = true;
+                EXPECT_EQ(readers.started(), 8);
+            }
+        }
+        ended = true;
+        opener.join();
+        EXPECT_EQ(threadsOfProcess(), before);
     }
-    destroyed = true;
-    opener.join();
-    EXPECT_EQ(threadsOfProcess(), before);
 }
 
 TEST(ReadAhead, WhatTheReaderThrowsComesOutInItsTurn)

@@ -144,6 +144,36 @@ TEST(VersionListMerge, ManyAppendedNamesAreFoundAgain)
     EXPECT_EQ(cells.cell(0, 5000), "m4999.dll");
 }
 
+TEST(VersionListMerge, EntriesAddedSoonEndAsThoughAddedAtOnce)
+{
+    // Names that come back while earlier ones still wait: at once, a few entries on,
+    // about the depth of the wait, and far on; new names among them, which the index
+    // must find again while they wait; and enough rows that the index grows.
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 400; ++i) {
+        for (const int back : {1, 7, 15, 16, 17, 90}) {
+            if (i % back == 0 && i >= back)
+                entries.emplace_back("n" + std::to_string(i - back) + ".dll", std::to_string(i) + "/" + std::to_string(back));
+        }
+        entries.emplace_back((i % 3 ? "n" : "a") + std::to_string(i) + ".dll", std::to_string(i));
+    }
+    Rows start{titles};
+    for (int i = 0; i < 200; ++i)
+        start.push_back({"a" + std::to_string(i * 3) + ".dll", "1", ""});
+    start.push_back({"a0.dll", "dup", ""});
+    CellStore atOnce = storeOf(start);
+    CellStore soon = storeOf(start);
+    VersionListMerge byAdd(atOnce);
+    VersionListMerge bySoon(soon);
+    for (const auto& [name, version] : entries) {
+        byAdd.add(name, version);
+        bySoon.addSoon(name, version);
+    }
+    bySoon.flush();
+    ASSERT_GT(atOnce.rowCount(), 400);
+    EXPECT_EQ(rowsOf(soon), rowsOf(atOnce));
+}
+
 TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)
 {
     test::TempFolder temp;

@@ -19,9 +19,13 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace tandrel {
 namespace {
@@ -71,6 +75,40 @@ protected:
             EXPECT_EQ(form->DataGrid->cell(0, r), lowerAscii(name)) << r;
             EXPECT_EQ(form->DataGrid->cell(1, r),
                       versionText(fs::joinPath(folder, name), userLanguageId(), shortDateText)) << r;
+        }
+    }
+    // Scans a folder of 200 files and posts stop in the pump after the 20th file. Once the stop
+    // has been handled no file of that folder may be opened, although the pump goes on a while
+    // (painting, other events) before the scan looks at its flags again.
+    void expectNoOpenOnceStopped(const std::function<void()>& stop)
+    {
+        const int files = 200;
+        const std::string folder = folderWithFiles("opens", files);
+        OpenCounter counter(folder);
+        ASSERT_TRUE(counter.watching());
+        std::map<std::string, int> opens;
+        bool stopHandled = false;
+        whenStatusShows(" Processed 20 files of 200", [&] {
+            stop();
+            QMetaObject::invokeMethod(form.get(), [&] {
+                stopHandled = AbortScan;
+                opens = counter.opens();
+                QThread::msleep(20); // time for workers still running to open more
+            }, Qt::QueuedConnection);
+        });
+        scan(folder);
+        ASSERT_TRUE(stopHandled);
+        ASSERT_EQ(statusTexts.back(), " Scanning aborted");
+        EXPECT_EQ(filledRows(), 20);
+        EXPECT_EQ(counter.opens(), (std::map<std::string, int>{}));
+        // Every file of the rows filled, each once, and past them at most the window that
+        // may have been in flight or waiting when the stop came.
+        const int window = static_cast<int>(ReadAheadLimits{}.window);
+        ASSERT_LT(20 + window, files);
+        EXPECT_GE(opens.size(), 20u);
+        for (const auto& [name, n] : opens) {
+            EXPECT_EQ(n, 1) << name;
+            EXPECT_LT(std::stoi(name.substr(1, 3)), 20 + window) << name;
         }
     }
     int filledRows() const
@@ -199,26 +237,19 @@ TEST_F(FolderScan, AListChangedUnderTheScanIsReadAfreshFromThere)
     expectRowsOfSerialScan(second, 11);
 }
 
-TEST_F(FolderScan, AnAbortOpensNoFileBeyondWhatWasReadAhead)
+TEST_F(FolderScan, AnAbortOpensNoFileOnceItIsHandled)
 {
-    const int files = 200;
-    const std::string folder = folderWithFiles("opens", files);
-    OpenCounter counter(folder);
-    ASSERT_TRUE(counter.watching());
-    whenStatusShows(" Processed 20 files of 200", [this] { postAbortClick(); });
-    scan(folder);
-    ASSERT_EQ(statusTexts.back(), " Scanning aborted");
-    EXPECT_EQ(filledRows(), 20);
-    const auto opens = counter.opens();
-    // Every file of the rows filled, each once, and past them at most the window that
-    // may be in flight or waiting when the pump sees the click.
-    const int window = static_cast<int>(ReadAheadLimits{}.window);
-    ASSERT_LT(20 + window, files);
-    EXPECT_GE(opens.size(), 20u);
-    for (const auto& [name, n] : opens) {
-        EXPECT_EQ(n, 1) << name;
-        EXPECT_LT(std::stoi(name.substr(1, 3)), 20 + window) << name;
-    }
+    expectNoOpenOnceStopped([this] { postAbortClick(); });
+}
+
+TEST_F(FolderScan, AFolderChangeOpensNoFileOfTheFolderLeft)
+{
+    const std::string other = folderWithFiles("elsewhere", 3);
+    expectNoOpenOnceStopped([this, other] {
+        QMetaObject::invokeMethod(form.get(), [this, other] { form->DirectoryList->setDirectory(other); },
+                                  Qt::QueuedConnection);
+    });
+    EXPECT_TRUE(form->WaitTimer->isActive()); // the retry in the other folder
 }
 
 TEST_F(FolderScan, PendingAbortOpensNoFile)
@@ -279,7 +310,7 @@ TEST_F(FolderScan, ClosingDuringAScanStopsItAndEndsTheProgram)
     // The close box, as the window system delivers it: handled by the scan's pump.
     whenStatusShows(" Processed 10 files of 40", [this] { QTimer::singleShot(0, form.get(), &QWidget::close); });
     QTimer::singleShot(0, form.get(), [this] { form->WaitTimerTimer(form->WaitTimer); });
-    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    QTimer::singleShot(10000, form.get(), [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(statusTexts.back(), " Scanning aborted");

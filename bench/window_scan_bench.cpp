@@ -42,8 +42,8 @@ double now()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The program's main, with a hook on the status box: the moment it shows the end of the
-// scan goes down the pipe on descriptor 3, and the program quits.
+// The program's main, with a hook on the status box: the moments it shows the scan's first
+// progress and its end go down the pipe on descriptor 3, and the program quits at the end.
 int windowChild(int argc, char** argv)
 {
     alarm(300); // a scan that never ends must not hang the suite
@@ -55,14 +55,18 @@ int windowChild(int argc, char** argv)
     tandrel::AboutBox = &aboutBox;
     tandrel::Tinfo infoWindow;
     tandrel::info = &infoWindow;
-    QObject::connect(form.Status, &QLineEdit::textChanged, &app, [&app](const QString& text) {
-        if (text != " Processed all files" && text != " Scanning aborted")
+    bool started = false;
+    QObject::connect(form.Status, &QLineEdit::textChanged, &app, [&app, &started](const QString& text) {
+        const bool end = text == " Processed all files" || text == " Scanning aborted";
+        if (started && !end)
             return;
         const double at = now();
-        const char kind = text == " Processed all files" ? 'P' : 'A';
+        const char kind = !started ? 'S' : text == " Processed all files" ? 'P' : 'A';
+        started = true;
         if (write(3, &kind, 1) != 1 || write(3, &at, sizeof at) != sizeof at)
             std::_Exit(3);
-        app.quit();
+        if (end)
+            app.quit();
     });
     form.show();
     const int result = app.exec();
@@ -73,7 +77,8 @@ int windowChild(int argc, char** argv)
 }
 
 struct Run {
-    double seconds = 0;  // start to the end of the scan (the CLI: to its exit)
+    double seconds = 0;     // start to the end of the scan (the CLI: to its exit)
+    double scanSeconds = 0; // the scan's first progress to its end
     double exitSeconds = 0;
     long peakKiB = 0;
     std::string error;
@@ -111,10 +116,16 @@ Run runProcess(const std::string& folder, const std::string& home, std::vector<s
     if (window)
         close(pipeFds[1]);
     char kind = 0;
+    double startOfScan = 0;
     double endOfScan = 0;
-    bool reported = false;
-    if (window)
-        reported = read(pipeFds[0], &kind, 1) == 1 && read(pipeFds[0], &endOfScan, sizeof endOfScan) == sizeof endOfScan;
+    if (window) {
+        char k = 0;
+        double at = 0;
+        while (read(pipeFds[0], &k, 1) == 1 && read(pipeFds[0], &at, sizeof at) == sizeof at) {
+            kind = k;
+            (k == 'S' ? startOfScan : endOfScan) = at;
+        }
+    }
     int status = 0;
     rusage usage {};
     wait4(pid, &status, 0, &usage);
@@ -123,10 +134,11 @@ Run runProcess(const std::string& folder, const std::string& home, std::vector<s
         close(pipeFds[0]);
     run.exitSeconds = end - start;
     run.seconds = window ? endOfScan - start : run.exitSeconds;
+    run.scanSeconds = window ? endOfScan - startOfScan : run.exitSeconds;
     run.peakKiB = usage.ru_maxrss;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         run.error = args[0] + " ended with status " + std::to_string(status);
-    else if (window && (!reported || kind != 'P'))
+    else if (window && (startOfScan == 0 || kind != 'P'))
         run.error = "the window's scan did not report its end";
     return run;
 }
@@ -145,6 +157,7 @@ const Folders& folders()
 
 struct Summary {
     double window = 0;
+    double windowScan = 0;
     double cli = 0;
     long windowPeakKiB = 0;
     long cliPeakKiB = 0;
@@ -174,6 +187,7 @@ void WindowScanAgainstCli(benchmark::State& state)
     runProcess(f.modules.path(), f.home.path(), cli, false); // the files into the cache
     std::vector<double> windowTimes;
     std::vector<double> cliTimes;
+    std::vector<double> scanTimes;
     std::vector<double> ratios;
     long windowPeak = 0;
     long cliPeak = 0;
@@ -186,14 +200,16 @@ void WindowScanAgainstCli(benchmark::State& state)
         }
         state.SetIterationTime(w.seconds);
         windowTimes.push_back(w.seconds);
+        scanTimes.push_back(w.scanSeconds);
         cliTimes.push_back(c.seconds);
         ratios.push_back(w.seconds / c.seconds);
         windowPeak = std::max(windowPeak, w.peakKiB);
         cliPeak = std::max(cliPeak, c.peakKiB);
     }
-    summary = {median(windowTimes), median(cliTimes), windowPeak, cliPeak, true};
+    summary = {median(windowTimes), median(scanTimes), median(cliTimes), windowPeak, cliPeak, true};
     state.counters["cli_s"] = summary.cli;
     state.counters["window_s"] = summary.window;
+    state.counters["window_scan_s"] = summary.windowScan;
     state.counters["ratio"] = median(ratios);
     state.counters["window_peak_MB"] = megabytes(windowPeak);
     state.counters["cli_peak_MB"] = megabytes(cliPeak);
@@ -221,6 +237,9 @@ int main(int argc, char** argv)
         std::printf("window, start to the end of the scan of %d modules: %.3f s; tandrel-cli scan: %.3f s\n",
                     moduleCount, summary.window, summary.cli);
         std::printf("ratio: %.2f (target at most 1.3)\n", summary.window / summary.cli);
+        // Start-up waits for the wait timer's first tick, 500 ms, before it scans.
+        std::printf("the scan alone, its first progress to its end: %.3f s, ratio %.2f; start-up to the scan %.3f s\n",
+                    summary.windowScan, summary.windowScan / summary.cli, summary.window - summary.windowScan);
         std::printf("peak RSS: window %.1f MB (target at most 80), tandrel-cli %.1f MB\n",
                     megabytes(summary.windowPeakKiB), megabytes(summary.cliPeakKiB));
     }

@@ -92,6 +92,8 @@ public:
     // versionlist/load_list.cpp: loading a list and comparing it; a load chosen during a
     // scan is applied when that scan ends, and dropped when a folder change replaces it.
     void OpenBtnClick(QObject* sender);
+    // What OpenBtnClick does with the file chosen in its dialog.
+    void loadVersionListFile(const std::string& path);
 
     // settings/settings_file.cpp: the settings file at start-up (readSettings, below) and close.
     // Runs on every close of the window; an error it throws abandons the close.

@@ -20,6 +20,11 @@ void TForm1::OpenBtnClick(QObject*)
     const std::string path = dialog->selectedFiles().first().toStdString();
     // Offered again, with its folder, next time.
     dialog->selectFile(QString::fromUtf8(path));
+    loadVersionListFile(path);
+}
+
+void TForm1::loadVersionListFile(const std::string& path)
+{
     if (Scanning) {
         // Merged now, its rows would mix with those the scan fills afterwards.
         deferredLoad_ = path;

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace tandrel {
 namespace {
@@ -26,6 +27,14 @@ std::size_t threadsOfProcess()
 {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                                                   std::filesystem::directory_iterator{}));
+}
+
+// The count with nothing running. ThreadSanitizer's runtime starts a thread of its own along
+// with the process's first thread, so one is made and joined before counting.
+std::size_t threadsAtRest()
+{
+    std::thread([] {}).join();
+    return threadsOfProcess();
 }
 
 // What the readers do, seen from the test: how many calls started, how many run at once,
@@ -143,7 +152,7 @@ TEST(ReadAhead, NeverMoreThanTheWindowAheadOrTheThreadsInFlight)
 
 TEST(ReadAhead, CancelStartsNoFurtherReadAndDropsWhatWasInFlight)
 {
-    const std::size_t before = threadsOfProcess();
+    const std::size_t before = threadsAtRest();
     Readers readers;
     {
         ReadAhead<std::string> ahead(numbered(40), [&](const std::string& p) { return readers.read(p); }, {4, 16});
@@ -160,7 +169,7 @@ TEST(ReadAhead, CancelStartsNoFurtherReadAndDropsWhatWasInFlight)
 TEST(ReadAhead, DestroyedOrStoppedPartWayItWaitsForItsReadersAndLeavesNoThread)
 {
     for (const bool stopped : {false, true}) {
-        const std::size_t before = threadsOfProcess();
+        const std::size_t before = threadsAtRest();
         Readers readers;
         std::atomic<bool> ended = false;
         std::thread opener;
@@ -209,7 +218,7 @@ TEST(ReadAhead, WhatTheReaderThrowsComesOutInItsTurn)
 
 TEST(ReadAhead, AnEmptyListStartsNoThread)
 {
-    const std::size_t before = threadsOfProcess();
+    const std::size_t before = threadsAtRest();
     ReadAhead<int> ahead({}, [](const std::string&) { return 0; });
     EXPECT_EQ(threadsOfProcess(), before);
     EXPECT_EQ(ahead.upcoming(), nullptr);

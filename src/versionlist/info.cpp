@@ -75,7 +75,7 @@ void DescriptionMemo::enforceMaxLength()
     setTextCursor(cursor);
 }
 
-Tinfo::Tinfo(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+Tinfo::Tinfo(QWidget* parent) : QWidget(parent, frameFlags)
 {
     setWindowTitle("Info");
     Memo = new DescriptionMemo(this);

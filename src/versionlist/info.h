@@ -31,6 +31,9 @@ private:
 class Tinfo : public QWidget {
     Q_OBJECT
 public:
+    // A caption and nothing else on its frame: no system menu, no minimise, maximise or close.
+    static constexpr Qt::WindowFlags frameFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
     explicit Tinfo(QWidget* parent = nullptr);
 
     DescriptionMemo* Memo = nullptr;

@@ -106,7 +106,7 @@ void TForm1::DialogShow(QObject*)
     // dialog's modality would keep every key from it.
     QWidget* dialog = OpenDialog && OpenDialog->isVisible() ? OpenDialog : SaveDialog;
     const QRect placed = info->geometry();
-    info->setParent(dialog, info->windowFlags());
+    info->setParent(dialog, Tinfo::frameFlags);
     info->setGeometry(placed);
     info->show();
     info->raise();
@@ -117,7 +117,7 @@ void TForm1::DialogClose(QObject*)
     const QRect placed = info->geometry();
     info->hide();
     // Back on its own: the window lives as long as the program, not as the dialog.
-    info->setParent(nullptr, info->windowFlags());
+    info->setParent(nullptr, Tinfo::frameFlags);
     info->setGeometry(placed);
 }
 

@@ -209,7 +209,9 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
     const std::string target = temp.path() + "/out.csv";
     std::string proposed, caption;
     bool shownEmpty = false;
+    Qt::WindowFlags flags;
     whenDialogShows([&](QFileDialog* dialog) {
+        flags = infoWindow.windowFlags();
         proposed = dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
         caption = infoWindow.windowTitle().toStdString();
         shownEmpty = infoWindow.isVisible() && infoWindow.Memo->toPlainText().isEmpty();
@@ -222,6 +224,9 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
     EXPECT_EQ(proposed, "SavedDir00.csv");
     EXPECT_EQ(caption, "info (type in 1 line descriptive info for file)");
     EXPECT_TRUE(shownEmpty);
+    EXPECT_EQ(flags & (Qt::WindowType_Mask | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                       | Qt::WindowMinMaxButtonsHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+              Tinfo::frameFlags);
     EXPECT_FALSE(infoWindow.isVisible());
     EXPECT_EQ(readAll(target), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
     EXPECT_TRUE(errors.empty());

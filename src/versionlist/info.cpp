@@ -78,6 +78,8 @@ void DescriptionMemo::enforceMaxLength()
 Tinfo::Tinfo(QWidget* parent) : QWidget(parent, frameFlags)
 {
     setWindowTitle("Info");
+    // Shown beside a dialog whose file name box keeps the keys until the user clicks in here.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     Memo = new DescriptionMemo(this);
     Memo->setAccessibleName("Description");
     // The designed outer size; without a window manager the frame is nil.

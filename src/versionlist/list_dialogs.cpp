@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QWindow>
 
 #include <functional>
 
@@ -61,6 +62,24 @@ private:
     std::function<void()> hidden_;
 };
 
+// Shows the description window in front of the dialog once the dialog is on the screen.
+class InfoOnExposure : public QObject {
+public:
+    explicit InfoOnExposure(QWindow* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            info->show();
+            info->raise();
+            deleteLater();
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 QFileDialog* TForm1::versionListDialog(int acceptMode)
@@ -108,12 +127,16 @@ void TForm1::DialogShow(QObject*)
     const QRect placed = info->geometry();
     info->setParent(dialog, Tinfo::frameFlags);
     info->setGeometry(placed);
-    info->show();
-    info->raise();
+    // Mapped before the dialog, the window would go under it once the window manager has
+    // framed the dialog: it is shown when the dialog is on the screen.
+    new InfoOnExposure(dialog->windowHandle());
 }
 
 void TForm1::DialogClose(QObject*)
 {
+    QWidget* dialog = info->parentWidget();
+    if (dialog && dialog->windowHandle())
+        qDeleteAll(dialog->windowHandle()->findChildren<InfoOnExposure*>(Qt::FindDirectChildrenOnly));
     const QRect placed = info->geometry();
     info->hide();
     // Back on its own: the window lives as long as the program, not as the dialog.

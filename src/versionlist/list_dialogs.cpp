@@ -124,9 +124,11 @@ void TForm1::DialogShow(QObject*)
     // Shown over the application-modal dialog, the window must belong to it, or the
     // dialog's modality would keep every key from it.
     QWidget* dialog = OpenDialog && OpenDialog->isVisible() ? OpenDialog : SaveDialog;
-    const QRect placed = info->geometry();
+    const QPoint at = info->pos();
+    const QSize inner = info->size();
     info->setParent(dialog, Tinfo::frameFlags);
-    info->setGeometry(placed);
+    info->move(at);
+    info->resize(inner);
     // Mapped before the dialog, the window would go under it once the window manager has
     // framed the dialog: it is shown when the dialog is on the screen.
     new InfoOnExposure(dialog->windowHandle());
@@ -137,11 +139,13 @@ void TForm1::DialogClose(QObject*)
     QWidget* dialog = info->parentWidget();
     if (dialog && dialog->windowHandle())
         qDeleteAll(dialog->windowHandle()->findChildren<InfoOnExposure*>(Qt::FindDirectChildrenOnly));
-    const QRect placed = info->geometry();
+    const QPoint at = info->pos();
+    const QSize inner = info->size();
     info->hide();
     // Back on its own: the window lives as long as the program, not as the dialog.
     info->setParent(nullptr, Tinfo::frameFlags);
-    info->setGeometry(placed);
+    info->move(at);
+    info->resize(inner);
 }
 
 void TForm1::OpenDialogSelectionChange(QObject*)

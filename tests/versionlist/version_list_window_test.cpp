@@ -229,6 +229,7 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
     std::string proposed, caption;
     bool shownEmpty = false, belongsToDialog = false;
     Qt::WindowFlags flags;
+    QRect bounds;
     ShownAfterDialog order(&infoWindow);
     whenDialogShows([&](QFileDialog* dialog) {
         auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -238,6 +239,7 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
         // Stacked over the dialog by the window manager, which knows it only as the dialog's own.
         belongsToDialog = infoWindow.windowHandle()->transientParent() == dialog->windowHandle();
         flags = infoWindow.windowFlags();
+        bounds = infoWindow.frameGeometry();
         // Typed into the description window while the modal dialog runs.
         infoWindow.Memo->setFocus();
         typeInto(infoWindow.Memo, "my list");
@@ -252,6 +254,7 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
     EXPECT_EQ(flags & (Qt::WindowType_Mask | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                        | Qt::WindowMinMaxButtonsHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
               Tinfo::frameFlags);
+    EXPECT_EQ(bounds, QRect(301, 87, 429, 68));
     EXPECT_FALSE(infoWindow.isVisible());
     EXPECT_EQ(readAll(target), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
     EXPECT_TRUE(errors.empty());

@@ -62,22 +62,30 @@ private:
     std::function<void()> hidden_;
 };
 
-// Shows the description window in front of the dialog once the dialog is on the screen.
-class InfoOnExposure : public QObject {
+// Keeps the description window in front of the dialog: shown once the dialog is on the
+// screen, and raised again whenever a click or the focus brings the dialog up, since the
+// window manager raises a dialog over the small windows that belong to it.
+class InfoInFront : public QObject {
 public:
-    explicit InfoOnExposure(QWindow* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+    explicit InfoInFront(QWindow* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == parent() && event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+        if (watched != parent())
+            return false;
+        if (!shown_ && event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            shown_ = true;
             info->show();
             info->raise();
-            deleteLater();
-            watched->removeEventFilter(this);
+        } else if (shown_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)) {
+            info->raise();
         }
         return false;
     }
+
+private:
+    bool shown_ = false;
 };
 
 } // namespace
@@ -130,15 +138,15 @@ void TForm1::DialogShow(QObject*)
     info->move(at);
     info->resize(inner);
     // Mapped before the dialog, the window would go under it once the window manager has
-    // framed the dialog: it is shown when the dialog is on the screen.
-    new InfoOnExposure(dialog->windowHandle());
+    // framed the dialog.
+    new InfoInFront(dialog->windowHandle());
 }
 
 void TForm1::DialogClose(QObject*)
 {
     QWidget* dialog = info->parentWidget();
     if (dialog && dialog->windowHandle())
-        qDeleteAll(dialog->windowHandle()->findChildren<InfoOnExposure*>(Qt::FindDirectChildrenOnly));
+        qDeleteAll(dialog->windowHandle()->findChildren<InfoInFront*>(Qt::FindDirectChildrenOnly));
     const QPoint at = info->pos();
     const QSize inner = info->size();
     info->hide();

@@ -75,14 +75,32 @@ void DescriptionMemo::enforceMaxLength()
     setTextCursor(cursor);
 }
 
-Tinfo::Tinfo(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+Tinfo::Tinfo(QWidget* parent) : QWidget(parent, frameFlags)
 {
     setWindowTitle("Info");
+    // Shown beside a dialog whose file name box keeps the keys until the user clicks in here.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     Memo = new DescriptionMemo(this);
     Memo->setAccessibleName("Description");
-    // The designed outer size; without a window manager the frame is nil.
-    setGeometry(301, 87, 429, 68);
+    // The designed outer bounds; without a window manager the frame is nil.
+    move(301, 87);
+    resize(429, 68);
+    pendingOuterSize_ = size();
     Memo->setGeometry(rect()); // a hidden window has its resize event only when shown
+}
+
+bool Tinfo::event(QEvent* event)
+{
+    // The frame is known only once the window manager has framed the window: take it
+    // out of the designed size then, once; later showings keep the inner size.
+    if (pendingOuterSize_.isValid() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && frameGeometry().size() != geometry().size()) {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        const QSize wanted = pendingOuterSize_;
+        pendingOuterSize_ = QSize();
+        resize(wanted - frame);
+    }
+    return QWidget::event(event);
 }
 
 void Tinfo::resizeEvent(QResizeEvent* event)

@@ -31,12 +31,19 @@ private:
 class Tinfo : public QWidget {
     Q_OBJECT
 public:
+    // A caption and nothing else on its frame: no system menu, no minimise, maximise or close.
+    static constexpr Qt::WindowFlags frameFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
     explicit Tinfo(QWidget* parent = nullptr);
 
     DescriptionMemo* Memo = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QSize pendingOuterSize_;
 };
 
 extern Tinfo* info;

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QWindow>
 
 #include <functional>
 
@@ -61,6 +62,32 @@ private:
     std::function<void()> hidden_;
 };
 
+// Keeps the description window in front of the dialog: shown once the dialog is on the
+// screen, and raised again whenever a click or the focus brings the dialog up, since the
+// window manager raises a dialog over the small windows that belong to it.
+class InfoInFront : public QObject {
+public:
+    explicit InfoInFront(QWindow* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != parent())
+            return false;
+        if (!shown_ && event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            shown_ = true;
+            info->show();
+            info->raise();
+        } else if (shown_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)) {
+            info->raise();
+        }
+        return false;
+    }
+
+private:
+    bool shown_ = false;
+};
+
 } // namespace
 
 QFileDialog* TForm1::versionListDialog(int acceptMode)
@@ -105,20 +132,28 @@ void TForm1::DialogShow(QObject*)
     // Shown over the application-modal dialog, the window must belong to it, or the
     // dialog's modality would keep every key from it.
     QWidget* dialog = OpenDialog && OpenDialog->isVisible() ? OpenDialog : SaveDialog;
-    const QRect placed = info->geometry();
-    info->setParent(dialog, info->windowFlags());
-    info->setGeometry(placed);
-    info->show();
-    info->raise();
+    const QPoint at = info->pos();
+    const QSize inner = info->size();
+    info->setParent(dialog, Tinfo::frameFlags);
+    info->move(at);
+    info->resize(inner);
+    // Mapped before the dialog, the window would go under it once the window manager has
+    // framed the dialog.
+    new InfoInFront(dialog->windowHandle());
 }
 
 void TForm1::DialogClose(QObject*)
 {
-    const QRect placed = info->geometry();
+    QWidget* dialog = info->parentWidget();
+    if (dialog && dialog->windowHandle())
+        qDeleteAll(dialog->windowHandle()->findChildren<InfoInFront*>(Qt::FindDirectChildrenOnly));
+    const QPoint at = info->pos();
+    const QSize inner = info->size();
     info->hide();
     // Back on its own: the window lives as long as the program, not as the dialog.
-    info->setParent(nullptr, info->windowFlags());
-    info->setGeometry(placed);
+    info->setParent(nullptr, Tinfo::frameFlags);
+    info->move(at);
+    info->resize(inner);
 }
 
 void TForm1::OpenDialogSelectionChange(QObject*)

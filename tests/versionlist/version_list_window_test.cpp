@@ -41,13 +41,14 @@ std::string readAll(const std::string& path)
     return bytes.str();
 }
 
-// Runs action on the file dialog once it is on screen, from inside its modal loop.
+// Runs action on the file dialog once it is on the screen, from inside its modal loop.
 void whenDialogShows(std::function<void(QFileDialog*)> action)
 {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [action, weak = std::weak_ptr(poll)] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            if (dialog && dialog->isVisible() && dialog->windowHandle()->isExposed()) {
                 action(dialog);
                 return;
             }
@@ -72,6 +73,24 @@ void typeInto(QWidget* widget, const std::string& text)
     for (char c : text)
         QTest::keyClick(widget->window()->windowHandle(), c);
 }
+
+// Whether the dialog was on the screen when the description window was shown: mapped any
+// earlier, the window manager would stack the dialog over it.
+class ShownAfterDialog : public QObject {
+public:
+    explicit ShownAfterDialog(QWidget* window) { window->installEventFilter(this); }
+    bool shownAfter = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            QWidget* dialog = static_cast<QWidget*>(watched)->parentWidget();
+            shownAfter = dialog && dialog->windowHandle() && dialog->windowHandle()->isExposed();
+        }
+        return false;
+    }
+};
 
 class VersionListWindow : public ::testing::Test, public test::FormFixture {
 protected:
@@ -208,11 +227,19 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
     infoWindow.Memo->setPlainText("left over");
     const std::string target = temp.path() + "/out.csv";
     std::string proposed, caption;
-    bool shownEmpty = false;
+    bool shownEmpty = false, belongsToDialog = false;
+    Qt::WindowFlags flags;
+    QRect bounds;
+    ShownAfterDialog order(&infoWindow);
     whenDialogShows([&](QFileDialog* dialog) {
-        proposed = dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+        auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
+        proposed = nameBox->text().toStdString();
         caption = infoWindow.windowTitle().toStdString();
         shownEmpty = infoWindow.isVisible() && infoWindow.Memo->toPlainText().isEmpty();
+        // Stacked over the dialog by the window manager, which knows it only as the dialog's own.
+        belongsToDialog = infoWindow.windowHandle()->transientParent() == dialog->windowHandle();
+        flags = infoWindow.windowFlags();
+        bounds = infoWindow.frameGeometry();
         // Typed into the description window while the modal dialog runs.
         infoWindow.Memo->setFocus();
         typeInto(infoWindow.Memo, "my list");
@@ -222,6 +249,12 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
     EXPECT_EQ(proposed, "SavedDir00.csv");
     EXPECT_EQ(caption, "info (type in 1 line descriptive info for file)");
     EXPECT_TRUE(shownEmpty);
+    EXPECT_TRUE(belongsToDialog);
+    EXPECT_TRUE(order.shownAfter);
+    EXPECT_EQ(flags & (Qt::WindowType_Mask | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                       | Qt::WindowMinMaxButtonsHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+              Tinfo::frameFlags);
+    EXPECT_EQ(bounds, QRect(301, 87, 429, 68));
     EXPECT_FALSE(infoWindow.isVisible());
     EXPECT_EQ(readAll(target), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
     EXPECT_TRUE(errors.empty());

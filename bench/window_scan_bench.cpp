@@ -4,14 +4,12 @@
 // peak memory is that of one window (or one CLI) and nothing else: the window is this
 // program again, started with --window-child, which does what the program's main does
 // and quits once the scan has ended.
-#include "about/about_box.h"
 #include "app/form1.h"
+#include "app/program.h"
 #include "platform/application.h"
 #include "support/temp_folder.h"
 #include "tools/generated_modules.h"
-#include "versionlist/info.h"
 
-#include <QIcon>
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>
@@ -48,32 +46,21 @@ int windowChild(int argc, char** argv)
 {
     alarm(300); // a scan that never ends must not hang the suite
     tandrel::TandrelApplication app(argc, argv);
-    app.setWindowIcon(QIcon(":/tandrel.xpm"));
-    tandrel::TForm1 form;
-    tandrel::Form1 = &form;
-    tandrel::TAboutBox aboutBox;
-    tandrel::AboutBox = &aboutBox;
-    tandrel::Tinfo infoWindow;
-    tandrel::info = &infoWindow;
     bool started = false;
-    QObject::connect(form.Status, &QLineEdit::textChanged, &app, [&app, &started](const QString& text) {
-        const bool end = text == " Processed all files" || text == " Scanning aborted";
-        if (started && !end)
-            return;
-        const double at = now();
-        const char kind = !started ? 'S' : text == " Processed all files" ? 'P' : 'A';
-        started = true;
-        if (write(3, &kind, 1) != 1 || write(3, &at, sizeof at) != sizeof at)
-            std::_Exit(3);
-        if (end)
-            app.quit();
+    return tandrel::runProgram(app, [&app, &started](tandrel::TForm1& form) {
+        QObject::connect(form.Status, &QLineEdit::textChanged, &app, [&app, &started](const QString& text) {
+            const bool end = text == " Processed all files" || text == " Scanning aborted";
+            if (started && !end)
+                return;
+            const double at = now();
+            const char kind = !started ? 'S' : text == " Processed all files" ? 'P' : 'A';
+            started = true;
+            if (write(3, &kind, 1) != 1 || write(3, &at, sizeof at) != sizeof at)
+                std::_Exit(3);
+            if (end)
+                app.quit();
+        });
     });
-    form.show();
-    const int result = app.exec();
-    tandrel::info = nullptr;
-    tandrel::AboutBox = nullptr;
-    tandrel::Form1 = nullptr;
-    return result;
 }
 
 struct Run {

@@ -1,0 +1,32 @@
+#include "app/program.h"
+
+#include "about/about_box.h"
+#include "app/form1.h"
+#include "platform/application.h"
+#include "versionlist/info.h"
+
+#include <QIcon>
+
+namespace tandrel {
+
+int runProgram(TandrelApplication& app, const std::function<void(TForm1&)>& beforeShow)
+{
+    app.setWindowIcon(QIcon(":/tandrel.xpm"));
+    TForm1 form;
+    Form1 = &form;
+    TAboutBox aboutBox;
+    AboutBox = &aboutBox;
+    Tinfo infoWindow;
+    info = &infoWindow;
+    if (beforeShow)
+        beforeShow(form);
+
+    form.show();
+    const int result = app.exec();
+    info = nullptr;
+    AboutBox = nullptr;
+    Form1 = nullptr;
+    return result;
+}
+
+} // namespace tandrel

@@ -31,9 +31,9 @@ struct Case {
     explicit Case(int n)
     {
         cells.setRowCount(n + 1);
-        cells.setCell(0, 0, " File Name");
-        cells.setCell(1, 0, " Version");
-        cells.setCell(2, 0, " Old Version");
+        cells.setCell(fileNameColumn, titleRow, fileNameTitle);
+        cells.setCell(versionColumn, titleRow, versionTitle);
+        cells.setCell(oldVersionColumn, titleRow, oldVersionTitle);
         for (int i = 0; i < n; ++i) {
             cells.setCell(0, i + 1, "module" + std::to_string(i) + ".dll");
             cells.setCell(1, i + 1, "1." + std::to_string(i % 7) + "." + std::to_string(i) + ".3");

@@ -114,9 +114,9 @@ Scan scanFolder(const std::string& folder, const std::string& mask)
     Scan scan;
     const int count = static_cast<int>(names.size());
     scan.cells.setRowCount(count + 1);
-    scan.cells.setCell(fileNameColumn, 0, " File Name");
-    scan.cells.setCell(versionColumn, 0, " Version");
-    scan.cells.setCell(oldVersionColumn, 0, oldVersionTitle);
+    scan.cells.setCell(fileNameColumn, titleRow, fileNameTitle);
+    scan.cells.setCell(versionColumn, titleRow, versionTitle);
+    scan.cells.setCell(oldVersionColumn, titleRow, oldVersionTitle);
     scan.modules.reserve(names.size());
     ProgressBar progress(names.size());
     for (int k = 0; k < count; ++k) {

@@ -12,6 +12,10 @@ inline constexpr int columnCount = 3;
 inline constexpr int titleRow = 0;
 // One file a row from here on.
 inline constexpr int firstDataRow = 1;
+// The title row's texts, each with its leading blank.
+inline constexpr const char* fileNameTitle = " File Name";
+inline constexpr const char* versionTitle = " Version";
+inline constexpr const char* oldVersionTitle = " Old Version";
 
 // A data row (row >= firstDataRow) differs when its Version and Old Version texts are not
 // byte-for-byte equal; the title row never differs.

@@ -24,7 +24,7 @@ void clearOldVersionColumn(CellStore& cells)
 {
     for (int row = 0; row < cells.rowCount(); ++row)
         cells.setCell(oldVersionColumn, row, {});
-    cells.setCell(oldVersionColumn, 0, oldVersionTitle);
+    cells.setCell(oldVersionColumn, titleRow, oldVersionTitle);
 }
 
 namespace {

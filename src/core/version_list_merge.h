@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/cell_store.h"
+#include "core/differs.h"
 
 #include <array>
 #include <cstddef>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace tandrel {
-
-inline constexpr const char* oldVersionTitle = " Old Version";
 
 // Drops the rows at the end whose Version is empty (what an earlier load appended,
 // what an aborted scan left unfilled), blanking them first; row 1 always stays.

@@ -8,6 +8,7 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/recent_folders_combo.h"
 #include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFrame>
@@ -152,11 +152,8 @@ void TForm1::createControls()
     Status->setFont(statusFont);
     Status->installEventFilter(this);
 
-    History = new QComboBox(this);
-    History->setEditable(true);
-    History->setInsertPolicy(QComboBox::NoInsert);
+    History = new RecentFoldersCombo(this);
     History->setGeometry(224, 2, 313, 21);
-    History->setMaxVisibleItems(8);
     History->setAccessibleName("Recent folders");
     // What a screen reader announces as the boxes' labels.
     Label1->setBuddy(History);

@@ -9,7 +9,6 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QComboBox;
 class QTimer;
 class QFileDialog;
 
@@ -20,6 +19,7 @@ class FolderList;
 class DriveCombo;
 class FilterCombo;
 class FileList;
+class RecentFoldersCombo;
 class StringGrid;
 class HelpViewer;
 
@@ -48,7 +48,7 @@ public:
     QLabel* SLabel = nullptr;
     SpeedButton* HelpBtn = nullptr;
     SpeedButton* SpeedButton1 = nullptr;
-    QComboBox* History = nullptr;
+    RecentFoldersCombo* History = nullptr;
     QLabel* Label1 = nullptr;
     QTimer* WaitTimer = nullptr;
 
@@ -123,12 +123,8 @@ private:
     // scan/folder_scan.cpp
     std::string GetVersionText(const std::string& FileName);
     void setStatus(const std::string& text);
-    void recordFolder(const std::string& folder);
-    std::string recentFolderAt(int index) const;
 
     // scan/folder_choice.cpp
-    // The selected entry's position; -1 when none is, as while the user types.
-    int selectedHistoryIndex() const;
     void FilterBoxChange(const std::string& mask);
     // Shows the filter entry whose mask the file list reads with.
     void showFilterInForce();

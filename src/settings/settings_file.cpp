@@ -4,7 +4,7 @@
 #include "core/fs.h"
 #include "core/ini_file.h"
 
-#include <QComboBox>
+#include "platform/recent_folders_combo.h"
 
 #include <string>
 
@@ -34,10 +34,10 @@ void TForm1::readSettings()
 
     // Gaps and empty values close up; nothing is compared with the file system here.
     History->clear();
-    for (int i = 0; i < History->maxVisibleItems(); ++i) {
+    for (int i = 0; i < RecentFoldersCombo::capacity; ++i) {
         const std::string folder = ini.readString(historySection, std::to_string(i), "");
         if (!folder.empty())
-            History->addItem(QString::fromUtf8(folder), QByteArray::fromStdString(folder));
+            History->addFolder(folder);
     }
     if (History->count() == 0)
         return;
@@ -56,8 +56,8 @@ void TForm1::FormClose(QObject*)
     ini.writeInteger(windowSection, "Width", bounds.width());
     ini.writeInteger(windowSection, "Height", bounds.height());
     for (int i = 0; i < History->count(); ++i)
-        ini.writeString(historySection, std::to_string(i), recentFolderAt(i));
-    const int selected = selectedHistoryIndex();
+        ini.writeString(historySection, std::to_string(i), History->folderAt(i));
+    const int selected = History->selectedIndex();
     if (selected >= 0)
         ini.writeInteger(historySection, "Last", selected);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/recent_folders_combo.h"
 #include "platform/string_grid.h"
 
 #include <QComboBox>

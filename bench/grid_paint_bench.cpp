@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "platform/error_report.h"
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
 #include "scan/scan_flags.h"
 
 #include <QImage>
@@ -26,7 +27,7 @@ std::unique_ptr<tandrel::TForm1> comparedForm(int rows)
     auto form = std::make_unique<tandrel::TForm1>();
     form->WaitTimer->stop();
     form->show();
-    form->setOuterSize(800, 600);
+    tandrel::setOuterSize(*form, QSize(800, 600));
     tandrel::StringGrid* grid = form->DataGrid;
     grid->setRowCount(rows + 1);
     grid->setFixedRows(1);

@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "core/version_list.h"
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
 #include "scan/scan_flags.h"
 #include "support/temp_folder.h"
 
@@ -50,7 +51,7 @@ void LoadThroughWindow(benchmark::State& state)
     auto form = std::make_unique<tandrel::TForm1>();
     form->WaitTimer->stop();
     form->show();
-    form->setOuterSize(800, 600);
+    tandrel::setOuterSize(*form, QSize(800, 600));
     form->DataGrid->mutateCells([](tandrel::CellStore& cells) {
         cells.setRowCount(rows + 1);
         for (int i = 0; i < rows; ++i) {

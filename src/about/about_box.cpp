@@ -1,5 +1,7 @@
 #include "about/about_box.h"
 
+#include "platform/window_frame.h"
+
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
@@ -121,7 +123,8 @@ void TAboutBox::setVisible(bool visible)
         if (!placed_) {
             placed_ = true;
             centreOnScreen();
-            centreWhenFramed_ = true;
+            // Again once its outer size is known.
+            whenFramed(*this, [this] { centreOnScreen(); });
         }
         OKButton->setFocus();
     }
@@ -134,16 +137,6 @@ void TAboutBox::centreOnScreen()
     const QSize outer = frameGeometry().size();
     move(screen.left() + std::max(0, (screen.width() - outer.width()) / 2),
          screen.top() + std::max(0, (screen.height() - outer.height()) / 2));
-}
-
-bool TAboutBox::event(QEvent* event)
-{
-    if (centreWhenFramed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        && frameGeometry().size() != geometry().size()) {
-        centreWhenFramed_ = false;
-        centreOnScreen();
-    }
-    return QDialog::event(event);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event)

@@ -12,6 +12,7 @@
 #include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
 #include "scan/scan_flags.h"
 
 #include <QApplication>
@@ -221,11 +222,11 @@ void TForm1::FormCreate(QObject*)
 
 void TForm1::FormResize(QObject*)
 {
-    const QSize outer = outerBounds().size();
+    const QSize outer = outerBounds(*this).size();
     const int height = std::max(outer.height(), leastHeight);
     const int width = std::max(outer.width(), leastWidth);
     if (height != outer.height() || width != outer.width())
-        setOuterSize(width, height);
+        setOuterSize(*this, QSize(width, height));
     DataGrid->resize(DataGrid->width(), height - 92);
     DirectoryList->resize(DirectoryList->width(), height - 92);
     DataGrid->resize(width - DataGrid->x() - 15, DataGrid->height());
@@ -248,24 +249,6 @@ void TForm1::StatusClick(QObject*)
     Status->setEnabled(true);
 }
 
-QRect TForm1::outerBounds() const
-{
-    return frameGeometry();
-}
-
-void TForm1::setOuterSize(int width, int height)
-{
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(width - frame.width(), height - frame.height());
-}
-
-void TForm1::setOuterBounds(const QRect& bounds)
-{
-    move(bounds.topLeft());
-    setOuterSize(bounds.width(), bounds.height());
-    pendingOuterSize_ = isVisible() ? QSize() : bounds.size();
-}
-
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -284,19 +267,6 @@ void TForm1::closeEvent(QCloseEvent* event)
     // program ends as soon as the scan has returned to the message loop.
     if (Scanning)
         requestScanStop();
-}
-
-bool TForm1::event(QEvent* event)
-{
-    // The frame is known only once the window manager has framed the window:
-    // apply the outer size asked for before showing once it is.
-    if (pendingOuterSize_.isValid() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        && frameGeometry().size() != geometry().size()) {
-        const QSize wanted = pendingOuterSize_;
-        pendingOuterSize_ = QSize();
-        setOuterSize(wanted.width(), wanted.height());
-    }
-    return QWidget::event(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,6 @@
 // The main window: toolbar, folder choice, status box and the result grid.
 #pragma once
 
-#include <QSize>
 #include <QWidget>
 
 #include <string>
@@ -102,16 +101,9 @@ public:
     // about/help_button.cpp: the About box and the help.
     void HelpBtnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
-    // app/form1.cpp: the window's outer bounds (frame included), as the window system
-    // reports them.
-    QRect outerBounds() const;
-    void setOuterBounds(const QRect& bounds);
-    void setOuterSize(int width, int height);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -149,7 +141,6 @@ private:
 
     std::string programPath_;
     HelpViewer* helpViewer_ = nullptr;
-    QSize pendingOuterSize_;
 };
 
 extern TForm1* Form1;

@@ -5,6 +5,7 @@
 #include "core/ini_file.h"
 
 #include "platform/recent_folders_combo.h"
+#include "platform/window_frame.h"
 
 #include <string>
 
@@ -30,7 +31,7 @@ void TForm1::readSettings()
     const int left = ini.readInteger(windowSection, "Left", 0);
     const int width = ini.readInteger(windowSection, "Width", 560);
     const int height = ini.readInteger(windowSection, "Height", 204);
-    setOuterBounds(QRect(left, top, width, height));
+    setOuterBounds(*this, QRect(left, top, width, height));
 
     // Gaps and empty values close up; nothing is compared with the file system here.
     History->clear();
@@ -50,7 +51,7 @@ void TForm1::readSettings()
 void TForm1::FormClose(QObject*)
 {
     IniFile ini(settingsPath());
-    const QRect bounds = outerBounds();
+    const QRect bounds = outerBounds(*this);
     ini.writeInteger(windowSection, "Top", bounds.top());
     ini.writeInteger(windowSection, "Left", bounds.left());
     ini.writeInteger(windowSection, "Width", bounds.width());

@@ -8,6 +8,7 @@
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -40,7 +41,7 @@ class MainWindow : public ::testing::Test, public FormFixture {};
 TEST_F(MainWindow, FirstStartOpensAtTheOriginWithTheMinimumSize)
 {
     TForm1& f = *form;
-    EXPECT_EQ(f.outerBounds(), QRect(0, 0, 560, 204));
+    EXPECT_EQ(outerBounds(f), QRect(0, 0, 560, 204));
     EXPECT_EQ(f.DataGrid->size(), QSize(289, 112));
     EXPECT_EQ(f.DataGrid->colWidth(0), 97);
     EXPECT_EQ(f.DataGrid->colWidth(1), 90);
@@ -58,7 +59,7 @@ TEST_F(MainWindow, LayoutFollowsTheWindowAndKeepsItsMinimum)
 {
     TForm1& f = *form;
     f.show();
-    f.setOuterSize(800, 300);
+    setOuterSize(f, QSize(800, 300));
     EXPECT_EQ(f.DataGrid->width(), 529);
     EXPECT_EQ(f.DataGrid->colWidth(0), 337);
     EXPECT_EQ(f.Status->width(), 489);
@@ -68,10 +69,10 @@ TEST_F(MainWindow, LayoutFollowsTheWindowAndKeepsItsMinimum)
     EXPECT_EQ(f.Panel1->width(), f.width());
 
     // Only the dimension that is too small snaps back.
-    f.setOuterSize(700, 100);
-    EXPECT_EQ(f.outerBounds().size(), QSize(700, 204));
-    f.setOuterSize(300, 250);
-    EXPECT_EQ(f.outerBounds().size(), QSize(560, 250));
+    setOuterSize(f, QSize(700, 100));
+    EXPECT_EQ(outerBounds(f).size(), QSize(700, 204));
+    setOuterSize(f, QSize(300, 250));
+    EXPECT_EQ(outerBounds(f).size(), QSize(560, 250));
 }
 
 TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)

@@ -6,6 +6,7 @@
 #include "core/version_list.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
+#include "versionlist/list_dialogs.h"
 #include "scan/scan_flags.h"
 #include "support/temp_folder.h"
 
@@ -72,7 +73,7 @@ void LoadThroughWindow(benchmark::State& state)
     peakBeforeLoad = peakKiB();
 
     for (auto _ : state)
-        form->loadVersionListFile(path);
+        form->versionLists().load(path);
 
     const std::string status = form->Status->text().toStdString();
     // 2,000 changed versions, 1,000 modules new and 1,000 gone.

@@ -14,6 +14,7 @@
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
 #include "scan/scan_flags.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -70,6 +71,7 @@ TForm1::TForm1(QWidget* parent, std::string programPath)
     resize(548, 197);
 
     leaveUnusableStartFolder();
+    versionLists_ = new VersionListDialogs(*this);
     createControls();
     connectHandlers();
     installEventFilter(new RepaintThrottle(this, [] { return Scanning; }));
@@ -189,8 +191,6 @@ void TForm1::connectHandlers()
     connectGuarded(UpBtn, &SpeedButton::clicked, this, [this] { UpBtnClick(UpBtn); });
     connectGuarded(SaveBtn, &SpeedButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
     connectGuarded(OpenBtn, &SpeedButton::clicked, this, [this] { OpenBtnClick(OpenBtn); });
-    // After the scan's own handler: a load chosen during the scan waits for its end.
-    connectGuarded(FileListBox, &FileList::changed, this, [this] { applyDeferredLoad(); });
     connect(HelpBtn, &SpeedButton::mouseReleased, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
                 guarded([&] { HelpBtnMouseUp(HelpBtn, button, shift, pos.x(), pos.y()); });
@@ -214,7 +214,7 @@ void TForm1::FormCreate(QObject*)
     std::string exeFolder = fs::folderOf(programPath_);
     if (exeFolder.empty())
         exeFolder = fs::currentFolder();
-    dialogFolder_ = fs::normalFolder(exeFolder);
+    versionLists_->setFolder(fs::normalFolder(exeFolder));
     qApp->setProperty("helpFile", QString::fromUtf8(fs::withExtension(programPath_, ".hlp")));
 
     WaitTimer->start();

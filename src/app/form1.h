@@ -21,6 +21,7 @@ class FileList;
 class RecentFoldersCombo;
 class StringGrid;
 class HelpViewer;
+class VersionListDialogs;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -79,20 +80,12 @@ public:
     void DialogShow(QObject* sender);
     void DialogClose(QObject* sender);
     void OpenDialogSelectionChange(QObject* sender);
-    // The dialogs are made on first use, in the folder FormCreate keeps, so that no
-    // hidden dialog reads a folder.
-    QFileDialog* openDialog();
-    QFileDialog* saveDialog();
-    const std::string& dialogFolder() const { return dialogFolder_; }
 
     // versionlist/save_list.cpp
     void SaveBtnClick(QObject* sender);
 
-    // versionlist/load_list.cpp: loading a list and comparing it; a load chosen during a
-    // scan is applied when that scan ends, and dropped when a folder change replaces it.
+    // versionlist/load_list.cpp
     void OpenBtnClick(QObject* sender);
-    // What OpenBtnClick does with the file chosen in its dialog.
-    void loadVersionListFile(const std::string& path);
 
     // settings/settings_file.cpp: the settings file at start-up (readSettings, below) and close.
     // Runs on every close of the window; an error it throws abandons the close.
@@ -100,6 +93,9 @@ public:
 
     // about/help_button.cpp: the About box and the help.
     void HelpBtnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // The dialogs of OpenBtnClick and SaveBtnClick, and the load of a chosen list.
+    VersionListDialogs& versionLists() const { return *versionLists_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -127,19 +123,12 @@ private:
     std::string settingsPath() const;
     void readSettings();
 
-    // versionlist/
-    QFileDialog* versionListDialog(int acceptMode);
-    void compareWith(const std::string& path);
-    void applyDeferredLoad();
-    std::string dialogFolder_;
-    std::string openDialogCurrent_; // the item the open dialog reported last
-    std::string deferredLoad_;      // chosen while a scan ran; empty: none
-
     // about/help_button.cpp
     // Opens the help file at its contents in the help viewer.
     void showHelpContents();
 
     std::string programPath_;
+    VersionListDialogs* versionLists_ = nullptr;
     HelpViewer* helpViewer_ = nullptr;
 };
 

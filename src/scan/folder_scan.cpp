@@ -13,6 +13,7 @@
 #include "platform/short_date.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -118,6 +119,7 @@ void TForm1::FileListBoxChange(QObject*)
         }
     }
     setStatus(AbortScan ? " Scanning aborted" : " Processed all files");
+    versionLists().applyDeferredLoad();
 }
 
 void TForm1::setStatus(const std::string& text)

@@ -9,6 +9,7 @@
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -193,16 +194,16 @@ TEST_F(MainWindow, DialogsStartInTheExecutablesFolderAndTheHelpFileSitsBesideIt)
 {
     // The fixture names the program after a folder of its own.
     TForm1& f = *form;
-    EXPECT_EQ(f.dialogFolder(), temp.path());
+    EXPECT_EQ(f.versionLists().folder(), temp.path());
     EXPECT_EQ(f.OpenDialog, nullptr) << "made on first use";
-    EXPECT_EQ(f.openDialog()->directory().absolutePath().toStdString(), temp.path());
-    EXPECT_EQ(f.saveDialog()->directory(), f.openDialog()->directory());
+    EXPECT_EQ(f.versionLists().openDialog()->directory().absolutePath().toStdString(), temp.path());
+    EXPECT_EQ(f.versionLists().saveDialog()->directory(), f.versionLists().openDialog()->directory());
     EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), programPath() + ".hlp");
 
     // Without a path of the test's own, the files are the executable's.
     const std::string exe = fs::executablePath();
     TForm1 plain;
-    EXPECT_EQ(plain.dialogFolder(), exe.substr(0, exe.find_last_of('/')));
+    EXPECT_EQ(plain.versionLists().folder(), exe.substr(0, exe.find_last_of('/')));
     EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), exe + ".hlp");
 }
 

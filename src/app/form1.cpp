@@ -14,6 +14,7 @@
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
 #include "scan/scan_flags.h"
+#include "settings/settings_file.h"
 #include "versionlist/list_dialogs.h"
 
 #include <QApplication>
@@ -37,9 +38,6 @@ namespace tandrel {
 TForm1* Form1 = nullptr;
 
 namespace {
-
-constexpr int leastWidth = 560;
-constexpr int leastHeight = 204;
 
 // Entry 0's mask is the file list's own, so the box shows the filter in force from the start.
 const std::string fileTypeFilter = std::string("all types listed below|") + defaultModuleMask
@@ -208,7 +206,7 @@ void TForm1::FormCreate(QObject*)
     DataGrid->setCell(oldVersionColumn, titleRow, oldVersionTitle);
     // A remembered folder that cannot be entered is reported once, and the folder list stays
     // where it started; start-up goes on regardless, so that the first scan still comes.
-    guarded([this] { readSettings(); });
+    guarded([this] { readSettings(*this, programPath_); });
     FormResize(this);
 
     std::string exeFolder = fs::folderOf(programPath_);

@@ -30,6 +30,10 @@ public:
     // path unless a test gives another.
     explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
 
+    // The layout: the window is never smaller than this, frame included.
+    static constexpr int leastWidth = 560;
+    static constexpr int leastHeight = 204;
+
     // Controls, named as the handlers speak of them.
     QFrame* Panel1 = nullptr;
     SpeedButton* OpenBtn = nullptr;
@@ -87,7 +91,7 @@ public:
     // versionlist/load_list.cpp
     void OpenBtnClick(QObject* sender);
 
-    // settings/settings_file.cpp: the settings file at start-up (readSettings, below) and close.
+    // settings/settings_file.cpp: the settings file at close; readSettings reads it at start-up.
     // Runs on every close of the window; an error it throws abandons the close.
     void FormClose(QObject* sender);
 
@@ -118,10 +122,6 @@ private:
     void showFilterInForce();
     // Asks the running scan to stop; the wait timer's next tick after it starts the scan anew.
     void stopScanAndRetry();
-
-    // settings/settings_file.cpp
-    std::string settingsPath() const;
-    void readSettings();
 
     // about/help_button.cpp
     // Opens the help file at its contents in the help viewer.

@@ -1,9 +1,8 @@
 // Window placement and recent folders across runs, in the settings file beside the executable.
-#include "app/form1.h"
+#include "settings/settings_file.h"
 
 #include "core/fs.h"
 #include "core/ini_file.h"
-
 #include "platform/recent_folders_combo.h"
 #include "platform/window_frame.h"
 
@@ -11,56 +10,52 @@
 
 namespace tandrel {
 
-namespace {
-
-constexpr const char* windowSection = "Window";
-constexpr const char* historySection = "History";
-
-} // namespace
-
-std::string TForm1::settingsPath() const
+std::string settingsFilePath(const std::string& programPath)
 {
-    return fs::withExtension(programPath_, ".INI");
+    return fs::withExtension(programPath, ".INI");
 }
 
-void TForm1::readSettings()
+void readSettings(TForm1& form, const std::string& programPath)
 {
-    const IniFile ini(settingsPath());
+    const IniFile ini(settingsFilePath(programPath));
     // Applied as read: the layout pass that follows raises what is below the minimum.
-    const int top = ini.readInteger(windowSection, "Top", 0);
-    const int left = ini.readInteger(windowSection, "Left", 0);
-    const int width = ini.readInteger(windowSection, "Width", 560);
-    const int height = ini.readInteger(windowSection, "Height", 204);
-    setOuterBounds(*this, QRect(left, top, width, height));
+    std::array<int, windowPlacement.size()> placement{};
+    for (std::size_t i = 0; i < windowPlacement.size(); ++i)
+        placement[i] =
+            ini.readInteger(windowPlacement[i].section, windowPlacement[i].key, windowPlacement[i].fallback);
+    const auto [top, left, width, height] = placement;
+    setOuterBounds(form, QRect(left, top, width, height));
 
     // Gaps and empty values close up; nothing is compared with the file system here.
-    History->clear();
+    RecentFoldersCombo& history = *form.History;
+    history.clear();
     for (int i = 0; i < RecentFoldersCombo::capacity; ++i) {
-        const std::string folder = ini.readString(historySection, std::to_string(i), "");
+        const std::string folder = ini.readString(recentFoldersSection, std::to_string(i), "");
         if (!folder.empty())
-            History->addFolder(folder);
+            history.addFolder(folder);
     }
-    if (History->count() == 0)
+    if (history.count() == 0)
         return;
     // A position outside the list selects nothing, and the folder list stays where it is.
-    const int last = ini.readInteger(historySection, "Last", 0);
-    History->setCurrentIndex(last >= 0 && last < History->count() ? last : -1);
-    HistoryChange(History);
+    const int last =
+        ini.readInteger(lastRecentFolder.section, lastRecentFolder.key, lastRecentFolder.fallback);
+    history.setCurrentIndex(last >= 0 && last < history.count() ? last : -1);
+    form.HistoryChange(&history);
 }
 
 void TForm1::FormClose(QObject*)
 {
-    IniFile ini(settingsPath());
+    IniFile ini(settingsFilePath(programPath_));
     const QRect bounds = outerBounds(*this);
-    ini.writeInteger(windowSection, "Top", bounds.top());
-    ini.writeInteger(windowSection, "Left", bounds.left());
-    ini.writeInteger(windowSection, "Width", bounds.width());
-    ini.writeInteger(windowSection, "Height", bounds.height());
+    const std::array<int, windowPlacement.size()> placement{bounds.top(), bounds.left(), bounds.width(),
+                                                            bounds.height()};
+    for (std::size_t i = 0; i < windowPlacement.size(); ++i)
+        ini.writeInteger(windowPlacement[i].section, windowPlacement[i].key, placement[i]);
     for (int i = 0; i < History->count(); ++i)
-        ini.writeString(historySection, std::to_string(i), History->folderAt(i));
+        ini.writeString(recentFoldersSection, std::to_string(i), History->folderAt(i));
     const int selected = History->selectedIndex();
     if (selected >= 0)
-        ini.writeInteger(historySection, "Last", selected);
+        ini.writeInteger(lastRecentFolder.section, lastRecentFolder.key, selected);
 }
 
 } // namespace tandrel

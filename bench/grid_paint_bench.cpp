@@ -1,6 +1,8 @@
 // Repainting the result grid through the real main window: a screenful should cost the
 // same whatever the row count, and writing cells out of view should cost no painting.
 #include "app/form1.h"
+#include "app/program.h"
+#include "platform/application.h"
 #include "platform/error_report.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
@@ -24,6 +26,7 @@ enum Position { Middle, End };
 // A compared list of rows data rows, every third one differing, in a 800 x 600 window.
 std::unique_ptr<tandrel::TForm1> comparedForm(int rows)
 {
+    tandrel::setUpWindows(tandrel::TandrelApplication::instance());
     auto form = std::make_unique<tandrel::TForm1>();
     form->WaitTimer->stop();
     form->show();

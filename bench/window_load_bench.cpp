@@ -3,6 +3,8 @@
 // grid's cells, the row count's consequences and the repaint of a shown window. The merge
 // alone is in version_list_bench.
 #include "app/form1.h"
+#include "app/program.h"
+#include "platform/application.h"
 #include "core/version_list.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
@@ -49,6 +51,7 @@ void LoadThroughWindow(benchmark::State& state)
 {
     tandrel::resetScanFlags();
     tandrel::test::TempFolder folder;
+    tandrel::setUpWindows(tandrel::TandrelApplication::instance());
     auto form = std::make_unique<tandrel::TForm1>();
     form->WaitTimer->stop();
     form->show();

@@ -1,8 +1,8 @@
 #include "about/about_box.h"
 
+#include "platform/application.h"
 #include "platform/window_frame.h"
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,12 +14,6 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
-
-// The picture lives in this static library; its resources must be registered by hand.
-static void initAboutResources()
-{
-    Q_INIT_RESOURCE(tandrel);
-}
 
 namespace tandrel {
 
@@ -86,11 +80,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
-    initAboutResources();
     setWindowTitle("About");
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(TandrelApplication::windowFont());
     setFixedSize(242, 213);
 
     Panel1 = new BevelPanel(this);

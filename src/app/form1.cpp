@@ -3,6 +3,7 @@
 #include "core/differs.h"
 #include "core/file_enumerator.h"
 #include "core/fs.h"
+#include "platform/application.h"
 #include "platform/drive_combo.h"
 #include "platform/error_report.h"
 #include "platform/file_list.h"
@@ -20,18 +21,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
-
-// The pictures live in this static library; its resources must be registered by hand.
-static void initResources()
-{
-    Q_INIT_RESOURCE(tandrel);
-}
 
 namespace tandrel {
 
@@ -59,11 +53,8 @@ SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* 
 TForm1::TForm1(QWidget* parent, std::string programPath)
     : QWidget(parent), programPath_(programPath.empty() ? fs::executablePath() : std::move(programPath))
 {
-    initResources();
     setWindowTitle("Tandrel");
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(TandrelApplication::windowFont());
     // Designed placement; FormCreate replaces it.
     move(287, 110);
     resize(548, 197);
@@ -213,7 +204,7 @@ void TForm1::FormCreate(QObject*)
     if (exeFolder.empty())
         exeFolder = fs::currentFolder();
     versionLists_->setFolder(fs::normalFolder(exeFolder));
-    qApp->setProperty("helpFile", QString::fromUtf8(fs::withExtension(programPath_, ".hlp")));
+    TandrelApplication::instance().setHelpFile(fs::withExtension(programPath_, ".hlp"));
 
     WaitTimer->start();
 }

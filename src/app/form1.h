@@ -20,7 +20,6 @@ class FilterCombo;
 class FileList;
 class RecentFoldersCombo;
 class StringGrid;
-class HelpViewer;
 class VersionListDialogs;
 
 class TForm1 : public QWidget {
@@ -123,13 +122,8 @@ private:
     // Asks the running scan to stop; the wait timer's next tick after it starts the scan anew.
     void stopScanAndRetry();
 
-    // about/help_button.cpp
-    // Opens the help file at its contents in the help viewer.
-    void showHelpContents();
-
     std::string programPath_;
     VersionListDialogs* versionLists_ = nullptr;
-    HelpViewer* helpViewer_ = nullptr;
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,7 @@
 #include "support/form_fixture.h"
 
 #include "core/fs.h"
+#include "platform/application.h"
 #include "platform/drive_combo.h"
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
@@ -198,13 +199,13 @@ TEST_F(MainWindow, DialogsStartInTheExecutablesFolderAndTheHelpFileSitsBesideIt)
     EXPECT_EQ(f.OpenDialog, nullptr) << "made on first use";
     EXPECT_EQ(f.versionLists().openDialog()->directory().absolutePath().toStdString(), temp.path());
     EXPECT_EQ(f.versionLists().saveDialog()->directory(), f.versionLists().openDialog()->directory());
-    EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), programPath() + ".hlp");
+    EXPECT_EQ(TandrelApplication::instance().helpFile(), programPath() + ".hlp");
 
     // Without a path of the test's own, the files are the executable's.
     const std::string exe = fs::executablePath();
     TForm1 plain;
     EXPECT_EQ(plain.versionLists().folder(), exe.substr(0, exe.find_last_of('/')));
-    EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), exe + ".hlp");
+    EXPECT_EQ(TandrelApplication::instance().helpFile(), exe + ".hlp");
 }
 
 TEST_F(MainWindow, ClickInTheStatusBoxLeavesNoCaret)

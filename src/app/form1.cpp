@@ -41,7 +41,7 @@ const std::string fileTypeFilter = std::string("all types listed below|") + defa
 SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* picture)
 {
     auto* button = new SpeedButton(panel);
-    button->setGeometry(left, 0, 25, 25);
+    button->move(left, 0);
     button->setToolTip(QString::fromUtf8(hint));
     button->setAccessibleName(QString::fromUtf8(hint));
     button->setGlyph(QPixmap(QString::fromUtf8(picture)));
@@ -190,8 +190,8 @@ void TForm1::FormCreate(QObject*)
 {
     resetScanFlags();
     DataGrid->setColWidth(fileNameColumn, 90);
-    DataGrid->setColWidth(versionColumn, 90);
-    DataGrid->setColWidth(oldVersionColumn, 102);
+    DataGrid->setColWidth(versionColumn, versionColumnWidth);
+    DataGrid->setColWidth(oldVersionColumn, oldVersionColumnWidth);
     DataGrid->setCell(fileNameColumn, titleRow, fileNameTitle);
     DataGrid->setCell(versionColumn, titleRow, versionTitle);
     DataGrid->setCell(oldVersionColumn, titleRow, oldVersionTitle);
@@ -216,12 +216,12 @@ void TForm1::FormResize(QObject*)
     const int width = std::max(outer.width(), leastWidth);
     if (height != outer.height() || width != outer.width())
         setOuterSize(*this, QSize(width, height));
-    DataGrid->resize(DataGrid->width(), height - 92);
-    DirectoryList->resize(DirectoryList->width(), height - 92);
-    DataGrid->resize(width - DataGrid->x() - 15, DataGrid->height());
-    Status->resize(width - Status->x() - 15, Status->height());
-    DataGrid->setColWidth(fileNameColumn, DataGrid->width() - 192);
-    History->resize(width - History->x() - 11, History->height());
+    DataGrid->resize(DataGrid->width(), height - heightBesideLists);
+    DirectoryList->resize(DirectoryList->width(), height - heightBesideLists);
+    DataGrid->resize(width - DataGrid->x() - rightMargin, DataGrid->height());
+    Status->resize(width - Status->x() - rightMargin, Status->height());
+    DataGrid->setColWidth(fileNameColumn, DataGrid->width() - versionColumnWidth - oldVersionColumnWidth);
+    History->resize(width - History->x() - historyRightMargin, History->height());
 }
 
 void TForm1::ExitBtnClick(QObject*)

@@ -29,9 +29,18 @@ public:
     // path unless a test gives another.
     explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
 
-    // The layout: the window is never smaller than this, frame included.
+    // The layout, in outer sizes (frame included). The window is never smaller than this.
     static constexpr int leastWidth = 560;
     static constexpr int leastHeight = 204;
+    // What the window's height holds beside the grid and the folder list: toolbar, the
+    // status row, the frame and the bottom margin.
+    static constexpr int heightBesideLists = 92;
+    // Between the grid's and the status box's right edge and the window's.
+    static constexpr int rightMargin = 15;
+    static constexpr int historyRightMargin = 11;
+    // The name column takes what the two version columns leave of the grid's width.
+    static constexpr int versionColumnWidth = 90;
+    static constexpr int oldVersionColumnWidth = 102;
 
     // Controls, named as the handlers speak of them.
     QFrame* Panel1 = nullptr;

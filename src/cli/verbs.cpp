@@ -114,9 +114,7 @@ Scan scanFolder(const std::string& folder, const std::string& mask)
     Scan scan;
     const int count = static_cast<int>(names.size());
     scan.cells.setRowCount(count + 1);
-    scan.cells.setCell(fileNameColumn, titleRow, fileNameTitle);
-    scan.cells.setCell(versionColumn, titleRow, versionTitle);
-    scan.cells.setCell(oldVersionColumn, titleRow, oldVersionTitle);
+    writeTitles(scan.cells);
     scan.modules.reserve(names.size());
     ProgressBar progress(names.size());
     for (int k = 0; k < count; ++k) {
@@ -127,8 +125,7 @@ Scan scanFolder(const std::string& folder, const std::string& mask)
                                                    : IoError(0, module.reason));
             scan.readFailed = true;
         }
-        scan.cells.setCell(fileNameColumn, k + 1, lowerAscii(names[k]));
-        scan.cells.setCell(versionColumn, k + 1, module.text);
+        writeScannedRow(scan.cells, k, names[static_cast<std::size_t>(k)], module.text);
         scan.modules.push_back(std::move(module));
         progress.advance(static_cast<std::size_t>(k) + 1);
     }

@@ -31,29 +31,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 using TextKind = ModuleText::Kind;
-
-// One module as the grid shows it, and why its text is not a version.
-struct ModuleRead {
-    std::string text;
-    TextKind kind = TextKind::version;
-    std::string reason;
-    int openError = 0; // nothing to show: missing, a folder, a loop of links, ...
-    bool readFailed = false; // listed but not readable: its date stands in its row
-};
-
-// The reader's one open tells a missing path or a folder from a module.
-ModuleRead readModule(const std::string& path, std::uint16_t language)
-{
-    ModuleText m = moduleText(path, language, shortDateText);
-    ModuleRead r{std::move(m.text), m.kind, std::move(m.reason)};
-    if (m.openError) {
-        if (m.kind == TextKind::date)
-            r.readFailed = true;
-        else
-            r.openError = m.openError;
-    }
-    return r;
-}
+using Outcome = ModuleText::Outcome;
 
 const char* kindName(TextKind kind)
 {
@@ -73,14 +51,14 @@ void putText(Json& object, const std::string& key, std::string_view bytes)
         object[key + "_base64"] = base64(bytes);
 }
 
-void putModule(Json& object, const ModuleRead& module)
+void putModule(Json& object, const ModuleText& module)
 {
     object["kind"] = kindName(module.kind);
     if (module.kind != TextKind::version)
         object["reason"] = module.reason;
 }
 
-IoError openErrorOf(const ModuleRead& module)
+IoError openErrorOf(const ModuleText& module)
 {
     if (module.openError == EISDIR)
         return IoError(EISDIR, "is a folder, not a file");
@@ -92,14 +70,16 @@ IoError openErrorOf(const ModuleRead& module)
 // standing in its row.
 struct Scan {
     CellStore cells{3, 1};
-    std::vector<ModuleRead> modules; // modules[k] is row k + 1
+    std::vector<ModuleText> modules; // modules[k] is row k + 1
     bool readFailed = false;
 };
 
-ReadAhead<ModuleRead> readAhead(std::vector<std::string> paths)
+ReadAhead<ModuleText> readAhead(std::vector<std::string> paths)
 {
     static const std::uint16_t language = userLanguageId();
-    return ReadAhead<ModuleRead>(std::move(paths), [](const std::string& path) { return readModule(path, language); });
+    return ReadAhead<ModuleText>(std::move(paths), [](const std::string& path) {
+        return moduleText(path, language, shortDateText);
+    });
 }
 
 // The file list's names and order, read ahead on a few threads as the window's scan does.
@@ -118,11 +98,12 @@ Scan scanFolder(const std::string& folder, const std::string& mask)
     scan.modules.reserve(names.size());
     ProgressBar progress(names.size());
     for (int k = 0; k < count; ++k) {
-        ModuleRead module = ahead.next();
-        if (module.readFailed || module.openError) {
+        ModuleText module = ahead.next();
+        if (module.outcome == Outcome::readFailed || module.outcome == Outcome::notOpenable) {
             progress.finish();
-            reportError(paths[k], module.openError ? openErrorOf(module)
-                                                   : IoError(0, module.reason));
+            reportError(paths[static_cast<std::size_t>(k)], module.outcome == Outcome::notOpenable
+                                                                ? openErrorOf(module)
+                                                                : IoError(0, module.reason));
             scan.readFailed = true;
         }
         writeScannedRow(scan.cells, k, names[static_cast<std::size_t>(k)], module.text);
@@ -186,13 +167,13 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
     auto ahead = readAhead(arguments.operands);
     int status = 0;
     for (const std::string& path : arguments.operands) {
-        const ModuleRead module = ahead.next();
-        if (module.openError) {
+        const ModuleText module = ahead.next();
+        if (module.outcome == Outcome::notOpenable) {
             reportError(path, openErrorOf(module));
             status = 2;
             continue;
         }
-        if (module.readFailed) {
+        if (module.outcome == Outcome::readFailed) {
             reportError(path, IoError(0, module.reason));
             status = 2;
         }

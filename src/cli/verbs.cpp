@@ -4,11 +4,7 @@
 #include "core/cell_store.h"
 #include "core/differs.h"
 #include "core/error.h"
-#include "core/file_enumerator.h"
-#include "core/fs.h"
-#include "core/language_id.h"
-#include "core/read_ahead.h"
-#include "core/text.h"
+#include "core/folder_reading.h"
 #include "core/text_file.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
@@ -69,46 +65,32 @@ IoError openErrorOf(const ModuleText& module)
 // each module. A module that could not be read is reported as it comes, with the date
 // standing in its row.
 struct Scan {
-    CellStore cells{3, 1};
-    std::vector<ModuleText> modules; // modules[k] is row k + 1
+    CellStore cells{columnCount, 1};
+    std::vector<ModuleText> modules; // modules[k] is the row of file k
     bool readFailed = false;
 };
 
-ReadAhead<ModuleText> readAhead(std::vector<std::string> paths)
-{
-    static const std::uint16_t language = userLanguageId();
-    return ReadAhead<ModuleText>(std::move(paths), [](const std::string& path) {
-        return moduleText(path, language, shortDateText);
-    });
-}
-
-// The file list's names and order, read ahead on a few threads as the window's scan does.
+// The file list's names and order, read as the window's scan reads them.
 Scan scanFolder(const std::string& folder, const std::string& mask)
 {
-    const std::vector<std::string> names = listMatchingFiles(folder, mask);
-    std::vector<std::string> paths;
-    paths.reserve(names.size());
-    for (const auto& name : names)
-        paths.push_back(fs::joinPath(folder, name));
-    auto ahead = readAhead(paths);
+    FolderReading reading(listFolderModules(folder, mask), shortDateText);
     Scan scan;
-    const int count = static_cast<int>(names.size());
-    scan.cells.setRowCount(count + 1);
+    const int count = static_cast<int>(reading.size());
+    scan.cells.setRowCount(rowOfFile(count));
     writeTitles(scan.cells);
-    scan.modules.reserve(names.size());
-    ProgressBar progress(names.size());
-    for (int k = 0; k < count; ++k) {
-        ModuleText module = ahead.next();
+    scan.modules.reserve(reading.size());
+    ProgressBar progress(reading.size());
+    for (std::size_t k = 0; k < reading.size(); ++k) {
+        ModuleText module = reading.next().text;
         if (module.outcome == Outcome::readFailed || module.outcome == Outcome::notOpenable) {
             progress.finish();
-            reportError(paths[static_cast<std::size_t>(k)], module.outcome == Outcome::notOpenable
-                                                                ? openErrorOf(module)
-                                                                : IoError(0, module.reason));
+            reportError(reading.path(k), module.outcome == Outcome::notOpenable ? openErrorOf(module)
+                                                                                : IoError(0, module.reason));
             scan.readFailed = true;
         }
-        writeScannedRow(scan.cells, k, names[static_cast<std::size_t>(k)], module.text);
+        writeScannedRow(scan.cells, static_cast<int>(k), reading.names()[k], module.text);
         scan.modules.push_back(std::move(module));
-        progress.advance(static_cast<std::size_t>(k) + 1);
+        progress.advance(k + 1);
     }
     return scan;
 }
@@ -164,10 +146,11 @@ int compareFourPartVersions(std::string_view folderVersion, std::string_view lis
 
 int runVersion(const Arguments& arguments, CheckedOutput& out)
 {
-    auto ahead = readAhead(arguments.operands);
+    // The operands are paths as typed, not names in one folder.
+    FolderReading reading({{}, arguments.operands}, shortDateText);
     int status = 0;
     for (const std::string& path : arguments.operands) {
-        const ModuleText module = ahead.next();
+        const ModuleText module = reading.next().text;
         if (module.outcome == Outcome::notOpenable) {
             reportError(path, openErrorOf(module));
             status = 2;
@@ -200,11 +183,11 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
         putText(doc, "mask", arguments.mask);
         putText(doc, "description", arguments.description);
         Json rows = Json::array();
-        for (int row = 1; row < cells.rowCount(); ++row) {
+        for (int row = firstDataRow; row < cells.rowCount(); ++row) {
             Json entry = Json::object();
             putText(entry, "name", cells.cell(fileNameColumn, row));
             putText(entry, "version", cells.cell(versionColumn, row));
-            putModule(entry, scan.modules[static_cast<std::size_t>(row - 1)]);
+            putModule(entry, scan.modules[static_cast<std::size_t>(row - firstDataRow)]);
             rows.push_back(std::move(entry));
         }
         doc["rows"] = std::move(rows);
@@ -235,7 +218,7 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
     }
 
     Json rows = Json::array();
-    for (int row = 1; row < cells.rowCount(); ++row) {
+    for (int row = firstDataRow; row < cells.rowCount(); ++row) {
         if (!rowDiffers(cells, row))
             continue;
         const std::string& name = cells.cell(fileNameColumn, row);
@@ -259,7 +242,7 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
                 entry["direction"] = order > 0 ? "newer" : "older";
         }
         if (row < scannedRows)
-            putModule(entry, scan.modules[static_cast<std::size_t>(row - 1)]);
+            putModule(entry, scan.modules[static_cast<std::size_t>(row - firstDataRow)]);
         rows.push_back(std::move(entry));
     }
     const std::string status = differencesText(differences);

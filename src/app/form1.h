@@ -1,6 +1,8 @@
 // The main window: toolbar, folder choice, status box and the result grid.
 #pragma once
 
+#include "core/program_places.h"
+
 #include <QSize>
 #include <QWidget>
 
@@ -27,8 +29,9 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // The settings file and the help file are named after programPath: the executable's
-    // path unless a test gives another.
+    // path unless a test gives another. Where they lie is decided once, here.
     explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
+    TForm1(QWidget* parent, ProgramPlaces places);
 
     // Controls, named as the handlers speak of them.
     QFrame* Panel1 = nullptr;
@@ -151,7 +154,7 @@ private:
     // Opens the help file at its contents in the help viewer.
     void showHelpContents();
 
-    std::string programPath_;
+    const ProgramPlaces places_;
     HelpViewer* helpViewer_ = nullptr;
     QSize pendingOuterSize_;
 };

@@ -1,4 +1,4 @@
-// Window placement and recent folders across runs, in the settings file beside the executable.
+// Window placement and recent folders across runs, in the settings file.
 #include "app/form1.h"
 
 #include "core/fs.h"
@@ -19,7 +19,7 @@ constexpr const char* historySection = "History";
 
 std::string TForm1::settingsPath() const
 {
-    return fs::withExtension(programPath_, ".INI");
+    return places_.settingsFile;
 }
 
 void TForm1::readSettings()
@@ -49,6 +49,9 @@ void TForm1::readSettings()
 
 void TForm1::FormClose(QObject*)
 {
+    // The user's own config folder is made on the first close; its parents may be missing too.
+    if (places_.mode == PlacesMode::installed)
+        fs::makeFolders(fs::folderOf(settingsPath()), 0700);
     IniFile ini(settingsPath());
     const QRect bounds = outerBounds();
     ini.writeInteger(windowSection, "Top", bounds.top());

@@ -106,5 +106,12 @@ TEST_F(InstalledPlaces, ListsGoToDocumentsAndSettingsToTheConfigFolderBothMadeWh
     EXPECT_EQ(form->outerBounds(), QRect(30, 40, 600, 300));
 }
 
+TEST_F(InstalledPlaces, AConfigFolderThatCannotBeMadeKeepsTheWindowOpenWithTheWriteError)
+{
+    temp.write("home/.config", "a file in the way");
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(errors, (std::vector<std::string>{"Unable to write to " + settingsFile}));
+}
+
 } // namespace
 } // namespace tandrel

@@ -70,7 +70,7 @@ std::string readWholeFile(const std::string& path)
     if (!status || !status->isRegular)
         return {};
     try {
-        auto file = fs::InputFile::open(path);
+        auto file = fs::LockedInputFile::open(path);
         std::string text;
         char buffer[4096];
         while (const std::size_t n = file.read(buffer, sizeof buffer))

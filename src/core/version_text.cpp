@@ -21,7 +21,7 @@ ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const
     std::optional<std::int64_t> modified;
     {
         int err = 0;
-        const auto file = fs::ReadOnlyFile::open(path, err);
+        const auto file = fs::ModuleFile::open(path, err);
         if (file) {
             const auto version = readFileVersion(*file, userLanguage);
             if (version)

@@ -57,7 +57,11 @@ SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* 
 } // namespace
 
 TForm1::TForm1(QWidget* parent, std::string programPath)
-    : QWidget(parent), programPath_(programPath.empty() ? fs::executablePath() : std::move(programPath))
+    : TForm1(parent, findProgramPlaces(programPath.empty() ? fs::executablePath() : programPath))
+{
+}
+
+TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_(std::move(places))
 {
     initResources();
     setWindowTitle("Tandrel");
@@ -211,11 +215,8 @@ void TForm1::FormCreate(QObject*)
     guarded([this] { readSettings(); });
     FormResize(this);
 
-    std::string exeFolder = fs::folderOf(programPath_);
-    if (exeFolder.empty())
-        exeFolder = fs::currentFolder();
-    dialogFolder_ = fs::normalFolder(exeFolder);
-    qApp->setProperty("helpFile", QString::fromUtf8(fs::withExtension(programPath_, ".hlp")));
+    dialogFolder_ = fs::normalFolder(places_.listFolder.empty() ? fs::currentFolder() : places_.listFolder);
+    qApp->setProperty("helpFile", QString::fromUtf8(places_.helpFile));
 
     WaitTimer->start();
 }

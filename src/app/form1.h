@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/folder_reading.h"
+#include "core/program_places.h"
 
 #include <QSize>
 #include <QWidget>
@@ -30,8 +31,9 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // The settings file and the help file are named after programPath: the executable's
-    // path unless a test gives another.
+    // path unless a test gives another. Where they lie is decided once, here.
     explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
+    TForm1(QWidget* parent, ProgramPlaces places);
 
     // Controls, named as the handlers speak of them.
     QFrame* Panel1 = nullptr;
@@ -161,7 +163,7 @@ private:
 
     std::optional<FolderReading> scanReading_; // the running scan's, if it reads
 
-    std::string programPath_;
+    const ProgramPlaces places_;
     HelpViewer* helpViewer_ = nullptr;
     QSize pendingOuterSize_;
 };

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "platform/application.h"
+#include "core/grid_layout.h"
 #include "platform/error_report.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
@@ -21,6 +22,8 @@
 
 namespace {
 
+using namespace tandrel;
+
 enum Position { Middle, End };
 
 // A compared list of rows data rows, every third one differing, in a 800 x 600 window.
@@ -32,13 +35,13 @@ std::unique_ptr<tandrel::TForm1> comparedForm(int rows)
     form->show();
     tandrel::setOuterSize(*form, QSize(800, 600));
     tandrel::StringGrid* grid = form->DataGrid;
-    grid->setRowCount(rows + 1);
-    grid->setFixedRows(1);
-    for (int r = 1; r <= rows; ++r) {
+    grid->setRowCount(rowOfFile(rows));
+    grid->setFixedRows(firstDataRow);
+    for (int i = 0; i < rows; ++i) {
+        const int r = rowOfFile(i);
         const std::string version = "1.0." + std::to_string(r % 97) + "." + std::to_string(r);
-        grid->setCell(0, r, "module" + std::to_string(r) + ".dll");
-        grid->setCell(1, r, version);
-        grid->setCell(2, r, r % 3 ? version : "0.9.0.0");
+        writeScannedRow(*grid, i, "module" + std::to_string(r) + ".dll", version);
+        grid->setCell(oldVersionColumn, r, r % 3 ? version : "0.9.0.0");
     }
     tandrel::Compared = true;
     return form;
@@ -67,10 +70,10 @@ void SetCellOutOfView(benchmark::State& state)
     const int rows = static_cast<int>(state.range(0));
     auto form = comparedForm(rows);
     tandrel::StringGrid* grid = form->DataGrid;
-    grid->setTopRow(1);
+    grid->setTopRow(firstDataRow);
     int r = rows / 2;
     for (auto _ : state) {
-        grid->setCell(1, r, "2.0.0.0");
+        grid->setCell(versionColumn, r, "2.0.0.0");
         r = r < rows ? r + 1 : rows / 2;
     }
     state.SetItemsProcessed(state.iterations());

@@ -1,6 +1,7 @@
-// Window placement and recent folders across runs, in the settings file beside the executable.
+// Window placement and recent folders across runs, in the settings file.
 #include "settings/settings_file.h"
 
+#include "core/error.h"
 #include "core/fs.h"
 #include "core/ini_file.h"
 #include "platform/recent_folders_combo.h"
@@ -10,14 +11,9 @@
 
 namespace tandrel {
 
-std::string settingsFilePath(const std::string& programPath)
+void readSettings(TForm1& form, const std::string& settingsFile)
 {
-    return fs::withExtension(programPath, ".INI");
-}
-
-void readSettings(TForm1& form, const std::string& programPath)
-{
-    const IniFile ini(settingsFilePath(programPath));
+    const IniFile ini(settingsFile);
     // Applied as read: the layout pass that follows raises what is below the minimum.
     std::array<int, windowPlacement.size()> placement{};
     for (std::size_t i = 0; i < windowPlacement.size(); ++i)
@@ -45,7 +41,15 @@ void readSettings(TForm1& form, const std::string& programPath)
 
 void TForm1::FormClose(QObject*)
 {
-    IniFile ini(settingsFilePath(programPath_));
+    // The user's own config folder is made on the first close. One that cannot be made is
+    // reported by the write below, as any settings file that cannot be written is.
+    if (places_.mode == PlacesMode::installed) {
+        try {
+            fs::makeFolders(fs::folderOf(places_.settingsFile), 0700);
+        } catch (const IoError&) {
+        }
+    }
+    IniFile ini(places_.settingsFile);
     const QRect bounds = outerBounds(*this);
     const std::array<int, windowPlacement.size()> placement{bounds.top(), bounds.left(), bounds.width(),
                                                             bounds.height()};

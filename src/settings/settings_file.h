@@ -1,4 +1,4 @@
-// The settings file beside the executable: the window's placement and the recent folders.
+// The settings file: the window's placement and the recent folders.
 #pragma once
 
 #include "app/form1.h"
@@ -27,10 +27,8 @@ inline constexpr std::array windowPlacement{windowTop, windowLeft, windowWidth, 
 inline constexpr std::string_view recentFoldersSection = "History";
 inline constexpr SettingDefinition lastRecentFolder{recentFoldersSection, "Last", 0};
 
-std::string settingsFilePath(const std::string& programPath);
-
 // FormCreate's settings step: places the window, fills History and selects the
 // remembered entry through HistoryChange.
-void readSettings(TForm1& form, const std::string& programPath);
+void readSettings(TForm1& form, const std::string& settingsFile);
 
 } // namespace tandrel

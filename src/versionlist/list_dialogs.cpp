@@ -89,6 +89,15 @@ private:
     bool shown_ = false;
 };
 
+// The list folder of an installed program is made on the first save; until then a dialog
+// starts in the nearest folder above it that exists.
+std::string existingFolderAtOrAbove(std::string folder)
+{
+    while (!fs::isDirectory(folder) && fs::folderOf(folder) != folder && !fs::folderOf(folder).empty())
+        folder = fs::folderOf(folder);
+    return folder;
+}
+
 } // namespace
 
 VersionListDialogs::VersionListDialogs(TForm1& form)
@@ -105,7 +114,7 @@ VersionListDialogs::~VersionListDialogs()
 QFileDialog* VersionListDialogs::makeDialog(int acceptMode)
 {
     // Made with its folder, so that its model never settles anywhere else first.
-    auto* dialog = new QFileDialog(&form_, QString(), QString::fromUtf8(folder_));
+    auto* dialog = new QFileDialog(&form_, QString(), QString::fromUtf8(existingFolderAtOrAbove(folder_)));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog->setIconProvider(icons_.get());

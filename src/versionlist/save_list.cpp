@@ -1,10 +1,12 @@
 // Saving the grid as a version list.
 #include "app/form1.h"
-#include "versionlist/list_dialogs.h"
+#include "core/error.h"
+#include "core/fs.h"
 #include "core/save_name.h"
 #include "core/version_list.h"
 #include "platform/file_list.h"
 #include "platform/string_grid.h"
+#include "versionlist/list_dialogs.h"
 #include "versionlist/info.h"
 
 #include <QFileDialog>
@@ -13,8 +15,15 @@ namespace tandrel {
 
 void TForm1::SaveBtnClick(QObject*)
 {
-    QFileDialog* dialog = versionLists().saveDialog();
     const std::string& folder = versionLists().folder();
+    if (places_.mode == PlacesMode::installed) {
+        // Made when first needed; when it cannot be, the dialog still lets the user save elsewhere.
+        try {
+            fs::makeFolders(folder);
+        } catch (const IoError&) {
+        }
+    }
+    QFileDialog* dialog = versionLists().saveDialog();
     dialog->setDirectory(QString::fromUtf8(folder));
     dialog->selectFile(QString::fromUtf8(proposeSaveName(FileListBox->directory(), folder)));
     info->Memo->setReadOnly(false);

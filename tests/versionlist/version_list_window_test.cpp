@@ -54,7 +54,7 @@ void whenDialogShows(std::function<void(QFileDialog*)> action)
             }
         }
         if (auto again = weak.lock())
-            QTimer::singleShot(10, *again);
+            QTimer::singleShot(10, [again] { (*again)(); }); // keeps the poll alive until it has run
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
 }

@@ -120,17 +120,18 @@ Scan scanFolder(const std::string& folder, const std::string& mask)
     scan.modules.reserve(names.size());
     ProgressBar progress(names.size());
     for (int k = 0; k < count; ++k) {
+        const auto at = static_cast<std::size_t>(k);
         ModuleRead module = ahead.next();
         if (module.readFailed || module.openError) {
             progress.finish();
-            reportError(paths[k], module.openError ? openErrorOf(module)
+            reportError(paths[at], module.openError ? openErrorOf(module)
                                                    : IoError(0, module.reason));
             scan.readFailed = true;
         }
-        scan.cells.setCell(fileNameColumn, k + 1, lowerAscii(names[k]));
+        scan.cells.setCell(fileNameColumn, k + 1, lowerAscii(names[at]));
         scan.cells.setCell(versionColumn, k + 1, module.text);
         scan.modules.push_back(std::move(module));
-        progress.advance(static_cast<std::size_t>(k) + 1);
+        progress.advance(at + 1);
     }
     return scan;
 }

@@ -143,7 +143,7 @@ TEST_F(ListMatchingFilesTest, ManyFilesComeSortedAndComplete)
     touch("other.txt");
     const auto names = list("*.exe;*.dll");
     ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < names.size(); ++i)
         ASSERT_EQ(names[i].substr(1, 6), std::to_string(100000 + i));
 }
 

@@ -20,9 +20,9 @@ const Row titles{" File Name", " Version", " Old Version"};
 CellStore storeOf(const Rows& rows)
 {
     CellStore cells(3, static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < 3; ++c)
-            cells.setCell(c, r, rows[r][c]);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < 3; ++c)
+            cells.setCell(static_cast<int>(c), static_cast<int>(r), rows[r][c]);
     return cells;
 }
 

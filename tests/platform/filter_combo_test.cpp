@@ -29,8 +29,9 @@ TEST(FilterComboTest, FilterTextGivesTheEntriesAndShowsTheFirstSilently)
     };
     ASSERT_EQ(box.count(), 6);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(box.itemText(i).toStdString(), expected[i].first);
-        EXPECT_EQ(box.maskAt(i), expected[i].second);
+        const auto& [text, mask] = expected[static_cast<std::size_t>(i)];
+        EXPECT_EQ(box.itemText(i).toStdString(), text);
+        EXPECT_EQ(box.maskAt(i), mask);
     }
     EXPECT_EQ(box.currentIndex(), 0);
     EXPECT_EQ(box.mask(), expected[0].second);

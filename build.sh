@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Sets up what Tandrel needs on Debian, builds it, then starts it or runs every test.
 #   ./build.sh start   install what is missing, build, start Tandrel on the sample modules
-#   ./build.sh test    install what is missing, build, run every test, the sanitizer build and the fuzzer
+#   ./build.sh test    install what is missing, build, run every test, the sanitizer builds and the fuzzer
 set -euo pipefail
 cd "$(dirname "$0")"
 
 usage() {
     echo "usage: $0 start|test" >&2
     echo "  start  install what is missing, build, start Tandrel on the sample modules" >&2
-    echo "  test   the same set-up, then every test, the sanitizer build and the fuzzer" >&2
+    echo "  test   the same set-up, then every test, the sanitizer builds and the fuzzer" >&2
     exit 2
 }
 
@@ -47,6 +47,7 @@ test)
     cmake --build build -j "$(nproc)"
     (cd build && ctest --output-on-failure -j "$(nproc)")
     bash .ci/sanitize
+    bash .ci/tsan
     bash .ci/fuzz
     ;;
 *)

@@ -25,21 +25,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace tandrel {
 namespace {
 
 using Rows = std::vector<std::string>;
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // Runs action on the file dialog once it is on the screen, from inside its modal loop.
 void whenDialogShows(std::function<void(QFileDialog*)> action)
@@ -256,7 +246,7 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
               Tinfo::frameFlags);
     EXPECT_EQ(bounds, QRect(301, 87, 429, 68));
     EXPECT_FALSE(infoWindow.isVisible());
-    EXPECT_EQ(readAll(target), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
+    EXPECT_EQ(temp.read("out.csv"), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
     EXPECT_TRUE(errors.empty());
 }
 
@@ -266,7 +256,7 @@ TEST_F(VersionListWindow, SaveKeepsATypedNameWithoutExtensionAndCancelWritesNoth
     fill({"a.dll,1.0"});
     whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/plain"); });
     form->SaveBtnClick(form->SaveBtn);
-    EXPECT_EQ(readAll(temp.path() + "/plain"), "\r\na.dll,1.0\r\n");
+    EXPECT_EQ(temp.read("plain"), "\r\na.dll,1.0\r\n");
     EXPECT_FALSE(fs::status(temp.path() + "/plain.csv"));
 
     whenDialogShows([&](QFileDialog* dialog) {
@@ -295,7 +285,7 @@ TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
     QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
     ::close(fd);
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(readAll(old), "old\r\n");
+    EXPECT_EQ(temp.read("old.csv"), "old\r\n");
 }
 
 TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)

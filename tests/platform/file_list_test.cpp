@@ -4,7 +4,6 @@
 #include "support/expect_error.h"
 #include "support/temp_folder.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -195,7 +194,8 @@ TEST_F(FileListTest, KeyboardSelectionRaisesChangedButFocusDoesNot)
     EXPECT_EQ(spy.count(), 3);
 }
 
-TEST_F(FileListTest, TenThousandNamesReadAndShowQuickly)
+// How fast is bench/file_list_bench's to measure.
+TEST_F(FileListTest, TenThousandNamesReadAndShow)
 {
     const std::string big = base_ + "/big";
     stdfs::create_directory(big);
@@ -206,15 +206,11 @@ TEST_F(FileListTest, TenThousandNamesReadAndShowQuickly)
     list_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
 
-    QElapsedTimer clock;
-    clock.start();
     list_.applyFilePath(big);
     list_.scrollToBottom();
     QCoreApplication::processEvents();
     list_.reread();
     QCoreApplication::processEvents();
-    // Generous: a view that laid out each name separately takes many times longer.
-    EXPECT_LT(clock.elapsed(), 2000);
     ASSERT_EQ(list_.count(), count);
     EXPECT_EQ(list_.item(count - 1), "m109999.dll");
     EXPECT_EQ(list_.model()->index(count - 1, 0).data().toString(), "m109999.dll");

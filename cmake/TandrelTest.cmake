@@ -1,7 +1,8 @@
 include(GoogleTest)
 
-# What every test runs under, whatever the developer's own locale, time zone and display.
-set(tandrel_test_environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC")
+# What every test runs under, whatever the developer's own locale and time zone (the GUI
+# tests' main picks the offscreen display, support/offscreen.h).
+set(tandrel_test_environment "LC_ALL=C.UTF-8;LANG=C.UTF-8;TZ=UTC")
 
 # The program that tests FOLDER/NAME_test.cpp.
 function(tandrel_test_target out folder name)

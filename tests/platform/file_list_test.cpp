@@ -17,7 +17,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-class FileListTest : public ::testing::Test {
+class FileList : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,19 +49,19 @@ protected:
 
     test::TempFolder tmp_;
     std::string base_;
-    FileList list_;
+    tandrel::FileList list_;
 };
 
-TEST_F(FileListTest, StartsInTheCurrentFolderWithTheDefaultMask)
+TEST_F(FileList, StartsInTheCurrentFolderWithTheDefaultMask)
 {
-    const FileList fresh;
+    const tandrel::FileList fresh;
     EXPECT_EQ(fresh.directory(), stdfs::current_path().string());
     EXPECT_EQ(fresh.mask(), "*.exe;*.dll;*.drv;*.ocx;*.vxd");
 }
 
-TEST_F(FileListTest, ReadsMatchingFilesSortedAndRaisesChangedOncePerReRead)
+TEST_F(FileList, ReadsMatchingFilesSortedAndRaisesChangedOncePerReRead)
 {
-    QSignalSpy spy(&list_, &FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
     list_.applyFilePath(base_);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(list_.directory(), base_);
@@ -75,10 +75,10 @@ TEST_F(FileListTest, ReadsMatchingFilesSortedAndRaisesChangedOncePerReRead)
     EXPECT_EQ(names(), (std::vector<std::string>{"a.exe", "b.DLL", "c.ocx", "Setup.EXE"}));
 }
 
-TEST_F(FileListTest, ReadsAgainOnlyForAnotherMaskOrFolder)
+TEST_F(FileList, ReadsAgainOnlyForAnotherMaskOrFolder)
 {
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
 
     list_.setMask(list_.mask());
     list_.applyFilePath(base_);
@@ -99,10 +99,10 @@ TEST_F(FileListTest, ReadsAgainOnlyForAnotherMaskOrFolder)
     EXPECT_EQ(names(), std::vector<std::string>{"only.exe"});
 }
 
-TEST_F(FileListTest, MaskForNextReadWaitsForTheReRead)
+TEST_F(FileList, MaskForNextReadWaitsForTheReRead)
 {
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
     list_.setMaskForNextRead("*.txt");
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(list_.mask(), "*.txt");
@@ -113,10 +113,10 @@ TEST_F(FileListTest, MaskForNextReadWaitsForTheReRead)
     EXPECT_EQ(names(), std::vector<std::string>{"notes.txt"});
 }
 
-TEST_F(FileListTest, FailedReReadChangesNothing)
+TEST_F(FileList, FailedReReadChangesNothing)
 {
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
     EXPECT_ERROR_MSG(list_.applyFilePath(base_ + "/missing"), IoError, "File not found");
     EXPECT_EQ(list_.directory(), base_);
 
@@ -138,7 +138,7 @@ TEST_F(FileListTest, FailedReReadChangesNothing)
     EXPECT_EQ(names(), std::vector<std::string>{"lib.dll"});
 }
 
-TEST_F(FileListTest, ItemOutsideTheListIsAnIndexError)
+TEST_F(FileList, ItemOutsideTheListIsAnIndexError)
 {
     list_.applyFilePath(base_);
     EXPECT_EQ(list_.item(2), "Setup.EXE");
@@ -146,14 +146,14 @@ TEST_F(FileListTest, ItemOutsideTheListIsAnIndexError)
         EXPECT_ERROR_MSG(list_.item(k), Error, "List index out of bounds (" + std::to_string(k) + ")");
 }
 
-TEST_F(FileListTest, SetDriveMovesOnlyToAnotherVolume)
+TEST_F(FileList, SetDriveMovesOnlyToAnotherVolume)
 {
     Volumes saved = Volumes::system();
     const std::string volume = base_ + "/other";
     Volumes::system() = Volumes({"/", volume});
 
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
     list_.setDrive("/");
     EXPECT_EQ(spy.count(), 0);
 
@@ -171,10 +171,10 @@ TEST_F(FileListTest, SetDriveMovesOnlyToAnotherVolume)
     Volumes::system() = saved;
 }
 
-TEST_F(FileListTest, KeyboardSelectionRaisesChangedButFocusDoesNot)
+TEST_F(FileList, KeyboardSelectionRaisesChangedButFocusDoesNot)
 {
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
     list_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
     list_.activateWindow();
@@ -195,7 +195,7 @@ TEST_F(FileListTest, KeyboardSelectionRaisesChangedButFocusDoesNot)
 }
 
 // How fast is bench/file_list_bench's to measure.
-TEST_F(FileListTest, TenThousandNamesReadAndShow)
+TEST_F(FileList, TenThousandNamesReadAndShow)
 {
     const std::string big = base_ + "/big";
     stdfs::create_directory(big);

@@ -12,7 +12,7 @@ const std::string filter = "all types listed below|*.exe;*.dll;*.drv;*.ocx;*.vxd
                            "dll files (*.dll)|*.dll|drv files(*.drv)|*.drv|ocx files(*.ocx)|*.ocx|"
                            "vxd files(*.vxd)|*.vxd";
 
-TEST(FilterComboTest, FilterTextGivesTheEntriesAndShowsTheFirstSilently)
+TEST(FilterCombo, FilterTextGivesTheEntriesAndShowsTheFirstSilently)
 {
     FilterCombo box;
     QSignalSpy spy(&box, &FilterCombo::maskChosen);
@@ -39,7 +39,7 @@ TEST(FilterComboTest, FilterTextGivesTheEntriesAndShowsTheFirstSilently)
     EXPECT_FALSE(box.isEditable());
 }
 
-TEST(FilterComboTest, ChoosingAnEntryReportsItsMask)
+TEST(FilterCombo, ChoosingAnEntryReportsItsMask)
 {
     FilterCombo box;
     box.setFilter(filter);
@@ -58,7 +58,7 @@ TEST(FilterComboTest, ChoosingAnEntryReportsItsMask)
     EXPECT_EQ(spy.at(2).at(0).value<std::string>(), "*.vxd");
 }
 
-TEST(FilterComboTest, OddOrEmptyFilterText)
+TEST(FilterCombo, OddOrEmptyFilterText)
 {
     FilterCombo box;
     box.setFilter("texts|*.txt|lonely");

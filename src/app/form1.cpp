@@ -209,9 +209,7 @@ void TForm1::FormCreate(QObject*)
     DataGrid->setColWidth(fileNameColumn, 90);
     DataGrid->setColWidth(versionColumn, 90);
     DataGrid->setColWidth(oldVersionColumn, 102);
-    DataGrid->setCell(fileNameColumn, titleRow, fileNameTitle);
-    DataGrid->setCell(versionColumn, titleRow, versionTitle);
-    DataGrid->setCell(oldVersionColumn, titleRow, oldVersionTitle);
+    writeTitles(*DataGrid);
     // A remembered folder that cannot be entered is reported once, and the folder list stays
     // where it started; start-up goes on regardless, so that the first scan still comes.
     guarded([this] { readSettings(); });

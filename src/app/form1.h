@@ -1,11 +1,13 @@
 // The main window: toolbar, folder choice, status box and the result grid.
 #pragma once
 
+#include "core/folder_reading.h"
 #include "core/program_places.h"
 
 #include <QSize>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class QFrame;
@@ -124,7 +126,12 @@ private:
     void connectHandlers();
 
     // scan/folder_scan.cpp
-    std::string GetVersionText(const std::string& FileName);
+    // Called on the read-ahead's threads: touches no member.
+    static ScannedModule GetVersionText(const std::string& FileName, const ModuleReadSettings& settings);
+    // Stops the running scan before its next file, and its reading at once: what is queued
+    // is dropped and the reads in flight are waited for, so that no file is opened after
+    // this returns.
+    void requestScanStop();
     void setStatus(const std::string& text);
     void recordFolder(const std::string& folder);
     std::string recentFolderAt(int index) const;
@@ -153,6 +160,8 @@ private:
     // about/help_button.cpp
     // Opens the help file at its contents in the help viewer.
     void showHelpContents();
+
+    std::optional<FolderReading> scanReading_; // the running scan's, if it reads
 
     const ProgramPlaces places_;
     HelpViewer* helpViewer_ = nullptr;

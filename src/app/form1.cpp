@@ -71,6 +71,8 @@ TForm1::TForm1(QWidget* parent, std::string programPath)
     leaveUnusableStartFolder();
     createControls();
     connectHandlers();
+    createShortcuts();
+    setAcceptDrops(true);
     installEventFilter(new RepaintThrottle(this, [] { return Scanning; }));
     guarded([this] { FormCreate(this); });
 }
@@ -95,6 +97,8 @@ void TForm1::createControls()
 
     FileListBox = new FileList(this);
     FileListBox->setGeometry(328, 32, 209, 17);
+    // Never seen: a Tab stop there would be announced and show nothing.
+    FileListBox->setFocusPolicy(Qt::NoFocus);
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -158,6 +162,8 @@ void TForm1::createControls()
     History->setGeometry(224, 2, 313, 21);
     History->setMaxVisibleItems(8);
     History->setAccessibleName("Recent folders");
+    // A folder dropped on it is opened, as anywhere on the window, not typed in.
+    History->lineEdit()->setAcceptDrops(false);
     // What a screen reader announces as the boxes' labels.
     Label1->setBuddy(History);
     SLabel->setBuddy(Status);
@@ -167,8 +173,7 @@ void TForm1::createControls()
 
     setTabOrder(DirectoryList, DriveBox);
     setTabOrder(DriveBox, FilterBox);
-    setTabOrder(FilterBox, FileListBox);
-    setTabOrder(FileListBox, DataGrid);
+    setTabOrder(FilterBox, DataGrid);
     setTabOrder(DataGrid, Status);
     setTabOrder(Status, History);
 }
@@ -178,6 +183,8 @@ void TForm1::connectHandlers()
     DataGrid->setDrawCellHandler([this](int col, int row, const QRect& rect, QPainter& canvas) {
         DataGridDrawCell(DataGrid, col, row, rect, canvas);
     });
+    DataGrid->setDescribeCellHandler([this](int col, int row) { return describeDataCell(col, row); });
+    DataGrid->setTextIndent(cellTextLeft);
     connectGuarded(FileListBox, &FileList::changed, this, [this] { FileListBoxChange(FileListBox); });
     connectGuarded(DirectoryList, &FolderList::changed, this, [this] { DirectoryListChange(DirectoryList); });
     connect(FilterBox, &FilterCombo::maskChosen, this,

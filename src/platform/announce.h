@@ -3,11 +3,16 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace tandrel {
 
 // source is the control the text belongs to; its own text stays as it is.
 void announce(QWidget* source, const QString& text);
+// Tests hear every announcement here too, since no screen reader listens to them; an empty
+// function ends that.
+void setAnnouncementObserver(std::function<void(QWidget* source, const QString& text)> observer);
 
 } // namespace tandrel

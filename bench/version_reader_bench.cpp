@@ -117,7 +117,7 @@ void openRead4k(benchmark::State& state, const std::vector<std::string>& paths)
     for (auto _ : state) {
         for (const auto& path : paths) {
             int err = 0;
-            const auto file = fs::ReadOnlyFile::open(path, err);
+            const auto file = fs::ModuleFile::open(path, err);
             benchmark::DoNotOptimize(file ? file->readAt(0, buffer, sizeof buffer) : 0);
         }
     }

@@ -29,7 +29,7 @@ public:
 private:
     bool fill(); // false at the end of the data
 
-    fs::InputFile file_;
+    fs::LockedInputFile file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     const Bytes block16 = versionBlock16(v);
 
     auto selfLoop = buildPe({.resources = {{.data = block32}}});
-    put32(selfLoop.bytes, selfLoop.typeEntry + 4, 0x80000000);
+    put32(selfLoop.bytes, selfLoop.typeEntryTarget, 0x80000000);
     auto languages = buildPe({.resources = {{.language = 0x0407, .data = block32},
                                             {.language = 0, .data = block32},
                                             {.type = 3, .data = Bytes(64, 7)},

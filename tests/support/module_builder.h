@@ -36,17 +36,25 @@ Bytes versionBlock(const BlockOptions& options);
 Bytes versionBlock32(const FileVersion& file);
 Bytes versionBlock16(const FileVersion& file);
 
+// VS_FIXEDFILEINFO: where it starts within the block these options give, its signature
+// field and its size.
+std::size_t fixedInfoOffset(const BlockOptions& options);
+inline constexpr std::size_t fixedInfoSignature = 0;
+inline constexpr std::size_t fixedInfoSize = 52;
+
 struct Resource {
     std::uint16_t type = 16;
-    std::uint16_t id = 1;
+    std::uint16_t id = 1; // ignored when the resource has a name
     std::uint16_t language = 0x0409;
     Bytes data{};
+    std::optional<std::string> name{}; // a named entry, listed before the ids
 };
 
 struct PeOptions {
     bool pe32Plus = false;
     std::vector<Resource> resources{}; // none: no resource directory at all
     std::uint32_t codeSize = 0x200; // raw size of the section before the resources
+    std::uint32_t headersRoom = 0; // free bytes at least, after the section table
 };
 
 // Each member names the file offset of the structure or field it is named after.
@@ -57,17 +65,23 @@ struct PeImage {
     std::size_t sizeOfOptionalHeader = 0;
     std::size_t optionalHeader = 0;
     std::size_t numberOfRvaAndSizes = 0;
+    std::size_t sizeOfHeaders = 0;
     std::size_t resourceDataDirectory = 0; // the resource tree's RVA, then its size
     std::size_t sectionTable = 0;
     std::size_t resourceSizeOfRawData = 0; // in the resource section's header
     std::size_t resourceDirectory = 0; // the root of the resource tree
+    std::size_t rootIdEntryCount = 0;
     std::uint32_t resourceRva = 0;
     // The first version resource's entries: type 16, id 1, its first language
     // (each an id, then a target), and its data entry (RVA, size, code page, reserved).
     std::size_t typeEntry = 0;
+    std::size_t typeEntryTarget = 0;
     std::size_t nameEntry = 0;
+    std::size_t nameEntryTarget = 0;
     std::size_t languageEntry = 0;
-    std::size_t dataEntry = 0;
+    std::size_t languageEntryTarget = 0;
+    std::size_t dataEntry = 0; // also its RVA field
+    std::size_t dataEntrySizeField = 0;
 };
 
 PeImage buildPe(const PeOptions& options);
@@ -81,10 +95,13 @@ struct NeImage {
     std::size_t resourceTableField = 0; // ne_rsrctab: the table's offset from the NE header
     std::size_t resourceTable = 0; // the alignment shift, then the type records
     std::size_t versionTypeInfo = 0; // type id, count
+    std::size_t versionTypeCount = 0;
     std::size_t versionNameInfo = 0; // offset, length (both in alignment units), flags, id
+    std::size_t versionNameOffset = 0;
+    std::size_t versionNameLength = 0;
 };
 
-// resources' languages are ignored: NE has none. alignShift: the table's shift count.
+// resources' languages and names are ignored: NE has neither here. alignShift: the table's shift count.
 NeImage buildNe(const std::vector<Resource>& resources, std::uint16_t alignShift = 4);
 Bytes ne(const Bytes& block);
 
@@ -94,7 +111,9 @@ struct LeImage {
     std::size_t winResOffset = 0; // the header's fields: the resource's file offset
     std::size_t winResLength = 0; // and its length, record included
     std::size_t resourceRecord = 0; // 0 when there is no version resource
+    std::size_t recordType = 0;
     std::size_t recordSize = 0; // the record's size field: the block's length
+    std::size_t block = 0; // the version block, after the record
 };
 
 // An empty block leaves the Windows resource out. lx writes an OS/2 "LX" signature.

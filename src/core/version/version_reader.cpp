@@ -15,7 +15,7 @@ namespace {
 
 class FileSource : public ByteSource {
 public:
-    explicit FileSource(const fs::ReadOnlyFile& file) : file_(file) {}
+    explicit FileSource(const fs::ModuleFile& file) : file_(file) {}
     std::uint64_t size() const override { return file_.size(); }
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const override
     {
@@ -23,7 +23,7 @@ public:
     }
 
 private:
-    const fs::ReadOnlyFile& file_;
+    const fs::ModuleFile& file_;
 };
 
 Found<ModuleBytes::Region> findVersionResource(ModuleBytes& bytes, std::uint16_t userLanguage)
@@ -74,13 +74,13 @@ Found<FileVersion> readModuleVersion(const ByteSource& source, std::uint16_t use
 Found<FileVersion> readFileVersion(const std::string& path, std::uint16_t userLanguage)
 {
     int err = 0;
-    const auto file = fs::ReadOnlyFile::open(path, err);
+    const auto file = fs::ModuleFile::open(path, err);
     if (!file)
         return Found<FileVersion>::none(err == EISDIR ? "not a regular file" : "cannot open");
     return readFileVersion(*file, userLanguage);
 }
 
-Found<FileVersion> readFileVersion(const fs::ReadOnlyFile& file, std::uint16_t userLanguage)
+Found<FileVersion> readFileVersion(const fs::ModuleFile& file, std::uint16_t userLanguage)
 {
     if (!file.status().isRegular)
         return Found<FileVersion>::none("not a regular file");

@@ -23,7 +23,7 @@ struct FileVersion {
 // the result says why ("not a module", ...).
 Found<FileVersion> readFileVersion(const std::string& path, std::uint16_t userLanguage);
 // The same over a file already open: what the path names, when it is a regular file.
-Found<FileVersion> readFileVersion(const fs::ReadOnlyFile& file, std::uint16_t userLanguage);
+Found<FileVersion> readFileVersion(const fs::ModuleFile& file, std::uint16_t userLanguage);
 
 // The same over any source of bytes, so that the fuzzer and the tests need no files.
 Found<FileVersion> readModuleVersion(const ByteSource& source, std::uint16_t userLanguage);

@@ -10,7 +10,7 @@
 #include "core/version_list_merge.h"
 #include "core/version_order.h"
 #include "core/version_text.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 
 #include <nlohmann/json.hpp>
 

@@ -14,7 +14,7 @@ usage() {
 
 # What the build needs; the sanitizer and fuzz builds of `test` add clang and its runtimes.
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core nlohmann-json3-dev)
+          fonts-dejavu-core nlohmann-json3-dev libssl-dev)
 test_packages=(clang libclang-rt-14-dev libfuse3-dev fuse3 hyperfine)
 
 install_missing() {

@@ -57,7 +57,11 @@ SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* 
 } // namespace
 
 TForm1::TForm1(QWidget* parent, std::string programPath)
-    : QWidget(parent), programPath_(programPath.empty() ? fs::executablePath() : std::move(programPath))
+    : TForm1(parent, findProgramPlaces(programPath.empty() ? fs::executablePath() : programPath))
+{
+}
+
+TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_(std::move(places))
 {
     initResources();
     setWindowTitle("Tandrel");
@@ -205,19 +209,14 @@ void TForm1::FormCreate(QObject*)
     DataGrid->setColWidth(fileNameColumn, 90);
     DataGrid->setColWidth(versionColumn, 90);
     DataGrid->setColWidth(oldVersionColumn, 102);
-    DataGrid->setCell(fileNameColumn, titleRow, fileNameTitle);
-    DataGrid->setCell(versionColumn, titleRow, versionTitle);
-    DataGrid->setCell(oldVersionColumn, titleRow, oldVersionTitle);
+    writeTitles(*DataGrid);
     // A remembered folder that cannot be entered is reported once, and the folder list stays
     // where it started; start-up goes on regardless, so that the first scan still comes.
     guarded([this] { readSettings(); });
     FormResize(this);
 
-    std::string exeFolder = fs::folderOf(programPath_);
-    if (exeFolder.empty())
-        exeFolder = fs::currentFolder();
-    dialogFolder_ = fs::normalFolder(exeFolder);
-    qApp->setProperty("helpFile", QString::fromUtf8(fs::withExtension(programPath_, ".hlp")));
+    dialogFolder_ = fs::normalFolder(places_.listFolder.empty() ? fs::currentFolder() : places_.listFolder);
+    qApp->setProperty("helpFile", QString::fromUtf8(places_.helpFile));
 
     WaitTimer->start();
 }

@@ -1,9 +1,13 @@
 // The main window: toolbar, folder choice, status box and the result grid.
 #pragma once
 
+#include "core/folder_reading.h"
+#include "core/program_places.h"
+
 #include <QSize>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class QFrame;
@@ -27,8 +31,9 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // The settings file and the help file are named after programPath: the executable's
-    // path unless a test gives another.
+    // path unless a test gives another. Where they lie is decided once, here.
     explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
+    TForm1(QWidget* parent, ProgramPlaces places);
 
     // Controls, named as the handlers speak of them.
     QFrame* Panel1 = nullptr;
@@ -121,7 +126,12 @@ private:
     void connectHandlers();
 
     // scan/folder_scan.cpp
-    std::string GetVersionText(const std::string& FileName);
+    // Called on the read-ahead's threads: touches no member.
+    static ScannedModule GetVersionText(const std::string& FileName, const ModuleReadSettings& settings);
+    // Stops the running scan before its next file, and its reading at once: what is queued
+    // is dropped and the reads in flight are waited for, so that no file is opened after
+    // this returns.
+    void requestScanStop();
     void setStatus(const std::string& text);
     void recordFolder(const std::string& folder);
     std::string recentFolderAt(int index) const;
@@ -151,7 +161,9 @@ private:
     // Opens the help file at its contents in the help viewer.
     void showHelpContents();
 
-    std::string programPath_;
+    std::optional<FolderReading> scanReading_; // the running scan's, if it reads
+
+    const ProgramPlaces places_;
     HelpViewer* helpViewer_ = nullptr;
     QSize pendingOuterSize_;
 };

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tandrel::cli {
@@ -24,6 +26,37 @@ struct Arguments {
     std::optional<std::string> output;
     std::vector<std::string> operands;
 };
+
+// Where an option may stand: a set of verbs, Verb::none being the tool itself
+// (in front of any verb).
+using VerbSet = unsigned;
+constexpr VerbSet verbBit(Verb verb)
+{
+    return 1u << static_cast<unsigned>(verb);
+}
+inline constexpr VerbSet listVerbs = verbBit(Verb::scan) | verbBit(Verb::compare);
+inline constexpr VerbSet everyVerb = verbBit(Verb::version) | listVerbs;
+
+// One row of the options table, which drives both the parser and the help. An
+// option may have several rows for different verbs, each with its own help line.
+struct Option {
+    VerbSet verbs;
+    char shortName; // 0: none
+    std::string_view longName; // without "--"
+    std::string_view valueName; // empty: a flag, which takes no value
+    std::string help; // lines after the first start on the help column
+    void (*apply)(Arguments&, std::string&& value);
+};
+
+struct VerbEntry {
+    Verb verb;
+    std::string_view name;
+    std::string_view operands; // as the usage line shows them
+    std::string_view summary; // the tool help's line for the verb
+};
+
+std::span<const Option> optionTable();
+std::span<const VerbEntry> verbTable();
 
 // A command line that names no verb, an unknown one, a bad option or the wrong operands.
 class UsageError : public std::runtime_error {

@@ -53,6 +53,23 @@ bool parentExists(const std::string& path)
     return folder.empty() || isDirectory(folder);
 }
 
+bool isWritableFolder(const std::string& folder)
+{
+    // The effective ids decide, as they do when the file is made.
+    return isDirectory(folder) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+void makeFolders(const std::string& folder, unsigned mode)
+{
+    if (isDirectory(folder))
+        return;
+    const std::string parent = folderOf(folder);
+    if (!parent.empty() && parent != folder)
+        makeFolders(parent, mode);
+    if (::mkdir(folder.c_str(), static_cast<mode_t>(mode)) != 0 && !(errno == EEXIST && isDirectory(folder)))
+        throw IoError::fromErrno(errno == EEXIST ? ENOTDIR : errno, folder);
+}
+
 std::optional<ModuleFile> ModuleFile::open(const std::string& path, int& err)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/cell_store.h"
-#include "core/differs.h"
+#include "core/grid_layout.h"
 
 #include <cstddef>
 #include <string>
@@ -30,7 +30,7 @@ VersionListEntry ParseVersionListLine(std::string_view line);
 std::string ReadFirstLine(const std::string& path);
 
 // Hands on the list's lines for the grid, each without its line end: the description,
-// then File Name and Version of rows 1 and up.
+// then File Name and Version of each data row.
 template <typename WriteLine>
 void forEachVersionListLine(const CellStore& cells, std::string_view description, WriteLine&& writeLine)
 {

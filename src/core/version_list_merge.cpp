@@ -11,7 +11,7 @@ namespace tandrel {
 void removeTrailingRowsWithoutVersion(CellStore& cells)
 {
     int keep = cells.rowCount();
-    while (keep > 2 && cells.cell(versionColumn, keep - 1).empty())
+    while (keep > firstDataRow + 1 && cells.cell(versionColumn, keep - 1).empty())
         --keep;
     if (keep == cells.rowCount())
         return;

@@ -14,7 +14,7 @@
 namespace tandrel {
 
 // Drops the rows at the end whose Version is empty (what an earlier load appended,
-// what an aborted scan left unfilled), blanking them first; row 1 always stays.
+// what an aborted scan left unfilled), blanking them first; the first data row always stays.
 void removeTrailingRowsWithoutVersion(CellStore& cells);
 
 // Empties the Old Version column, title included, then writes its title again.

@@ -20,7 +20,7 @@ packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev
           fonts-dejavu-core nlohmann-json3-dev libssl-dev)
 test_packages=(clang libclang-rt-14-dev libfuse3-dev fuse3 hyperfine)
 # The package build: debian/control's Build-Depends and the tools that build and check a package.
-deb_packages=(debhelper dpkg-dev fakeroot lintian cmake ninja-build qt6-base-dev libgl-dev nlohmann-json3-dev)
+deb_packages=(debhelper dpkg-dev fakeroot lintian cmake ninja-build qt6-base-dev libgl-dev nlohmann-json3-dev libssl-dev)
 
 install_missing() {
     local missing=()

@@ -79,6 +79,8 @@ public:
 
     // app/grid_drawing.cpp
     void DataGridDrawCell(QObject* sender, int col, int row, const QRect& rect, QPainter& canvas);
+    // Where DataGridDrawCell starts a cell's text.
+    static constexpr int cellTextLeft = 6;
 
     // app/difference_navigation.cpp
     void DownBtnClick(QObject* sender);
@@ -111,6 +113,14 @@ public:
     // about/help_button.cpp: the About box and the help.
     void HelpBtnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
+    // app/open_folder.cpp: a folder named on the command line or dropped on the window, moved
+    // to as a choice in the folder list is; a file stands for its folder.
+    void openFolder(const std::string& path);
+    // Start-up's folder from the command line, before the first scan. One that cannot be
+    // entered is reported, and the window starts as it would without it.
+    void startIn(const std::string& path);
+
+
     // The dialogs of OpenBtnClick and SaveBtnClick, and the load of a chosen list.
     VersionListDialogs& versionLists() const { return *versionLists_; }
 
@@ -118,12 +128,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // app/form1.cpp
     void leaveUnusableStartFolder();
     void createControls();
     void connectHandlers();
+
+    // app/keyboard.cpp
+    void createShortcuts();
+
+    // app/grid_drawing.cpp: a differing row told in words, for screen readers.
+    std::string describeDataCell(int col, int row) const;
 
     // scan/folder_scan.cpp
     // Called on the read-ahead's threads: touches no member.

@@ -1,6 +1,7 @@
 // Loading a version list into the Old Version column and counting the differences.
 #include "app/form1.h"
 #include "core/version_list_merge.h"
+#include "platform/announce.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "versionlist/info.h"
@@ -55,6 +56,8 @@ void VersionListDialogs::compareWith(const std::string& path)
     Compared = true;
     form_.DataGrid->viewport()->repaint();
     status(differencesText(differences));
+    // Read out wherever the focus is: the count is what the user waits for.
+    announce(form_.Status, form_.Status->text());
 }
 
 } // namespace tandrel

@@ -7,7 +7,7 @@
 #include "platform/drive_combo.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 

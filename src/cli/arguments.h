@@ -10,7 +10,7 @@
 
 namespace tandrel::cli {
 
-enum class Verb { none, version, scan, compare };
+enum class Verb { none, version, scan, compare, details };
 
 inline constexpr const char* allTypesMask = "*.exe;*.dll;*.drv;*.ocx;*.vxd";
 // The description window holds one line of at most this many characters.
@@ -21,6 +21,8 @@ struct Arguments {
     bool help = false;
     bool showVersion = false;
     bool json = false;
+    bool details = false;
+    bool hash = false;
     std::string mask = allTypesMask;
     std::string description;
     std::optional<std::string> output;
@@ -35,7 +37,7 @@ constexpr VerbSet verbBit(Verb verb)
     return 1u << static_cast<unsigned>(verb);
 }
 inline constexpr VerbSet listVerbs = verbBit(Verb::scan) | verbBit(Verb::compare);
-inline constexpr VerbSet everyVerb = verbBit(Verb::version) | listVerbs;
+inline constexpr VerbSet everyVerb = verbBit(Verb::version) | listVerbs | verbBit(Verb::details);
 
 // One row of the options table, which drives both the parser and the help. An
 // option may have several rows for different verbs, each with its own help line.

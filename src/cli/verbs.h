@@ -10,6 +10,7 @@ namespace tandrel::cli {
 int runVersion(const Arguments& arguments, CheckedOutput& out);
 int runScan(const Arguments& arguments, CheckedOutput& out);
 int runCompare(const Arguments& arguments, CheckedOutput& out);
+int runDetails(const Arguments& arguments, CheckedOutput& out);
 
 // For the JSON: a change between two four-part versions, number by number; 0 when they
 // are equal or either is not four decimal numbers joined by dots.

@@ -8,7 +8,7 @@
 #include "platform/error_report.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 #include "scan/scan_flags.h"
 #include "support/module_builder.h"
 #include "support/temp_folder.h"

@@ -58,7 +58,7 @@ void LoadThroughWindow(benchmark::State& state)
             tandrel::writeScannedRow(cells, i, "module" + std::to_string(i) + ".dll",
                                      "1." + std::to_string(i % 7) + "." + std::to_string(i) + ".3");
     });
-    form->DataGrid->setFixedRows(1);
+    form->DataGrid->setFixedRows(tandrel::firstDataRow);
     std::string list = "saved before the update\r\n";
     for (int i = rows - 1; i >= 0; --i) {
         const int listed = i % 100 == 99 ? rows + i : i;

@@ -4,7 +4,7 @@
 #include "cli/verbs.h"
 #include "core/error.h"
 #include "core/folder_reading.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 
 #include <cerrno>
 #include <utility>

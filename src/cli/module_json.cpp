@@ -1,6 +1,7 @@
 #include "cli/module_json.h"
 
 #include "cli/escape.h"
+#include "core/text.h"
 
 #include <cstdio>
 

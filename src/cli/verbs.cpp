@@ -9,14 +9,13 @@
 #include "core/text_file.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
+#include "core/version_order.h"
 #include "core/version_text.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -101,39 +100,7 @@ Scan scanOrThrow(const std::string& folder, const std::string& mask)
     }
 }
 
-std::optional<std::array<std::uint64_t, 4>> fourPartVersion(std::string_view text)
-{
-    std::array<std::uint64_t, 4> parts{};
-    const char* p = text.data();
-    const char* const end = text.data() + text.size();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            if (p == end || *p != '.')
-                return std::nullopt;
-            ++p;
-        }
-        if (p == end || *p < '0' || *p > '9')
-            return std::nullopt;
-        const auto [next, ec] = std::from_chars(p, end, parts[i]);
-        if (ec != std::errc())
-            return std::nullopt;
-        p = next;
-    }
-    if (p != end)
-        return std::nullopt;
-    return parts;
-}
-
 } // namespace
-
-int compareFourPartVersions(std::string_view folderVersion, std::string_view listedVersion)
-{
-    const auto a = fourPartVersion(folderVersion);
-    const auto b = fourPartVersion(listedVersion);
-    if (!a || !b || *a == *b)
-        return 0;
-    return *a < *b ? -1 : 1;
-}
 
 int runVersion(const Arguments& arguments, CheckedOutput& out)
 {

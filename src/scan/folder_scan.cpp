@@ -7,7 +7,7 @@
 #include "platform/drive_combo.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 
@@ -136,7 +136,7 @@ std::string TForm1::recentFolderAt(int index) const
 void TForm1::recordFolder(const std::string& folder)
 {
     std::vector<std::string> entries;
-    entries.reserve(History->count());
+    entries.reserve(static_cast<std::size_t>(History->count()));
     for (int i = 0; i < History->count(); ++i)
         entries.push_back(recentFolderAt(i));
     const RecentFolderUpdate update =

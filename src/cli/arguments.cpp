@@ -61,7 +61,8 @@ constexpr const char* versionIntro =
     "else the date of the file's last change in the short date format of the locale.\n"
     "Bytes of a path that could break the line or reach the terminal as a control are\n"
     "written escaped: \\\\, \\n, \\t, \\r, \\a, \\b, \\f, \\v, and \\ooo (octal) for other\n"
-    "control bytes and for bytes that are not UTF-8.\n";
+    "control bytes, for the bidirectional controls (U+202E ...) and for bytes that\n"
+    "are not UTF-8.\n";
 
 constexpr const char* versionOutro =
     "A path that cannot be opened, a folder, and a module that cannot be read (its\n"

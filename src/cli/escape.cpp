@@ -44,6 +44,13 @@ std::size_t sequenceLength(std::string_view s, char32_t& codePoint)
     return length;
 }
 
+// Marks that reorder the text around them, so a name can show another name.
+bool isBidiControl(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069);
+}
+
 void appendOctal(std::string& out, unsigned char byte)
 {
     out += '\\';
@@ -82,7 +89,7 @@ std::string escapeField(std::string_view bytes)
                 else
                     out += bytes[0];
             }
-        } else if (codePoint >= 0x80 && codePoint <= 0x9F) {
+        } else if ((codePoint >= 0x80 && codePoint <= 0x9F) || isBidiControl(codePoint)) {
             // Terminals take C1 controls as escape sequences too.
             for (std::size_t i = 0; i < length; ++i)
                 appendOctal(out, static_cast<unsigned char>(bytes[i]));
@@ -132,8 +139,7 @@ std::string base64(std::string_view bytes)
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16
-                                | static_cast<unsigned char>(bytes[i + 1]) << 8
-                                | static_cast<unsigned char>(bytes[i + 2]);
+            | static_cast<unsigned char>(bytes[i + 1]) << 8 | static_cast<unsigned char>(bytes[i + 2]);
         out += digits[v >> 18];
         out += digits[(v >> 12) & 63];
         out += digits[(v >> 6) & 63];

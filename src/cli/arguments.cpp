@@ -23,7 +23,7 @@ const std::vector<Option>& options()
          std::string("file types, patterns separated by ';'\n(default \"") + allTypesMask + "\")",
          [](Arguments& a, std::string&& v) { a.mask = std::move(v); }},
         {verbBit(Verb::scan), 'd', "description", "TEXT",
-         "the list's first line, one line of at most 250\ncharacters (default: empty)",
+         "the list's first line, one line of at most 250\ncharacters without Ctrl+Z (default: empty)",
          [](Arguments& a, std::string&& v) { a.description = std::move(v); }},
         {verbBit(Verb::scan), 'o', "output", "FILE",
          "write the list to FILE, replacing it only once the\nwhole list is written (default: standard "
@@ -73,7 +73,10 @@ constexpr const char* scanIntro =
     "window's Save writes it after scanning that folder: the description line, then\n"
     "one line NAME,VERSION per matching file in the window's order, names in lower\n"
     "case, every line ended by CR LF. Names are written as they are: the list file\n"
-    "keeps their bytes.\n";
+    "keeps their bytes, but for a CR or Ctrl+Z, which would end the line, and a blank\n"
+    "or control at either end, which reading would trim. Each of those is written as\n"
+    "'/' and its octal code, so that the row shows as a difference on the next\n"
+    "compare; standard error names every row written so.\n";
 
 constexpr const char* scanOutro =
     "JSON: {\"folder\", \"mask\", \"description\", \"rows\": [{\"name\", \"version\",\n"
@@ -305,7 +308,7 @@ Arguments parseArguments(int argc, const char* const* argv)
     case Verb::scan:
         if (a.operands.size() > 1)
             throw UsageError(verb, "one folder at most");
-        if (a.description.find_first_of("\r\n") != std::string::npos
+        if (a.description.find_first_of("\r\n\x1a") != std::string::npos
             || characterCount(a.description) > maxDescriptionLength)
             throw UsageError(verb, "the description must be one line of at most 250 characters");
         if (a.output && a.output->empty())

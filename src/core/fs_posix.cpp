@@ -33,6 +33,11 @@ FileStatus statusOf(const struct stat& st)
 
 } // namespace
 
+std::size_t longestPath()
+{
+    return PATH_MAX;
+}
+
 std::optional<FileStatus> status(const std::string& path)
 {
     struct stat st {};
@@ -188,7 +193,7 @@ std::string homeFolder()
     if (const char* home = std::getenv("HOME"); home && home[0] == separator)
         return home;
     std::vector<char> buf(16384);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir
         && found->pw_dir[0] == separator)
@@ -254,7 +259,7 @@ std::string lastComponent(const std::string& path)
 std::optional<LocalDate> localDate(std::int64_t secondsSinceEpoch)
 {
     const auto t = static_cast<std::time_t>(secondsSinceEpoch);
-    std::tm tm {};
+    std::tm tm{};
     if (::localtime_r(&t, &tm) == nullptr)
         return std::nullopt;
     return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
@@ -283,7 +288,8 @@ std::string resolveLinks(const std::string& path)
             throw IoError::fromErrno(errno, path);
         target.resize(static_cast<std::size_t>(n));
         const std::string folder = folderOf(real);
-        real = (target.empty() || target[0] == separator || folder.empty()) ? target : joinPath(folder, target);
+        real =
+            (target.empty() || target[0] == separator || folder.empty()) ? target : joinPath(folder, target);
     }
 }
 
@@ -296,28 +302,61 @@ void clearNonBlocking(int fd)
 
 constexpr std::size_t writeBlock = 1 << 16;
 
+std::int64_t modifiedNanoseconds(const struct stat& st)
+{
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+IoError notAFile(const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return {EISDIR, "Is a folder, not a file"};
+    if (S_ISFIFO(st.st_mode))
+        return {EINVAL, "Is a FIFO, not a file"};
+    if (S_ISSOCK(st.st_mode))
+        return {EINVAL, "Is a socket, not a file"};
+    return {EINVAL, "Is a device, not a file"};
+}
+
 } // namespace
 
 LockedInputFile LockedInputFile::open(const std::string& path)
 {
     // Non-blocking so that opening a FIFO cannot hang the program.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        throw IoError::fromErrno(errno, path);
+    if (fd < 0) {
+        const int err = errno;
+        // A socket does not open at all; it is named as the other kinds are.
+        struct stat st {};
+        if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw notAFile(st);
+        throw IoError::fromErrno(err, path);
+    }
     LockedInputFile file(fd, path);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         throw IoError::fromErrno(errno, path);
-    if (S_ISDIR(st.st_mode))
-        throw IoError::fromErrno(EISDIR, path);
+    if (!S_ISREG(st.st_mode))
+        throw notAFile(st);
     // Sharing between copies of Tandrel: a writer holds the file exclusively.
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
         throw IoError::fromErrno(errno, path);
-    clearNonBlocking(fd);
+    file.size_ = static_cast<std::uint64_t>(st.st_size);
+    file.modifiedNanoseconds_ = modifiedNanoseconds(st);
     return file;
 }
 
-LockedInputFile::LockedInputFile(LockedInputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+bool LockedInputFile::changedSinceOpen() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return true;
+    return static_cast<std::uint64_t>(st.st_size) != size_ || modifiedNanoseconds(st) != modifiedNanoseconds_;
+}
+
+LockedInputFile::LockedInputFile(LockedInputFile&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), size_(other.size_),
+      modifiedNanoseconds_(other.modifiedNanoseconds_)
 {
     other.fd_ = -1;
 }
@@ -328,6 +367,8 @@ LockedInputFile& LockedInputFile::operator=(LockedInputFile&& other) noexcept
         close();
         fd_ = other.fd_;
         path_ = std::move(other.path_);
+        size_ = other.size_;
+        modifiedNanoseconds_ = other.modifiedNanoseconds_;
         other.fd_ = -1;
     }
     return *this;

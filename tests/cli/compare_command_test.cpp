@@ -116,7 +116,8 @@ TEST_F(CompareCommand, ErrorsNameThePathAndEndWithStatus2)
         {shellWord(missingFolder) + " " + shellWord(list("")), missingFolder + ": File not found"},
         {shellWord(folder_.path()) + " " + shellWord(missingList), missingList + ": File not found"},
         {shellWord(folder_.path()) + " " + shellWord(inMissingFolder), inMissingFolder + ": Invalid filename"},
-        {shellWord(folder_.path()) + " " + shellWord(lists_.path()), lists_.path() + ": I/O error 21 (Is a directory)"},
+        {shellWord(folder_.path()) + " " + shellWord(lists_.path()), lists_.path() + ": Is a folder, not a file"},
+        {shellWord(folder_.path()) + " /dev/zero", "/dev/zero: Is a device, not a file"},
     };
     for (const auto& c : cases) {
         const CliOutcome r = runCli("compare " + c.arguments);

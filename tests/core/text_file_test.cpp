@@ -12,8 +12,11 @@
 #include <functional>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,8 +114,14 @@ TEST(TextFileReader, SplitsLinesAtCrAndStopsAtCtrlZ)
         {"no final line end", "a\r\nlast", {"a", "last"}},
         {"a lone line end", "\r\n", {""}},
         {"Ctrl+Z mid-line", "one\r\ntw\x1ao\r\nthree\r\n", {"one", "tw"}},
-        {"Ctrl+Z at a line's start", "one\r\n\x1a" "two\r\n", {"one"}},
-        {"Ctrl+Z first", "\x1a" "a\r\n", {}},
+        {"Ctrl+Z at a line's start",
+         "one\r\n\x1a"
+         "two\r\n",
+         {"one"}},
+        {"Ctrl+Z first",
+         "\x1a"
+         "a\r\n",
+         {}},
         {"bytes kept as they are", std::string("\0\xff\t ,1 \r\n", 9), {std::string("\0\xff\t ,1 ", 7)}},
         {"a 10,000-character line", longLine + "\r\n" + "z", {longLine, "z"}},
         {"CR LF split across blocks", block.substr(1) + "\r\n" + "next", {block.substr(1), "next"}},
@@ -149,7 +158,7 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
     EXPECT_EQ(ioFailure(open(temp.path() + "/none.csv")), "2 File not found");
     EXPECT_EQ(ioFailure(open(temp.path() + "/none/list.csv")), "2 Invalid filename");
     EXPECT_EQ(ioFailure(open(file + "/list.csv")), "20 Invalid filename");
-    EXPECT_EQ(ioFailure(open(temp.path())), "21 I/O error 21");
+    EXPECT_EQ(ioFailure(open(temp.path())), "21 Is a folder, not a file");
     EXPECT_EQ(ioFailure(open(file)), "none");
 
     // Root reads any file, so the permission check runs under another identity.
@@ -169,6 +178,105 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
                   return ioFailure(open(file));
               }),
               "24 Too many open files");
+}
+
+// Nothing but a regular file is read, and no kind of file can make the open or a
+// read wait: a FIFO with or without a writer, a device that never ends, a socket.
+TEST(TextFileReader, OnlyARegularFileIsReadAndNothingBlocks)
+{
+    test::TempFolder temp;
+    const std::string fifo = temp.path() + "/fifo.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zeroLink = temp.path() + "/zero.csv";
+    ASSERT_EQ(::symlink("/dev/zero", zeroLink.c_str()), 0);
+    const std::string socketPath = temp.path() + "/socket.csv";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    auto open = [](const std::string& path) {
+        return [path] {
+            TextFileReader reader(path);
+            reader.readLine();
+        };
+    };
+
+    EXPECT_EQ(ioFailure(open(fifo)), "22 Is a FIFO, not a file");
+    {
+        // A writer that never writes.
+        const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        EXPECT_EQ(ioFailure(open(fifo)), "22 Is a FIFO, not a file");
+        ::close(writer);
+    }
+    EXPECT_EQ(ioFailure(open(zeroLink)), "22 Is a device, not a file");
+    EXPECT_EQ(ioFailure(open("/dev/null")), "22 Is a device, not a file");
+    EXPECT_EQ(ioFailure(open(socketPath)), "22 Is a socket, not a file");
+    ::close(sock);
+    // A file of the kernel's that waits for data: as root it opens, and must not hang.
+    if (::access("/proc/kmsg", R_OK) == 0) {
+        EXPECT_NE(ioFailure(open("/proc/kmsg")), "none");
+    }
+}
+
+// A list shortened, lengthened or rewritten while it is read would give a partial
+// comparison: each is an error instead.
+TEST(TextFileReader, AChangeWhileReadingIsAnError)
+{
+    test::TempFolder temp;
+    const std::string block(1 << 18, 'x');
+    const std::string body = "d\r\n" + block + "\r\n" + block + "\r\n" + block + "\r\n";
+    const std::string path = temp.write("list.csv", body);
+    const auto readAfter = [&](const std::function<void()>& change) {
+        return ioFailure([&] {
+            TextFileReader reader(path);
+            reader.readLine();
+            change();
+            while (!reader.atEnd())
+                reader.readLine();
+            reader.close();
+        });
+    };
+    const std::string changed = std::to_string(EIO) + " The file changed while it was read";
+    EXPECT_EQ(readAfter([&] { ::truncate(path.c_str(), 1 << 19); }), changed);
+    temp.write("list.csv", body);
+    EXPECT_EQ(readAfter([&] { std::ofstream(path, std::ios::app) << "more.dll,1\r\n"; }), changed);
+    temp.write("list.csv", body);
+    EXPECT_EQ(readAfter([&] {
+                  const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+                  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+              }),
+              changed);
+    temp.write("list.csv", body);
+    EXPECT_EQ(readAfter([] {}), "none");
+    // Stopped by a Ctrl+Z, the reader still sees the change when it closes.
+    temp.write("list.csv", "d\r\na,1\r\n\x1ztail");
+    EXPECT_EQ(readAfter([&] { ::truncate(path.c_str(), 3); }), changed);
+}
+
+// However long a line, a bounded read holds only what it keeps.
+TEST(TextFileReader, ABoundedReadKeepsMemoryBounded)
+{
+    test::TempFolder temp;
+    const std::string path = temp.path() + "/long.csv";
+    {
+        std::ofstream(path, std::ios::binary) << "a,b";
+    }
+    // Sparse: 256 MiB of NUL bytes after "a,b", one line.
+    ASSERT_EQ(::truncate(path.c_str(), std::int64_t{1} << 28), 0);
+    std::ofstream(path, std::ios::binary | std::ios::app) << "\r\nz,c";
+    EXPECT_EQ(inChild([&] {
+                  const rlimit limit{64u << 20, 64u << 20};
+                  ::setrlimit(RLIMIT_DATA, &limit);
+                  TextFileReader reader(path);
+                  std::string line;
+                  const DroppedPart dropped = reader.readLine(line, 10);
+                  std::string out = line.substr(0, 3) + " " + std::to_string(line.size()) + " "
+                      + std::to_string(dropped.bytes) + (dropped.hasComma ? " comma " : " ");
+                  reader.readLine(line, 10);
+                  return out + line;
+              }),
+              "a,b 10 " + std::to_string((std::uint64_t{1} << 28) - 10) + " z,c");
 }
 
 TEST(TextFileSharing, AWriterHoldsTheFileAgainstReaders)

@@ -1,4 +1,5 @@
 #include "core/error.h"
+#include "core/fs.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
 #include "support/temp_folder.h"
@@ -59,38 +60,78 @@ TEST(VersionListMerge, LoadsIntoTheOldVersionColumnAndCountsTheDifferences)
         int count;
     };
     const Case cases[] = {
-        {"the same, unchanged folder", scanned, {sameList},
-         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", "3.0"}}, 0},
-        {"one version changed", scanned, {"d\r\na.dll,1.0\r\nb.dll,2.1\r\nc.exe,3.0\r\n"},
-         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.1"}, {"c.exe", "3.0", "3.0"}}, 1},
+        {"the same, unchanged folder",
+         scanned,
+         {sameList},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", "3.0"}},
+         0},
+        {"one version changed",
+         scanned,
+         {"d\r\na.dll,1.0\r\nb.dll,2.1\r\nc.exe,3.0\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.1"}, {"c.exe", "3.0", "3.0"}},
+         1},
         {"an empty file", scanned, {""}, scanned, 3},
         {"the description only", scanned, {"d\r\n"}, scanned, 3},
-        {"names only in the list are appended", scanned, {"d\r\nnew.dll,4.0\r\ngone.dll,\r\na.dll,1.0\r\n"},
-         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"new.dll", "", "4.0"},
+        {"names only in the list are appended",
+         scanned,
+         {"d\r\nnew.dll,4.0\r\ngone.dll,\r\na.dll,1.0\r\n"},
+         {titles,
+          {"a.dll", "1.0", "1.0"},
+          {"b.dll", "2.0", ""},
+          {"c.exe", "3.0", ""},
+          {"new.dll", "", "4.0"},
           {"gone.dll", "", ""}},
          3},
-        {"a second load replaces the first", scanned, {"d\r\na.dll,0.9\r\nold.dll,1\r\nolder.dll,2\r\n", "d\r\nb.dll,2.0\r\n"},
-         {titles, {"a.dll", "1.0", ""}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", ""}}, 2},
-        {"capitals in the list", scanned, {"d\r\nA.DLL,1.0\r\n B.Dll ,2.0\r\n"},
-         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", ""}}, 1},
-        {"a blank last line", scanned, {sameList + "\r\n"},
-         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", "3.0"}, {"", "", ""}}, 0},
-        {"a name listed twice: one row, the later version", scanned, {"d\r\na.dll,0.9\r\nx.dll,1\r\na.dll,1.0\r\nx.dll,2\r\n"},
-         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"x.dll", "", "2"}}, 3},
+        {"a second load replaces the first",
+         scanned,
+         {"d\r\na.dll,0.9\r\nold.dll,1\r\nolder.dll,2\r\n", "d\r\nb.dll,2.0\r\n"},
+         {titles, {"a.dll", "1.0", ""}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", ""}},
+         2},
+        {"capitals in the list",
+         scanned,
+         {"d\r\nA.DLL,1.0\r\n B.Dll ,2.0\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", ""}},
+         1},
+        {"a blank last line",
+         scanned,
+         {sameList + "\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", "3.0"}, {"", "", ""}},
+         0},
+        {"a name listed twice: one row, the later version",
+         scanned,
+         {"d\r\na.dll,0.9\r\nx.dll,1\r\na.dll,1.0\r\nx.dll,2\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"x.dll", "", "2"}},
+         3},
         {"empty names go to the first row without a name",
-         {titles, {"a.dll", "1.0", ""}, {"", "5.0", ""}, {"", "6.0", ""}}, {"d\r\n,5.0\r\n"},
-         {titles, {"a.dll", "1.0", ""}, {"", "5.0", "5.0"}, {"", "6.0", ""}}, 2},
-        {"empty names appended once", scanned, {"d\r\n,1\r\nno comma\r\n"},
-         {titles, {"a.dll", "1.0", ""}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"", "", "no comma"}}, 4},
+         {titles, {"a.dll", "1.0", ""}, {"", "5.0", ""}, {"", "6.0", ""}},
+         {"d\r\n,5.0\r\n"},
+         {titles, {"a.dll", "1.0", ""}, {"", "5.0", "5.0"}, {"", "6.0", ""}},
+         2},
+        {"empty names appended once",
+         scanned,
+         {"d\r\n,1\r\nno comma\r\n"},
+         {titles, {"a.dll", "1.0", ""}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"", "", "no comma"}},
+         4},
         {"the rows an aborted scan left empty are dropped",
-         {titles, {"a.dll", "1.0", ""}, {"", "", ""}, {"", "", ""}}, {"d\r\nb.dll,2\r\n"},
-         {titles, {"a.dll", "1.0", ""}, {"b.dll", "", "2"}}, 2},
-        {"a grid of its title row only", {titles}, {"d\r\nx.dll,1\r\ny.dll,\r\nx.dll,2\r\n"},
-         {titles, {"x.dll", "", "2"}, {"y.dll", "", ""}}, 1},
-        {"twice into such a grid: row 1 stays", {titles}, {"d\r\nx.dll,1\r\ny.dll,2\r\n", "d\r\nz.dll,5\r\n"},
-         {titles, {"x.dll", "", ""}, {"z.dll", "", "5"}}, 1},
-        {"twice into such a grid: row 1 merged", {titles}, {"d\r\nx.dll,1\r\ny.dll,2\r\n", "d\r\nx.dll,7\r\n"},
-         {titles, {"x.dll", "", "7"}}, 1},
+         {titles, {"a.dll", "1.0", ""}, {"", "", ""}, {"", "", ""}},
+         {"d\r\nb.dll,2\r\n"},
+         {titles, {"a.dll", "1.0", ""}, {"b.dll", "", "2"}},
+         2},
+        {"a grid of its title row only",
+         {titles},
+         {"d\r\nx.dll,1\r\ny.dll,\r\nx.dll,2\r\n"},
+         {titles, {"x.dll", "", "2"}, {"y.dll", "", ""}},
+         1},
+        {"twice into such a grid: row 1 stays",
+         {titles},
+         {"d\r\nx.dll,1\r\ny.dll,2\r\n", "d\r\nz.dll,5\r\n"},
+         {titles, {"x.dll", "", ""}, {"z.dll", "", "5"}},
+         1},
+        {"twice into such a grid: row 1 merged",
+         {titles},
+         {"d\r\nx.dll,1\r\ny.dll,2\r\n", "d\r\nx.dll,7\r\n"},
+         {titles, {"x.dll", "", "7"}},
+         1},
     };
     test::TempFolder temp;
     for (const auto& c : cases) {
@@ -127,8 +168,11 @@ TEST(VersionListMerge, EntriesAddedByHandFollowTheSameRule)
     merge.add(" File Name", "t");
     merge.add("n.dll", "1");
     merge.add("n.dll", "2");
-    EXPECT_EQ(rowsOf(cells), (Rows{{" File Name", " Version", "t"}, {"a.dll", "1.0", "1.1"}, {"a.dll", "1.1", ""},
-                                   {"n.dll", "", "2"}}));
+    EXPECT_EQ(rowsOf(cells),
+              (Rows{{" File Name", " Version", "t"},
+                    {"a.dll", "1.0", "1.1"},
+                    {"a.dll", "1.1", ""},
+                    {"n.dll", "", "2"}}));
 }
 
 TEST(VersionListMerge, ManyAppendedNamesAreFoundAgain)
@@ -153,7 +197,8 @@ TEST(VersionListMerge, EntriesAddedSoonEndAsThoughAddedAtOnce)
     for (int i = 0; i < 400; ++i) {
         for (const int back : {1, 7, 15, 16, 17, 90}) {
             if (i % back == 0 && i >= back)
-                entries.emplace_back("n" + std::to_string(i - back) + ".dll", std::to_string(i) + "/" + std::to_string(back));
+                entries.emplace_back("n" + std::to_string(i - back) + ".dll",
+                                     std::to_string(i) + "/" + std::to_string(back));
         }
         entries.emplace_back((i % 3 ? "n" : "a") + std::to_string(i) + ".dll", std::to_string(i));
     }
@@ -194,6 +239,64 @@ TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)
     saveVersionList(titleOnly, path, "");
     EXPECT_EQ(ReadFirstLine(path), "");
     EXPECT_EQ(std::filesystem::file_size(path), 2u);
+}
+
+// Planted names must not forge the baseline: the next compare shows the real
+// module's change, and each planted row shows as a difference of its own.
+TEST(VersionListSave, NoNameAddsRemovesOrChangesAnotherRow)
+{
+    test::TempFolder temp;
+    const std::string path = temp.path() + "/list.csv";
+    const Rows planted{
+        titles,
+        {"a.dll", "1.0", ""},
+        {"kernel.dll", "4.0.1000.1", ""},
+        {"kernel.dll ", "4.0.1500.1", ""}, // read back trimmed
+        {"zz\rkernel.dll,4.0.1500.1\r.dll", "1.0", ""}, // a line of its own
+        {"zz\x1a.dll", "1.0", ""}, // the end of the text
+        {"zz\x1a\rz", "1\r2", ""},
+    };
+    CellStore cells = storeOf(planted);
+    EXPECT_EQ(saveVersionList(cells, path, "d\x1a"), (std::vector<int>{3, 4, 5, 6}));
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(),
+              "d \r\na.dll,1.0\r\nkernel.dll,4.0.1000.1\r\nkernel.dll/040,4.0.1500.1\r\n"
+              "zz/015kernel.dll,4.0.1500.1/015.dll,1.0\r\nzz/032.dll,1.0\r\nzz/032/015z,1/0152\r\n");
+
+    Rows rescan = planted;
+    rescan[2][1] = "4.0.1500.1"; // the real module changed
+    CellStore next = storeOf(rescan);
+    EXPECT_EQ(loadVersionList(next, path), 9); // the change, each planted row and its list-only twin
+    const Rows merged = rowsOf(next);
+    ASSERT_EQ(merged.size(), 11u);
+    EXPECT_EQ(merged[1], (Row{"a.dll", "1.0", "1.0"}));
+    EXPECT_EQ(merged[2], (Row{"kernel.dll", "4.0.1500.1", "4.0.1000.1"}));
+    for (std::size_t r = 3; r < 7; ++r)
+        EXPECT_EQ(merged[r][2], "") << r;
+    EXPECT_EQ(merged[7], (Row{"kernel.dll/040", "", "4.0.1500.1"}));
+    EXPECT_EQ(merged[8], (Row{"zz/015kernel.dll", "", "4.0.1500.1/015.dll,1.0"}));
+}
+
+// A line of any length costs a few kilobytes: a name longer than any path is cut
+// and marked, so that it matches no row; a long version keeps its first 255.
+TEST(VersionListFile, EntriesOfHugeLinesAreReadInBoundedMemory)
+{
+    test::TempFolder temp;
+    const std::string hugeName(1 << 20, 'n');
+    const std::string hugeVersion(1 << 20, '9');
+    const std::string path = temp.write("huge.csv",
+                                        "d\r\na.dll," + hugeVersion + "\r\n" + hugeName + ",1.0\r\n"
+                                            + hugeName + "\r\nb.dll,2.0\r\n");
+    CellStore cells = storeOf({titles, {"a.dll", "1", ""}, {"b.dll", "2.0", ""}});
+    loadVersionList(cells, path);
+    const Rows merged = rowsOf(cells);
+    ASSERT_EQ(merged.size(), 5u);
+    EXPECT_EQ(merged[1][2], std::string(255, '9'));
+    EXPECT_EQ(merged[2][2], "2.0");
+    EXPECT_EQ(merged[3], (Row{std::string(fs::longestPath(), 'n') + "/", "", ""}));
+    EXPECT_EQ(merged[4], (Row{"", "", std::string(255, 'n')})); // no comma: all version
 }
 
 } // namespace

@@ -99,8 +99,7 @@ struct Scan {
 ReadAhead<ModuleRead> readAhead(std::vector<std::string> paths)
 {
     static const std::uint16_t language = userLanguageId();
-    return ReadAhead<ModuleRead>(std::move(paths),
-                                 [](const std::string& path) { return readModule(path, language); });
+    return ReadAhead<ModuleRead>(std::move(paths), [](const std::string& path) { return readModule(path, language); });
 }
 
 // The file list's names and order, read ahead on a few threads as the window's scan does.
@@ -124,7 +123,8 @@ Scan scanFolder(const std::string& folder, const std::string& mask)
         ModuleRead module = ahead.next();
         if (module.readFailed || module.openError) {
             progress.finish();
-            reportError(paths[k], module.openError ? openErrorOf(module) : IoError(0, module.reason));
+            reportError(paths[k], module.openError ? openErrorOf(module)
+                                                   : IoError(0, module.reason));
             scan.readFailed = true;
         }
         scan.cells.setCell(fileNameColumn, k + 1, lowerAscii(names[k]));
@@ -234,8 +234,9 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
     } else if (!arguments.output) {
         // The same lines as the file, to standard output.
         std::string text;
-        forEachVersionListLine(cells, arguments.description,
-                               [&](std::string_view line) { text.append(line).append(lineEnd); });
+        forEachVersionListLine(cells, arguments.description, [&](std::string_view line) {
+            text.append(line).append(lineEnd);
+        });
         out.write(text);
     }
     for (const int row : rowsWrittenChanged(cells)) {

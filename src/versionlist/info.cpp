@@ -1,6 +1,7 @@
 #include "versionlist/info.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -59,6 +60,16 @@ void DescriptionMemo::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void DescriptionMemo::insertFromMimeData(const QMimeData* source)
+{
+    // A Ctrl+Z would end the saved list's text; a CR ends a line there, as here.
+    QString text = source->text();
+    text.remove(QChar(0x1A));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    insertPlainText(text);
 }
 
 void DescriptionMemo::enforceMaxLength()

@@ -114,14 +114,8 @@ TEST(TextFileReader, SplitsLinesAtCrAndStopsAtCtrlZ)
         {"no final line end", "a\r\nlast", {"a", "last"}},
         {"a lone line end", "\r\n", {""}},
         {"Ctrl+Z mid-line", "one\r\ntw\x1ao\r\nthree\r\n", {"one", "tw"}},
-        {"Ctrl+Z at a line's start",
-         "one\r\n\x1a"
-         "two\r\n",
-         {"one"}},
-        {"Ctrl+Z first",
-         "\x1a"
-         "a\r\n",
-         {}},
+        {"Ctrl+Z at a line's start", "one\r\n\x1a" "two\r\n", {"one"}},
+        {"Ctrl+Z first", "\x1a" "a\r\n", {}},
         {"bytes kept as they are", std::string("\0\xff\t ,1 \r\n", 9), {std::string("\0\xff\t ,1 ", 7)}},
         {"a 10,000-character line", longLine + "\r\n" + "z", {longLine, "z"}},
         {"CR LF split across blocks", block.substr(1) + "\r\n" + "next", {block.substr(1), "next"}},

@@ -1,6 +1,7 @@
 #include "cli/arguments.h"
 
 #include "cli/escape.h"
+#include "core/version_list.h"
 
 #include <array>
 
@@ -20,10 +21,11 @@ const std::vector<Option>& options()
          [](Arguments& a, std::string&&) { a.showVersion = true; }},
         {everyVerb, 'h', "help", "", "this help", [](Arguments& a, std::string&&) { a.help = true; }},
         {listVerbs, 'm', "mask", "MASK",
-         std::string("file types, patterns separated by ';'\n(default \"") + allTypesMask + "\")",
+         std::string("file types, patterns separated by ';'\n(default \"") + defaultModuleMask + "\")",
          [](Arguments& a, std::string&& v) { a.mask = std::move(v); }},
         {verbBit(Verb::scan), 'd', "description", "TEXT",
-         "the list's first line, one line of at most 250\ncharacters without Ctrl+Z (default: empty)",
+         "the list's first line, one line of at most " + std::to_string(maxDescriptionLength)
+             + "\ncharacters without Ctrl+Z (default: empty)",
          [](Arguments& a, std::string&& v) { a.description = std::move(v); }},
         {verbBit(Verb::scan), 'o', "output", "FILE",
          "write the list to FILE, replacing it only once the\nwhole list is written (default: standard "
@@ -179,16 +181,6 @@ std::string usageLine(Verb verb)
     return line + ' ' + std::string(v.operands) + '\n';
 }
 
-std::size_t characterCount(std::string_view text)
-{
-    if (!isValidUtf8(text))
-        return text.size();
-    std::size_t count = 0;
-    for (const char c : text)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
-
 // Applies the option argv[i] names, taking its value from argv[i + 1] when needed.
 void applyOption(Arguments& a, Verb verb, int argc, const char* const* argv, int& i)
 {
@@ -308,9 +300,9 @@ Arguments parseArguments(int argc, const char* const* argv)
     case Verb::scan:
         if (a.operands.size() > 1)
             throw UsageError(verb, "one folder at most");
-        if (a.description.find_first_of("\r\n\x1a") != std::string::npos
-            || characterCount(a.description) > maxDescriptionLength)
-            throw UsageError(verb, "the description must be one line of at most 250 characters");
+        if (!fitsAsDescription(a.description))
+            throw UsageError(verb, "the description must be one line of at most "
+                                       + std::to_string(maxDescriptionLength) + " characters");
         if (a.output && a.output->empty())
             throw UsageError(verb, "option '-o' needs a file name");
         break;

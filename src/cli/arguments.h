@@ -1,6 +1,8 @@
 // The command line of tandrel-cli: verbs, options and their help.
 #pragma once
 
+#include "core/file_enumerator.h"
+
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -12,16 +14,13 @@ namespace tandrel::cli {
 
 enum class Verb { none, version, scan, compare };
 
-inline constexpr const char* allTypesMask = "*.exe;*.dll;*.drv;*.ocx;*.vxd";
-// The description window holds one line of at most this many characters.
-inline constexpr std::size_t maxDescriptionLength = 250;
 
 struct Arguments {
     Verb verb = Verb::none;
     bool help = false;
     bool showVersion = false;
     bool json = false;
-    std::string mask = allTypesMask;
+    std::string mask = defaultModuleMask;
     std::string description;
     std::optional<std::string> output;
     std::vector<std::string> operands;

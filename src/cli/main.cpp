@@ -2,6 +2,7 @@
 #include "cli/arguments.h"
 #include "cli/output.h"
 #include "cli/verbs.h"
+#include "tandrel/version.h"
 
 #include <cstdio>
 #include <exception>
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
         const Arguments arguments = parseArguments(argc, argv);
         int status = 0;
         if (arguments.showVersion) {
-            out.line("Tandrel 1.10");
+            out.line(std::string("Tandrel ") + tandrel::programVersion);
         } else if (arguments.help) {
             out.write(helpText(arguments.verb));
         } else {

@@ -6,23 +6,28 @@
 
 namespace tandrel {
 
-IoError IoError::fromErrno(int err, const std::string& path)
+std::string userMessage(int err, const std::string& path)
 {
     switch (err) {
     case ENOENT:
-        return {err, fs::parentExists(path) ? "File not found" : "Invalid filename"};
+        return fs::parentExists(path) ? "File not found" : "Invalid filename";
     case ENOTDIR:
-        return {err, "Invalid filename"};
+        return "Invalid filename";
     case EMFILE:
     case ENFILE:
-        return {err, "Too many open files"};
+        return "Too many open files";
     case EACCES:
     case EPERM:
     case EROFS:
-        return {err, "File access denied"};
+        return "File access denied";
     default:
-        return {err, "I/O error " + std::to_string(err)};
+        return "I/O error " + std::to_string(err);
     }
+}
+
+IoError IoError::fromErrno(int err, const std::string& path)
+{
+    return {err, userMessage(err, path)};
 }
 
 std::string reportText(const std::string& message)

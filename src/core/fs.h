@@ -30,6 +30,11 @@ std::optional<FileStatus> status(const std::string& path);
 bool isDirectory(const std::string& path);
 // Whether the folder part of path exists (the current folder when there is none).
 bool parentExists(const std::string& path);
+// Whether this process may make files in folder (false for a read-only mount).
+bool isWritableFolder(const std::string& folder);
+// Makes folder and whichever of its parents are missing, each with mode (less the umask).
+// Throws IoError when one cannot be made or exists as something else.
+void makeFolders(const std::string& folder, unsigned mode = 0777);
 
 // A module opened read-only for positioned reads, without any lock, with what the
 // system said of it when it was opened. Closed when destroyed.

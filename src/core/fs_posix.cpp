@@ -58,6 +58,23 @@ bool parentExists(const std::string& path)
     return folder.empty() || isDirectory(folder);
 }
 
+bool isWritableFolder(const std::string& folder)
+{
+    // The effective ids decide, as they do when the file is made.
+    return isDirectory(folder) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+void makeFolders(const std::string& folder, unsigned mode)
+{
+    if (isDirectory(folder))
+        return;
+    const std::string parent = folderOf(folder);
+    if (!parent.empty() && parent != folder)
+        makeFolders(parent, mode);
+    if (::mkdir(folder.c_str(), static_cast<mode_t>(mode)) != 0 && !(errno == EEXIST && isDirectory(folder)))
+        throw IoError::fromErrno(errno == EEXIST ? ENOTDIR : errno, folder);
+}
+
 std::optional<ModuleFile> ModuleFile::open(const std::string& path, int& err)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -215,45 +232,6 @@ std::vector<std::string> volumeRoots()
 {
     std::ifstream mounts("/proc/self/mounts");
     return parseMountPoints(mounts);
-}
-
-std::vector<std::string> parseMountPoints(std::istream& mounts)
-{
-    std::vector<std::string> roots{std::string(1, separator)};
-    std::string device, mountPoint, type, rest;
-    while (mounts >> device >> mountPoint >> type && std::getline(mounts, rest)) {
-        // Kernel and virtual file systems are no volumes a user keeps modules on.
-        if (device.empty() || device[0] != separator || mountPoint == "/")
-            continue;
-        std::string decoded;
-        for (std::size_t i = 0; i < mountPoint.size(); ++i) {
-            if (mountPoint[i] == '\\' && i + 3 < mountPoint.size()) {
-                decoded += static_cast<char>(std::stoi(mountPoint.substr(i + 1, 3), nullptr, 8));
-                i += 3;
-            } else {
-                decoded += mountPoint[i];
-            }
-        }
-        bool known = false;
-        for (const auto& r : roots)
-            known = known || r == decoded;
-        if (!known)
-            roots.push_back(decoded);
-    }
-    return roots;
-}
-
-std::string joinPath(const std::string& folder, const std::string& name)
-{
-    if (!folder.empty() && folder.back() == separator)
-        return folder + name;
-    return folder + separator + name;
-}
-
-std::string lastComponent(const std::string& path)
-{
-    const auto cut = path.find_last_of(separator);
-    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 std::optional<LocalDate> localDate(std::int64_t secondsSinceEpoch)

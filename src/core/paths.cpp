@@ -1,7 +1,50 @@
 // Path rules that are text alone and ask the file system nothing.
 #include "core/fs.h"
 
+#include <istream>
+#include <string>
+#include <vector>
+
 namespace tandrel::fs {
+
+std::vector<std::string> parseMountPoints(std::istream& mounts)
+{
+    std::vector<std::string> roots{std::string(1, separator)};
+    std::string device, mountPoint, type, rest;
+    while (mounts >> device >> mountPoint >> type && std::getline(mounts, rest)) {
+        // Kernel and virtual file systems are no volumes a user keeps modules on.
+        if (device.empty() || device[0] != separator || mountPoint == "/")
+            continue;
+        std::string decoded;
+        for (std::size_t i = 0; i < mountPoint.size(); ++i) {
+            if (mountPoint[i] == '\\' && i + 3 < mountPoint.size()) {
+                decoded += static_cast<char>(std::stoi(mountPoint.substr(i + 1, 3), nullptr, 8));
+                i += 3;
+            } else {
+                decoded += mountPoint[i];
+            }
+        }
+        bool known = false;
+        for (const auto& r : roots)
+            known = known || r == decoded;
+        if (!known)
+            roots.push_back(decoded);
+    }
+    return roots;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && folder.back() == separator)
+        return folder + name;
+    return folder + separator + name;
+}
+
+std::string lastComponent(const std::string& path)
+{
+    const auto cut = path.find_last_of(separator);
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
 
 std::string folderOf(const std::string& path)
 {

@@ -51,11 +51,11 @@ private:
     bool eof_ = false;
 };
 
-// Writes a whole new file: the target is replaced only by commit(), and a writer
-// destroyed without it leaves the target as it was. Every failure is an IoError.
 // What ends every written line.
 inline constexpr std::string_view lineEnd = "\r\n";
 
+// Writes a whole new file: the target is replaced only by commit(), and a writer
+// destroyed without it leaves the target as it was. Every failure is an IoError.
 class TextFileWriter {
 public:
     // Fails at once for a read-only target, a missing folder or a locked file.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/cell_store.h"
-#include "core/differs.h"
+#include "core/grid_layout.h"
 
 #include <cstddef>
 #include <string>
@@ -10,6 +10,16 @@
 #include <vector>
 
 namespace tandrel {
+
+// A list's description is one line of at most this many characters.
+inline constexpr std::size_t maxDescriptionLength = 250;
+
+// Characters as the user counts them: a UTF-8 sequence is one, and in text that is not
+// UTF-8 every byte is one.
+std::size_t descriptionLength(std::string_view text);
+// Whether text can be a description: no line end, no Ctrl+Z, at most maxDescriptionLength
+// characters.
+bool fitsAsDescription(std::string_view text);
 
 // A reader keeps at most this many characters of an entry's version.
 inline constexpr std::size_t maxListedVersionLength = 255;

@@ -25,12 +25,12 @@ ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const
         if (file) {
             const auto version = readFileVersion(*file, userLanguage);
             if (version)
-                return {formatVersion(*version), ModuleText::Kind::version, {}, 0};
+                return {formatVersion(*version), ModuleText::Kind::version, ModuleText::Outcome::version, {}, 0};
             result.reason = version.reason;
             modified = file->status().modifiedSeconds;
         } else {
             result.openError = err;
-            result.reason = err == EISDIR ? "is a folder" : IoError::fromErrno(err, path).what();
+            result.reason = err == EISDIR ? "is a folder" : userMessage(err, path);
             // A file the user may not read still has a date in its folder entry, as a
             // readable one without a version does; a missing one or a folder has none.
             if (err != ENOENT && err != EISDIR) {
@@ -47,6 +47,13 @@ ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const
         result.text = unreadableMarker;
         result.kind = ModuleText::Kind::unreadable;
     }
+    // Without a date of its own a file that did not open has nothing to list.
+    if (result.openError == 0)
+        result.outcome = ModuleText::Outcome::noVersion;
+    else if (result.kind == ModuleText::Kind::date)
+        result.outcome = ModuleText::Outcome::readFailed;
+    else
+        result.outcome = ModuleText::Outcome::notOpenable;
     return result;
 }
 

@@ -64,7 +64,7 @@ TEST(Arguments, AnOptionOutsideItsVerbsOrMisspeltIsRefused)
 // The manual and the user's guide describe the same options as the help.
 TEST(Arguments, EveryVerbAndOptionIsDocumented)
 {
-    const std::string manual = sourceFile("data/tandrel-cli.1");
+    const std::string manual = sourceFile("data/tandrel-cli.1.in");
     ASSERT_FALSE(manual.empty());
     for (const VerbEntry& v : verbTable())
         EXPECT_NE(manual.find(".B tandrel-cli " + std::string(v.name)), std::string::npos) << v.name;

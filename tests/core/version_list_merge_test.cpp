@@ -145,7 +145,7 @@ TEST(VersionListMerge, ManyAppendedNamesAreFoundAgain)
     EXPECT_EQ(cells.cell(0, 5000), "m4999.dll");
 }
 
-TEST(VersionListMerge, EntriesAddedSoonEndAsThoughAddedAtOnce)
+TEST(VersionListMerge, ALoadEndsAsThoughEachEntryWereAddedAtOnce)
 {
     // Names that come back while earlier ones still wait: at once, a few entries on,
     // about the depth of the wait, and far on; new names among them, which the index
@@ -163,16 +163,20 @@ TEST(VersionListMerge, EntriesAddedSoonEndAsThoughAddedAtOnce)
         start.push_back({"a" + std::to_string(i * 3) + ".dll", "1", ""});
     start.push_back({"a0.dll", "dup", ""});
     CellStore atOnce = storeOf(start);
-    CellStore soon = storeOf(start);
+    CellStore loaded = storeOf(start);
     VersionListMerge byAdd(atOnce);
-    VersionListMerge bySoon(soon);
+    std::string list = "description\r\n";
     for (const auto& [name, version] : entries) {
         byAdd.add(name, version);
-        bySoon.addSoon(name, version);
+        list += FormatVersionListLine(name, version) + "\r\n";
     }
-    bySoon.flush();
+    test::TempFolder temp;
+    const std::string path = temp.path() + "/list.csv";
+    std::ofstream(path, std::ios::binary) << list;
+    // The load pipelines its lookups; the rows must come out as though it did not.
+    loadVersionList(loaded, path);
     ASSERT_GT(atOnce.rowCount(), 400);
-    EXPECT_EQ(rowsOf(soon), rowsOf(atOnce));
+    EXPECT_EQ(rowsOf(loaded), rowsOf(atOnce));
 }
 
 TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)

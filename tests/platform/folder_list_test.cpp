@@ -5,6 +5,7 @@
 #include "support/expect_error.h"
 #include "support/temp_folder.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -137,6 +138,30 @@ TEST_F(FolderListTest, EntriesAreSixteenPixelsHighAndIndentedOnScreen)
     const int childInk = firstInk(1);
     ASSERT_GE(rootInk, 0);
     EXPECT_EQ(childInk - rootInk, FolderList::indentPerLevel);
+}
+
+TEST_F(FolderListTest, TheFocusFramesTheCurrentEntry)
+{
+    list_.setDirectory(base_);
+    list_.resize(300, 400);
+    list_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+    QApplication::setActiveWindow(&list_);
+    // Dots in the text colour along the bottom edge of the current entry.
+    const auto framed = [&] {
+        const QImage shot = list_.viewport()->grab().toImage();
+        const QRect current = list_.visualItemRect(list_.currentItem());
+        const QRgb ink = list_.palette().color(QPalette::Text).rgb();
+        int dots = 0;
+        for (int x = current.left() + FolderList::indentPerLevel * 2; x < current.right(); ++x)
+            dots += shot.pixel(x, current.bottom()) == ink;
+        return dots > 10;
+    };
+    list_.clearFocus();
+    EXPECT_FALSE(framed());
+    list_.setFocus(Qt::MouseFocusReason); // a click's focus, which not every style shows
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list_.hasFocus(); }));
+    EXPECT_TRUE(framed());
 }
 
 TEST_F(FolderListTest, ChangedOnlyForAnotherFolder)

@@ -1,6 +1,7 @@
 #include "support/form_fixture.h"
 
 #include "core/fs.h"
+#include "platform/announce.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
 #include "platform/speed_button.h"
@@ -9,6 +10,7 @@
 #include "support/open_counter.h"
 #include "versionlist/info.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -506,6 +508,80 @@ TEST_F(VersionListWindow, ARebuiltModuleTurnsItsRowYellowAndDownScrollsToIt)
     if (!same.isEmpty()) {
         EXPECT_NE(shot.pixelColor(same.right() - 1, same.top() + 1), QColor(255, 255, 0));
     }
+}
+
+} // namespace
+} // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+TEST_F(VersionListWindow, TheKeysOpenTheDialogsAsSaveAndOpenDo)
+{
+    showWithoutScanning();
+    QApplication::setActiveWindow(form.get());
+    fill({"a.dll,1.0", "b.dll,2.0"});
+    const std::string saved = temp.path() + "/keyed.csv";
+    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, saved); });
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readAll(saved).substr(readAll(saved).find('\n') + 1), "a.dll,1.0\r\nb.dll,2.0\r\n");
+
+    const std::string list = temp.write("other.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\n");
+    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, list); });
+    QApplication::setActiveWindow(form.get()); // the closed dialog was the active one
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(form->Status->text(), " 1 difference");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0", "b.dll,2.0", "c.dll,3.0"});
+    std::vector<std::pair<QWidget*, std::string>> announced;
+    setAnnouncementObserver([&](QWidget* source, const QString& text) {
+        announced.emplace_back(source, text.toStdString());
+    });
+    form->loadVersionListFile(temp.write("list.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\nnew.dll,4.0\r\n"));
+    setAnnouncementObserver({});
+    ASSERT_EQ(form->Status->text(), " 3 differences");
+
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(form->DataGrid)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    const auto description = [&](int col, int row) {
+        return table->cellAt(row - 1, col)->text(QAccessible::Description).toStdString();
+    };
+    const struct {
+        int row;
+        const char* description;
+    } rows[] = {
+        {1, ""},
+        {2, "Differs from the list"},
+        {3, "Differs: missing from the list"},
+        {4, "Differs: missing from the folder"},
+    };
+    for (const auto& r : rows)
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(description(col, r.row), r.description) << r.row << "," << col;
+
+    const std::vector<std::pair<QWidget*, std::string>> countRead = {{form->Status, " 3 differences"}};
+    EXPECT_EQ(announced, countRead);
+
+    Compared = false; // as the next scan leaves it
+    EXPECT_EQ(description(0, 2), "");
+}
+
+TEST_F(VersionListWindow, EscapeStopsARunningScanOnly)
+{
+    showWithoutScanning();
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(AbortScan) << "no scan to stop";
+
+    const std::string folder = folderWithFiles("many", 40);
+    whenStatusShows(" Processed 10 files", [&] { QTest::keyClick(form.get(), Qt::Key_Escape); });
+    scan(folder);
+    EXPECT_EQ(form->Status->text(), " Scanning aborted");
 }
 
 } // namespace

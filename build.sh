@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what Tandrel needs on Debian, builds it, then starts it or runs every test.
 #   ./build.sh start   install what is missing, build, start Tandrel on the sample modules
-#   ./build.sh test    install what is missing, build, run every test, the sanitizer build, the fuzzer
+#   ./build.sh test    install what is missing, build, run every test, the sanitizer builds, the fuzzer
 #                      and the package build
 #   ./build.sh deb     install what is missing, build the Debian packages into build-deb/, lint them
 set -euo pipefail
@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 usage() {
     echo "usage: $0 start|test|deb" >&2
     echo "  start  install what is missing, build, start Tandrel on the sample modules" >&2
-    echo "  test   the same set-up, then every test, the sanitizer build, the fuzzer and deb" >&2
+    echo "  test   the same set-up, then every test, the sanitizer builds, the fuzzer and deb" >&2
     echo "  deb    the Debian packages tandrel and tandrel-cli in build-deb/, checked by lintian" >&2
     exit 2
 }
@@ -18,7 +18,7 @@ usage() {
 # What the build needs; the sanitizer and fuzz builds of `test` add clang and its runtimes.
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core nlohmann-json3-dev libssl-dev)
-test_packages=(clang libclang-rt-14-dev libfuse3-dev fuse3 hyperfine)
+test_packages=(clang clang-format libclang-rt-14-dev libfuse3-dev fuse3 hyperfine)
 # The package build: debian/control's Build-Depends and the tools that build and check a package.
 deb_packages=(debhelper dpkg-dev fakeroot lintian cmake ninja-build qt6-base-dev libgl-dev nlohmann-json3-dev libssl-dev)
 
@@ -67,6 +67,7 @@ test)
     cmake --build build -j "$(nproc)"
     (cd build && ctest --output-on-failure -j "$(nproc)")
     bash .ci/sanitize
+    bash .ci/tsan
     bash .ci/fuzz
     build_deb
     ;;

@@ -101,7 +101,7 @@ std::string base64(std::string_view bytes)
     if (i < bytes.size()) {
         std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
         if (i + 1 < bytes.size())
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+            v |= std::uint32_t {static_cast<unsigned char>(bytes[i + 1])} << 8;
         out += digits[v >> 18];
         out += digits[(v >> 12) & 63];
         out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';

@@ -136,7 +136,7 @@ std::string TForm1::recentFolderAt(int index) const
 void TForm1::recordFolder(const std::string& folder)
 {
     std::vector<std::string> entries;
-    entries.reserve(History->count());
+    entries.reserve(static_cast<std::size_t>(History->count()));
     for (int i = 0; i < History->count(); ++i)
         entries.push_back(recentFolderAt(i));
     const RecentFolderUpdate update =

@@ -12,7 +12,6 @@ namespace tandrel {
 namespace {
 
 using test::CliOutcome;
-using test::readWhole;
 using test::runCli;
 using test::shellWord;
 
@@ -54,7 +53,7 @@ TEST_F(ScanCommand, WritesTheListAsSaveDoesToStandardOutputOrAFile)
                                     "LC_ALL=en_US.UTF-8 TZ=UTC");
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "");
-    EXPECT_EQ(readWhole(target), printed.out);
+    EXPECT_EQ(out_.read("list.csv"), printed.out);
 }
 
 TEST_F(ScanCommand, DefaultsToTheCurrentFolderAndTakesAMask)
@@ -82,7 +81,7 @@ TEST_F(ScanCommand, ErrorsLeaveTheTargetAsItWas)
     const CliOutcome noFolder = runCli("scan -o " + shellWord(target) + " " + shellWord(missing));
     EXPECT_EQ(noFolder.status, 2);
     EXPECT_EQ(noFolder.err, "tandrel-cli: " + missing + ": File not found\n");
-    EXPECT_EQ(readWhole(target), "old contents");
+    EXPECT_EQ(out_.read("list.csv"), "old contents");
 
     const std::string nowhere = out_.path() + "/no/such/list.csv";
     const CliOutcome noTarget = runCli("scan -o " + shellWord(nowhere) + " " + shellWord(folder_.path()));
@@ -133,7 +132,7 @@ TEST(ScanPlantedNames, NoNameForgesAnotherRowAndEachIsReported)
               "tandrel-cli: zz\\rkernel.dll,4.0.1500.1\\r.dll: written as "
               "zz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1, which shows as a difference\n"
               "tandrel-cli: zz\\032.dll: written as zz/032.dll,4.0.1500.1, which shows as a difference\n");
-    EXPECT_EQ(runCli("scan " + shellWord(folder.path())).out, readWhole(list));
+    EXPECT_EQ(runCli("scan " + shellWord(folder.path())).out, out.read("list.csv"));
 
     folder.write("kernel.dll", planted); // the real module changes
     const CliOutcome compare = runCli("compare " + shellWord(folder.path()) + " " + shellWord(list));

@@ -2,13 +2,12 @@
 #include "core/fs.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
+#include "support/expect_error.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace tandrel {
 namespace {
@@ -21,9 +20,9 @@ const Row titles{" File Name", " Version", " Old Version"};
 CellStore storeOf(const Rows& rows)
 {
     CellStore cells(3, static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < 3; ++c)
-            cells.setCell(c, r, rows[r][c]);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < 3; ++c)
+            cells.setCell(static_cast<int>(c), static_cast<int>(r), rows[r][c]);
     return cells;
 }
 
@@ -110,12 +109,7 @@ TEST(VersionListMerge, AFailedOpenLeavesTheGridCleanedUp)
 {
     CellStore cells = storeOf({titles, {"a.dll", "1.0", "1.0"}, {"x.dll", "", "2"}});
     test::TempFolder temp;
-    try {
-        loadVersionList(cells, temp.path() + "/none.csv");
-        FAIL();
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
+    EXPECT_IO_ERROR(loadVersionList(cells, temp.path() + "/none.csv"), ENOENT, "File not found");
     EXPECT_EQ(rowsOf(cells), (Rows{titles, {"a.dll", "1.0", ""}}));
 }
 
@@ -171,8 +165,7 @@ TEST(VersionListMerge, ALoadEndsAsThoughEachEntryWereAddedAtOnce)
         list += FormatVersionListLine(name, version) + "\r\n";
     }
     test::TempFolder temp;
-    const std::string path = temp.path() + "/list.csv";
-    std::ofstream(path, std::ios::binary) << list;
+    const std::string path = temp.write("list.csv", list);
     // The load pipelines its lookups; the rows must come out as though it did not.
     loadVersionList(loaded, path);
     ASSERT_GT(atOnce.rowCount(), 400);
@@ -186,10 +179,7 @@ TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)
     // After a comparison: the appended row is written with a lone comma, Old Version never.
     CellStore cells = storeOf({titles, {"a.dll", "1.0", "0.9"}, {"b.dll", "2.0", ""}, {"only.dll", "", "3"}});
     saveVersionList(cells, path, "before the update");
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str(), "before the update\r\na.dll,1.0\r\nb.dll,2.0\r\nonly.dll,\r\n");
+    EXPECT_EQ(temp.read("list.csv"), "before the update\r\na.dll,1.0\r\nb.dll,2.0\r\nonly.dll,\r\n");
 
     CellStore rescan = storeOf(scanned);
     saveVersionList(rescan, path, "");
@@ -218,10 +208,7 @@ TEST(VersionListSave, NoNameAddsRemovesOrChangesAnotherRow)
     };
     CellStore cells = storeOf(planted);
     EXPECT_EQ(saveVersionList(cells, path, "d\x1a"), (std::vector<int>{3, 4, 5, 6}));
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str(),
+    EXPECT_EQ(temp.read("list.csv"),
               "d \r\na.dll,1.0\r\nkernel.dll,4.0.1000.1\r\nkernel.dll/040,4.0.1500.1\r\n"
               "zz/015kernel.dll,4.0.1500.1/015.dll,1.0\r\nzz/032.dll,1.0\r\nzz/032/015z,1/0152\r\n");
 

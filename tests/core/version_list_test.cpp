@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "core/version_list.h"
+#include "support/expect_error.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -85,12 +86,7 @@ TEST(VersionListFile, TheFirstLineIsTheDescription)
     EXPECT_EQ(ReadFirstLine(temp.write("b.csv", "")), "");
     EXPECT_EQ(ReadFirstLine(temp.write("c.csv", "one\ntwo\n")), "one\ntwo\n");
     EXPECT_EQ(ReadFirstLine(temp.write("d.csv", "de\x1ascription\r\n")), "de");
-    try {
-        ReadFirstLine(temp.path() + "/none.csv");
-        FAIL();
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
+    EXPECT_IO_ERROR(ReadFirstLine(temp.path() + "/none.csv"), ENOENT, "File not found");
 }
 
 } // namespace

@@ -16,19 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace tandrel {
 namespace {
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // Accepts the file dialog with the name it proposes once it is on the screen; returns that name.
 std::shared_ptr<std::string> acceptProposalWhenShown()
@@ -73,7 +63,7 @@ protected:
         const auto proposed = acceptProposalWhenShown();
         form->SaveBtnClick(form->SaveBtn);
         EXPECT_EQ(*proposed, expectedName);
-        EXPECT_EQ(readAll(lists + "/" + expectedName), "\r\na.dll,1.0\r\n");
+        EXPECT_EQ(temp.read("home/Documents/Tandrel/" + expectedName), "\r\na.dll,1.0\r\n");
     }
 
     Tinfo infoWindow;
@@ -98,7 +88,7 @@ TEST_F(InstalledPlaces, ListsGoToDocumentsAndSettingsToTheConfigFolderBothMadeWh
     form->setOuterBounds(QRect(30, 40, 600, 300));
     ASSERT_TRUE(form->close());
     EXPECT_TRUE(errors.empty());
-    EXPECT_NE(readAll(settingsFile).find("[Window]\nTop=40\nLeft=30\nWidth=600\nHeight=300\n"),
+    EXPECT_NE(temp.read("home/.config/tandrel/tandrel.INI").find("[Window]\nTop=40\nLeft=30\nWidth=600\nHeight=300\n"),
               std::string::npos);
     EXPECT_FALSE(fs::status(temp.path() + "/usr/bin/tandrel.INI"));
 

@@ -359,8 +359,8 @@ PeImage buildPe(const PeOptions& o)
 
     auto section = [&](int index, const char* name, std::uint32_t rva, std::uint32_t virtualSize,
                        std::uint32_t raw, std::uint32_t rawAt, std::uint32_t flags) {
-        const std::size_t s = image.sectionTable + 40 * index;
-        for (int i = 0; name[i] && i < 8; ++i)
+        const std::size_t s = image.sectionTable + 40 * static_cast<std::size_t>(index);
+        for (std::size_t i = 0; name[i] && i < 8; ++i)
             b[s + i] = static_cast<std::uint8_t>(name[i]);
         put32(b, s + 8, virtualSize);
         put32(b, s + 12, rva);

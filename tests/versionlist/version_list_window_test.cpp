@@ -27,21 +27,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace tandrel {
 namespace {
 
 using Rows = std::vector<std::string>;
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // Runs action on the file dialog once it is on the screen, from inside its modal loop.
 void whenDialogShows(std::function<void(QFileDialog*)> action)
@@ -258,7 +248,7 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
               Tinfo::frameFlags);
     EXPECT_EQ(bounds, QRect(301, 87, 429, 68));
     EXPECT_FALSE(infoWindow.isVisible());
-    EXPECT_EQ(readAll(target), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
+    EXPECT_EQ(temp.read("out.csv"), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
     EXPECT_TRUE(errors.empty());
 }
 
@@ -268,7 +258,7 @@ TEST_F(VersionListWindow, SaveKeepsATypedNameWithoutExtensionAndCancelWritesNoth
     fill({"a.dll,1.0"});
     whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/plain"); });
     form->SaveBtnClick(form->SaveBtn);
-    EXPECT_EQ(readAll(temp.path() + "/plain"), "\r\na.dll,1.0\r\n");
+    EXPECT_EQ(temp.read("plain"), "\r\na.dll,1.0\r\n");
     EXPECT_FALSE(fs::status(temp.path() + "/plain.csv"));
 
     whenDialogShows([&](QFileDialog* dialog) {
@@ -297,7 +287,7 @@ TEST_F(VersionListWindow, PlantedNamesAreWrittenChangedAndReportedAndThePasteRef
         typeAndAccept(dialog, target);
     });
     QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
-    EXPECT_EQ(readAll(target),
+    EXPECT_EQ(temp.read("out.csv"),
               "before\r\nkernel.dll,4.0.1000.1\r\nzz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1\r\n"
               "zz/032.dll,1.0\r\n");
     ASSERT_EQ(errors.size(), 1u);
@@ -330,7 +320,7 @@ TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
     QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
     ::close(fd);
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(readAll(old), "old\r\n");
+    EXPECT_EQ(temp.read("old.csv"), "old\r\n");
 }
 
 TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)
@@ -524,7 +514,8 @@ TEST_F(VersionListWindow, TheKeysOpenTheDialogsAsSaveAndOpenDo)
     const std::string saved = temp.path() + "/keyed.csv";
     whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, saved); });
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(readAll(saved).substr(readAll(saved).find('\n') + 1), "a.dll,1.0\r\nb.dll,2.0\r\n");
+    const std::string bytes = temp.read("keyed.csv");
+    EXPECT_EQ(bytes.substr(bytes.find('\n') + 1), "a.dll,1.0\r\nb.dll,2.0\r\n");
 
     const std::string list = temp.write("other.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\n");
     whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, list); });

@@ -1,6 +1,7 @@
 #include "cli/verbs.h"
 
 #include "cli/escape.h"
+#include "cli/module_json.h"
 #include "core/cell_store.h"
 #include "core/differs.h"
 #include "core/error.h"
@@ -23,8 +24,6 @@ namespace tandrel::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 using TextKind = ModuleText::Kind;
 using Outcome = ModuleText::Outcome;
 
@@ -36,14 +35,6 @@ const char* kindName(TextKind kind)
     case TextKind::unreadable: break;
     }
     return "unreadable";
-}
-
-// A text as JSON keeps every byte: see the help on "_base64".
-void putText(Json& object, const std::string& key, std::string_view bytes)
-{
-    object[key] = utf8ForDisplay(bytes);
-    if (!isValidUtf8(bytes))
-        object[key + "_base64"] = base64(bytes);
 }
 
 void putModule(Json& object, const ModuleText& module)

@@ -1,5 +1,7 @@
 #include "versionlist/info.h"
 
+#include "platform/window_frame.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QSignalBlocker>
@@ -93,25 +95,10 @@ Tinfo::Tinfo(QWidget* parent) : QWidget(parent, frameFlags)
     setAttribute(Qt::WA_ShowWithoutActivating);
     Memo = new DescriptionMemo(this);
     Memo->setAccessibleName("Description");
-    // The designed outer bounds; without a window manager the frame is nil.
-    move(301, 87);
-    resize(429, 68);
-    pendingOuterSize_ = size();
+    // The designed outer bounds: the frame comes out of the size once the window manager
+    // has framed the window; later showings keep the inner size.
+    setOuterBounds(*this, QRect(301, 87, 429, 68));
     Memo->setGeometry(rect()); // a hidden window has its resize event only when shown
-}
-
-bool Tinfo::event(QEvent* event)
-{
-    // The frame is known only once the window manager has framed the window: take it
-    // out of the designed size then, once; later showings keep the inner size.
-    if (pendingOuterSize_.isValid() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        && frameGeometry().size() != geometry().size()) {
-        const QSize frame = frameGeometry().size() - geometry().size();
-        const QSize wanted = pendingOuterSize_;
-        pendingOuterSize_ = QSize();
-        resize(wanted - frame);
-    }
-    return QWidget::event(event);
 }
 
 void Tinfo::resizeEvent(QResizeEvent* event)

@@ -42,11 +42,7 @@ public:
     DescriptionMemo* Memo = nullptr;
 
 protected:
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QSize pendingOuterSize_;
 };
 
 extern Tinfo* info;

@@ -7,6 +7,7 @@
 #include "platform/error_report.h"
 #include "platform/file_list.h"
 #include "platform/string_grid.h"
+#include "versionlist/list_dialogs.h"
 #include "versionlist/info.h"
 
 #include <QFileDialog>
@@ -15,16 +16,17 @@ namespace tandrel {
 
 void TForm1::SaveBtnClick(QObject*)
 {
+    const std::string& folder = versionLists().folder();
     if (places_.mode == PlacesMode::installed) {
         // Made when first needed; when it cannot be, the dialog still lets the user save elsewhere.
         try {
-            fs::makeFolders(dialogFolder_);
+            fs::makeFolders(folder);
         } catch (const IoError&) {
         }
     }
-    QFileDialog* dialog = saveDialog();
-    dialog->setDirectory(QString::fromUtf8(dialogFolder_));
-    dialog->selectFile(QString::fromUtf8(proposeSaveName(FileListBox->directory(), dialogFolder_)));
+    QFileDialog* dialog = versionLists().saveDialog();
+    dialog->setDirectory(QString::fromUtf8(folder));
+    dialog->selectFile(QString::fromUtf8(proposeSaveName(FileListBox->directory(), folder)));
     info->Memo->setReadOnly(false);
     info->setWindowTitle("info (type in 1 line descriptive info for file)");
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())

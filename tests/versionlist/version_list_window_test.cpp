@@ -9,6 +9,7 @@
 #include "support/module_builder.h"
 #include "support/open_counter.h"
 #include "versionlist/info.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -46,7 +47,7 @@ void whenDialogShows(std::function<void(QFileDialog*)> action)
             }
         }
         if (auto again = weak.lock())
-            QTimer::singleShot(10, *again);
+            QTimer::singleShot(10, [again] { (*again)(); }); // keeps the poll alive until it has run
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
 }
@@ -533,7 +534,7 @@ TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
     setAnnouncementObserver([&](QWidget* source, const QString& text) {
         announced.emplace_back(source, text.toStdString());
     });
-    form->loadVersionListFile(temp.write("list.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\nnew.dll,4.0\r\n"));
+    form->versionLists().load(temp.write("list.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\nnew.dll,4.0\r\n"));
     setAnnouncementObserver({});
     ASSERT_EQ(form->Status->text(), " 3 differences");
 

@@ -3,6 +3,7 @@
 #include "platform/window_frame.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -69,10 +70,15 @@ void DescriptionMemo::keyPressEvent(QKeyEvent* event)
 
 void DescriptionMemo::insertFromMimeData(const QMimeData* source)
 {
+    // A Ctrl+Z would end the saved list's text; a CR ends a line there, as here.
+    QString text = source->text();
+    text.remove(QChar(0x1A));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
     // Trimmed once the paste is in: inside its edit block the document takes no other edit.
     const int start = textCursor().selectionStart();
     pasting_ = true;
-    QPlainTextEdit::insertFromMimeData(source);
+    insertPlainText(text);
     pasting_ = false;
     enforceMaxLength(start, textCursor().position() - start);
 }

@@ -4,6 +4,7 @@
 #include "core/fs.h"
 #include "core/save_name.h"
 #include "core/version_list.h"
+#include "platform/error_report.h"
 #include "platform/file_list.h"
 #include "platform/string_grid.h"
 #include "versionlist/list_dialogs.h"
@@ -31,7 +32,22 @@ void TForm1::SaveBtnClick(QObject*)
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     // During a scan this is the grid as it stands: rows yet to come are a lone comma.
-    saveVersionList(DataGrid->cells(), dialog->selectedFiles().first().toStdString(), info->Memo->firstLine());
+    const CellStore& cells = DataGrid->cells();
+    const std::vector<int> changed =
+        saveVersionList(cells, dialog->selectedFiles().first().toStdString(), info->Memo->firstLine());
+    if (changed.empty())
+        return;
+    // Saved, but the user must know which rows will not compare equal.
+    constexpr std::size_t named = 10;
+    std::string message = "The list is saved, but " + std::to_string(changed.size())
+        + (changed.size() == 1 ? " name holds" : " names hold")
+        + " a line end or a blank at an end, written as '/' and its octal code; such a row "
+          "shows as a difference on the next compare:";
+    for (std::size_t i = 0; i < changed.size() && i < named; ++i)
+        message += (i ? ", " : " ") + listField(cells.cell(fileNameColumn, changed[i]));
+    if (changed.size() > named)
+        message += " and " + std::to_string(changed.size() - named) + " more";
+    reportError(message);
 }
 
 } // namespace tandrel

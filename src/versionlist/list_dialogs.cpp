@@ -137,8 +137,24 @@ QFileDialog* VersionListDialogs::openDialog()
             openDialogCurrent_ = path.toStdString();
             guarded([this] { form_.OpenDialogSelectionChange(form_.OpenDialog); });
         });
+        if (!lastOpened_.empty())
+            form_.OpenDialog->selectFile(QString::fromUtf8(lastOpened_));
     }
     return form_.OpenDialog;
+}
+
+std::optional<std::string> VersionListDialogs::runOpenDialog()
+{
+    QFileDialog* dialog = openDialog();
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        lastOpened_ = dialog->selectedFiles().first().toStdString();
+        dialog->selectFile(QString::fromUtf8(lastOpened_));
+        return lastOpened_;
+    }
+    // The folder the user moved to, its history and the typed name go with this dialog; the
+    // next run makes one as the last choice left it.
+    delete std::exchange(form_.OpenDialog, nullptr);
+    return std::nullopt;
 }
 
 QFileDialog* VersionListDialogs::saveDialog()

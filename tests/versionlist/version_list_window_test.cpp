@@ -431,6 +431,34 @@ TEST_F(VersionListWindow, CancellingTheOpenDialogChangesNothing)
     EXPECT_FALSE(infoWindow.isVisible());
 }
 
+TEST_F(VersionListWindow, ACancelledOpenIsForgottenAndTheLastChoiceIsOfferedAgain)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    const std::string start = form->versionLists().folder();
+    const std::string lists = temp.makeFolder("lists");
+    const std::string elsewhere = temp.makeFolder("elsewhere");
+    std::vector<std::pair<std::string, std::string>> offered; // folder, name box
+    const auto moveTypeAndCancel = [&] {
+        whenDialogShows([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            offered.emplace_back(dialog->directory().absolutePath().toStdString(), name->text().toStdString());
+            dialog->setDirectory(QString::fromStdString(elsewhere));
+            name->setText("typed.csv");
+            dialog->reject();
+        });
+        form->OpenBtnClick(form->OpenBtn);
+    };
+    moveTypeAndCancel();
+    moveTypeAndCancel();
+    load(temp.write("lists/one.csv", "d\r\na.dll,1.0\r\n"));
+    moveTypeAndCancel();
+    moveTypeAndCancel();
+    using Offer = std::pair<std::string, std::string>;
+    EXPECT_EQ(offered, (std::vector<Offer>{{start, ""}, {start, ""}, {lists, "one.csv"}, {lists, "one.csv"}}));
+    EXPECT_EQ(form->Status->text(), " No differences");
+}
+
 TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)
 {
     showWithoutScanning();

@@ -8,6 +8,8 @@
 #include "versionlist/info.h"
 
 #include <QAbstractFileIconProvider>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -98,6 +100,15 @@ std::string existingFolderAtOrAbove(std::string folder)
     return folder;
 }
 
+// A name accepted with Enter while its completion showed leaves the completer's popup up,
+// holding the pointer: the next click anywhere would only close it.
+void hideCompleterPopups(QWidget& dialog)
+{
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (completer->popup()->isVisible())
+            completer->popup()->hide();
+}
+
 } // namespace
 
 VersionListDialogs::VersionListDialogs(TForm1& form)
@@ -125,7 +136,11 @@ QFileDialog* VersionListDialogs::makeDialog(int acceptMode)
     dialog->setDefaultSuffix(QString());
     TForm1& form = form_;
     new DialogWatcher(
-        dialog, [&form] { form.DialogShow(&form); }, [&form] { form.DialogClose(&form); });
+        dialog, [&form] { form.DialogShow(&form); },
+        [&form, dialog] {
+            hideCompleterPopups(*dialog);
+            form.DialogClose(&form);
+        });
     return dialog;
 }
 

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
@@ -457,6 +458,27 @@ TEST_F(VersionListWindow, ACancelledOpenIsForgottenAndTheLastChoiceIsOfferedAgai
     using Offer = std::pair<std::string, std::string>;
     EXPECT_EQ(offered, (std::vector<Offer>{{start, ""}, {start, ""}, {lists, "one.csv"}, {lists, "one.csv"}}));
     EXPECT_EQ(form->Status->text(), " No differences");
+}
+
+TEST_F(VersionListWindow, NothingOfADialogStaysOnTheScreenAfterIt)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    const std::string list = temp.write("Mods00.csv", "d\r\na.dll,1.0\r\n");
+    // As when Enter takes a name while its completion shows.
+    const auto acceptWithCompletionShown = [&](QFileDialog* dialog) {
+        QWidget* popup = dialog->findChild<QLineEdit*>("fileNameEdit")->completer()->popup();
+        popup->show();
+        ASSERT_TRUE(popup->isVisible());
+        typeAndAccept(dialog, list);
+    };
+    whenDialogShows(acceptWithCompletionShown);
+    form->OpenBtnClick(form->OpenBtn);
+    ASSERT_EQ(form->Status->text(), " No differences");
+    whenDialogShows(acceptWithCompletionShown);
+    form->SaveBtnClick(form->SaveBtn);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible() && window != form.get()) << window->metaObject()->className();
 }
 
 TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)

@@ -109,6 +109,15 @@ void hideCompleterPopups(QWidget& dialog)
             completer->popup()->hide();
 }
 
+// In the description window, when path is a file.
+void showFirstLineOf(const std::string& path)
+{
+    const auto entry = fs::status(path);
+    if (path.empty() || !entry || !entry->isRegular)
+        return;
+    info->Memo->setFirstLine(ReadFirstLine(path));
+}
+
 } // namespace
 
 VersionListDialogs::VersionListDialogs(TForm1& form)
@@ -193,6 +202,9 @@ void TForm1::DialogShow(QObject*)
     // Mapped before the dialog, the window would go under it once the window manager has
     // framed the dialog.
     new InfoInFront(dialog->windowHandle());
+    // The file offered again is selected before the dialog shows, so no change reports it.
+    if (dialog == OpenDialog && !OpenDialog->selectedFiles().isEmpty())
+        showFirstLineOf(OpenDialog->selectedFiles().first().toStdString());
 }
 
 void TForm1::DialogClose(QObject*)
@@ -211,11 +223,7 @@ void TForm1::DialogClose(QObject*)
 
 void TForm1::OpenDialogSelectionChange(QObject*)
 {
-    const std::string path = versionLists().openDialogCurrent();
-    const auto entry = fs::status(path);
-    if (path.empty() || !entry || !entry->isRegular)
-        return;
-    info->Memo->setFirstLine(ReadFirstLine(path));
+    showFirstLineOf(versionLists().openDialogCurrent());
 }
 
 } // namespace tandrel

@@ -481,6 +481,23 @@ TEST_F(VersionListWindow, NothingOfADialogStaysOnTheScreenAfterIt)
         EXPECT_FALSE(window->isVisible() && window != form.get()) << window->metaObject()->className();
 }
 
+TEST_F(VersionListWindow, TheFileOfferedAgainShowsItsFirstLineAsTheDialogOpens)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    load(temp.write("monday.csv", "Saved on Monday\r\na.dll,1.0\r\n"));
+    std::string shown;
+    bool inFront = false;
+    whenDialogShows([&](QFileDialog* dialog) {
+        shown = infoWindow.Memo->toPlainText().toStdString();
+        inFront = infoWindow.isVisible() && infoWindow.parentWidget() == dialog;
+        dialog->reject();
+    });
+    form->OpenBtnClick(form->OpenBtn);
+    EXPECT_EQ(shown, "Saved on Monday");
+    EXPECT_TRUE(inFront);
+}
+
 TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)
 {
     showWithoutScanning();

@@ -25,7 +25,7 @@ const std::vector<Option>& options()
          [](Arguments& a, std::string&& v) { a.mask = std::move(v); }},
         {verbBit(Verb::scan), 'd', "description", "TEXT",
          "the list's first line, one line of at most " + std::to_string(maxDescriptionLength)
-             + "\ncharacters (default: empty)",
+             + "\ncharacters without Ctrl+Z (default: empty)",
          [](Arguments& a, std::string&& v) { a.description = std::move(v); }},
         {verbBit(Verb::scan), 'o', "output", "FILE",
          "write the list to FILE, replacing it only once the\nwhole list is written (default: standard "
@@ -37,14 +37,19 @@ const std::vector<Option>& options()
          [](Arguments& a, std::string&&) { a.json = true; }},
         {verbBit(Verb::compare), 0, "json", "", "print one JSON document on standard output",
          [](Arguments& a, std::string&&) { a.json = true; }},
+        {verbBit(Verb::details), 0, "json", "", "print one JSON document on standard output",
+         [](Arguments& a, std::string&&) { a.json = true; }},
+        {verbBit(Verb::details), 0, "hash", "", "add the SHA-256 of each whole file",
+         [](Arguments& a, std::string&&) { a.hash = true; }},
     };
     return table;
 }
 
-constexpr std::array<VerbEntry, 3> verbs = {{
+constexpr std::array<VerbEntry, 4> verbs = {{
     {Verb::version, "version", "PATH...", "print the version text of each file"},
     {Verb::scan, "scan", "[FOLDER]", "write the version list of a folder"},
     {Verb::compare, "compare", "FOLDER LIST", "compare a folder with a version list"},
+    {Verb::details, "details", "FILE...", "print what each module says of itself"},
 }};
 
 constexpr const char* toolIntro =
@@ -63,7 +68,8 @@ constexpr const char* versionIntro =
     "else the date of the file's last change in the short date format of the locale.\n"
     "Bytes of a path that could break the line or reach the terminal as a control are\n"
     "written escaped: \\\\, \\n, \\t, \\r, \\a, \\b, \\f, \\v, and \\ooo (octal) for other\n"
-    "control bytes and for bytes that are not UTF-8.\n";
+    "control bytes, for the bidirectional controls (U+202E ...) and for bytes that\n"
+    "are not UTF-8.\n";
 
 constexpr const char* versionOutro =
     "A path that cannot be opened, a folder, and a module that cannot be read (its\n"
@@ -74,7 +80,10 @@ constexpr const char* scanIntro =
     "window's Save writes it after scanning that folder: the description line, then\n"
     "one line NAME,VERSION per matching file in the window's order, names in lower\n"
     "case, every line ended by CR LF. Names are written as they are: the list file\n"
-    "keeps their bytes.\n";
+    "keeps their bytes, but for a CR or Ctrl+Z, which would end the line, and a blank\n"
+    "or control at either end, which reading would trim. Each of those is written as\n"
+    "'/' and its octal code, so that the row shows as a difference on the next\n"
+    "compare; standard error names every row written so.\n";
 
 constexpr const char* scanOutro =
     "JSON: {\"folder\", \"mask\", \"description\", \"rows\": [{\"name\", \"version\",\n"
@@ -104,6 +113,26 @@ constexpr const char* compareOutro =
     "come with a \"_base64\" member as for scan.\n"
     "\n"
     "Exit status: 0 for no differences, 1 for differences, 2 on an error.\n";
+
+constexpr const char* detailsIntro =
+    "Prints what each FILE says of itself, read from one open of it: the version the\n"
+    "Version column shows, the format and machine (PE32 i386, PE32+ AMD64, ARM64, ARM;\n"
+    "NE 16-bit; LE VxD), a PE module's time stamp and whether it carries a signature\n"
+    "(a certificate table), the fixed file information (product version, flags, file\n"
+    "OS and type) and the strings of the language its translation table names first\n"
+    "(CompanyName, FileDescription, FileVersion, ProductName, ProductVersion,\n"
+    "OriginalFilename, InternalName, LegalCopyright). Text output is one block of\n"
+    "aligned \"Name: value\" lines a file, escaped as by 'tandrel-cli version'.\n";
+
+constexpr const char* detailsOutro =
+    "JSON: {\"files\": [{\"path\", \"version\", \"kind\", \"reason\", \"format\",\n"
+    "\"machine\", \"time_stamp\", \"signed\", \"product_version\", \"flags\", \"file_os\",\n"
+    "\"file_type\", \"language\", \"code_page\", \"strings\": {NAME: TEXT},\n"
+    "\"file_version_differs\", \"sha256\"}]}; members a module does not have are left\n"
+    "out, and \"details_reason\" or \"strings_reason\" says why. time_stamp counts\n"
+    "seconds since 1970 (UTC), as the linker wrote it.\n"
+    "\n"
+    "Exit status: 0, or 2 when a file cannot be opened or read.\n";
 
 const VerbEntry* verbNamed(std::string_view name)
 {
@@ -245,6 +274,7 @@ std::string helpText(Verb verb)
     case Verb::version: intro = versionIntro, outro = versionOutro; break;
     case Verb::scan: intro = scanIntro, outro = scanOutro; break;
     case Verb::compare: intro = compareIntro, outro = compareOutro; break;
+    case Verb::details: intro = detailsIntro, outro = detailsOutro; break;
     case Verb::none: break;
     }
     return usageLine(verb) + '\n' + intro + '\n' + optionLines(verb) + '\n' + outro;
@@ -305,6 +335,10 @@ Arguments parseArguments(int argc, const char* const* argv)
     case Verb::compare:
         if (a.operands.size() != 2)
             throw UsageError(verb, "a folder and a list are needed");
+        break;
+    case Verb::details:
+        if (a.operands.empty())
+            throw UsageError(verb, "no file given");
         break;
     case Verb::none: break;
     }

@@ -1,6 +1,7 @@
 #include "cli/verbs.h"
 
 #include "cli/escape.h"
+#include "cli/module_json.h"
 #include "core/cell_store.h"
 #include "core/differs.h"
 #include "core/error.h"
@@ -23,8 +24,6 @@ namespace tandrel::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 using TextKind = ModuleText::Kind;
 using Outcome = ModuleText::Outcome;
 
@@ -36,14 +35,6 @@ const char* kindName(TextKind kind)
     case TextKind::unreadable: break;
     }
     return "unreadable";
-}
-
-// A text as JSON keeps every byte: see the help on "_base64".
-void putText(Json& object, const std::string& key, std::string_view bytes)
-{
-    object[key] = utf8ForDisplay(bytes);
-    if (!isValidUtf8(bytes))
-        object[key + "_base64"] = base64(bytes);
 }
 
 void putModule(Json& object, const ModuleText& module)
@@ -166,6 +157,13 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
             text.append(line).append(lineEnd);
         });
         out.write(text);
+    }
+    for (const int row : rowsWrittenChanged(cells)) {
+        const std::string& name = cells.cell(fileNameColumn, row);
+        reportError(
+            escapeField(name) + ": written as "
+            + escapeField(FormatVersionListLine(listField(name), listField(cells.cell(versionColumn, row))))
+            + ", which shows as a difference");
     }
     return scan.readFailed ? 2 : 0;
 }

@@ -1,6 +1,7 @@
 #include "core/folder_reading.h"
 
 #include "core/file_enumerator.h"
+#include "core/file_hash.h"
 #include "core/fs.h"
 #include "core/language_id.h"
 
@@ -15,12 +16,24 @@ FolderListing listFolderModules(const std::string& folder, std::string_view mask
 
 ScannedModule readScannedModule(const std::string& path, const ModuleReadSettings& settings)
 {
-    return {moduleText(path, settings.language, settings.formatDate)};
+    const ModuleExtras& extras = settings.extras;
+    if (!extras.details && !extras.hash)
+        return {moduleText(path, settings.language, settings.formatDate), {}, {}};
+    ScannedModule result;
+    result.text = moduleText(path, settings.formatDate, [&](const fs::ModuleFile& file) {
+        if (extras.hash)
+            result.sha256 = fileSha256(file);
+        if (!extras.details)
+            return readFileVersion(file, settings.language);
+        result.details = readFileDetails(file, settings.language);
+        return result.details->version;
+    });
+    return result;
 }
 
 FolderReading::FolderReading(FolderListing listing, DateFormatter formatDate, ModuleReader read,
-                             ReadAheadLimits limits)
-    : listing_(std::move(listing)), settings_{userLanguageId(), std::move(formatDate)},
+                             ReadAheadLimits limits, ModuleExtras extras)
+    : listing_(std::move(listing)), settings_{userLanguageId(), std::move(formatDate), extras},
       read_(std::move(read)), limits_(limits)
 {
     startAt(0);

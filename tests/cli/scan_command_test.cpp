@@ -145,7 +145,7 @@ TEST(ScanUsage, HelpForTheToolAndEachVerbAndTheVersion)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.rfind(std::string("Usage: tandrel-cli ") + verb, 0), 0u) << r.out;
     }
-    EXPECT_NE(runCli("-h").out.find("compare FOLDER LIST"), std::string::npos);
+    EXPECT_NE(runCli("-h").out.find("compare FOLDER|LIST LIST"), std::string::npos);
     const CliOutcome version = runCli("--version");
     EXPECT_EQ(version.out, "Tandrel 1.10\n");
 }

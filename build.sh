@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what Tandrel needs on Debian, builds it, then starts it or runs every test.
 #   ./build.sh start   install what is missing, build, start Tandrel on the sample modules
-#   ./build.sh test    install what is missing, build, run every test, the sanitizer build and the fuzzer
+#   ./build.sh test    install what is missing, build, run every test, the sanitizer build, the fuzzer
+#                      and the Windows build's tests under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,6 +17,8 @@ usage() {
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core nlohmann-json3-dev)
 test_packages=(clang libclang-rt-14-dev libfuse3-dev fuse3 hyperfine)
+# The Windows build and its tests under Wine.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest)
 
 install_missing() {
     local missing=()
@@ -42,12 +45,13 @@ start)
     cd build/samples && exec ../src/tandrel
     ;;
 test)
-    install_missing "${packages[@]}" "${test_packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
     configure -DTANDREL_WERROR=ON
     cmake --build build -j "$(nproc)"
     (cd build && ctest --output-on-failure -j "$(nproc)")
     bash .ci/sanitize
     bash .ci/fuzz
+    bash .ci/windows
     ;;
 *)
     usage

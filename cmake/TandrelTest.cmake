@@ -7,6 +7,12 @@ set(tandrel_test_environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UT
 # entry per test case in it, named FOLDER/Suite.Case, so that `ctest -R` picks a case.
 function(tandrel_add_tests folder)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp")
+  # A system's own tests beside the shared ones: *_windows_test.cpp, *_posix_test.cpp.
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix_test\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_windows_test\\.cpp$")
+  endif()
   foreach(source IN LISTS sources)
     get_filename_component(name "${source}" NAME_WE)
     string(REPLACE "/" "_" target "${folder}_${name}")

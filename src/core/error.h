@@ -17,8 +17,9 @@ class IoError : public Error {
 public:
     IoError(int code, const std::string& message) : Error(message), code_(code) {}
 
-    // Maps errno to the user's message. A missing entry is "File not found" when
-    // its folder exists and "Invalid filename" when a folder on the path is missing.
+    // Maps the system's error code (errno; on Windows the Win32 code) to the user's
+    // message. A missing entry is "File not found" when its folder exists and
+    // "Invalid filename" when a folder on the path is missing.
     static IoError fromErrno(int err, const std::string& path);
 
     int code() const { return code_; }

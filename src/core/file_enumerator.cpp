@@ -88,7 +88,7 @@ std::vector<std::string> listMatchingFiles(const std::string& folder, std::strin
     // A name is unique within its folder, so testing it against every pattern at once
     // lists it once, however many patterns it matches.
     for (auto& entry : fs::listFolder(folder)) {
-        if (!entry.isRegular || isHiddenName(entry.name))
+        if (!entry.isRegular || entry.isHidden)
             continue;
         const bool matches = std::any_of(patterns.begin(), patterns.end(),
                                          [&](const std::string& p) { return wildcardMatch(p, entry.name); });

@@ -124,6 +124,7 @@ std::vector<DirEntry> listFolder(const std::string& folder)
             continue;
         DirEntry entry;
         entry.name = e->d_name;
+        entry.isHidden = entry.name[0] == '.';
         // d_type is a hint only; links and unknown types need a stat.
         if (e->d_type == DT_REG) {
             entry.isRegular = true;
@@ -212,43 +213,9 @@ std::vector<std::string> volumeRoots()
     return parseMountPoints(mounts);
 }
 
-std::vector<std::string> parseMountPoints(std::istream& mounts)
+std::size_t rootLength(const std::string& path)
 {
-    std::vector<std::string> roots{std::string(1, separator)};
-    std::string device, mountPoint, type, rest;
-    while (mounts >> device >> mountPoint >> type && std::getline(mounts, rest)) {
-        // Kernel and virtual file systems are no volumes a user keeps modules on.
-        if (device.empty() || device[0] != separator || mountPoint == "/")
-            continue;
-        std::string decoded;
-        for (std::size_t i = 0; i < mountPoint.size(); ++i) {
-            if (mountPoint[i] == '\\' && i + 3 < mountPoint.size()) {
-                decoded += static_cast<char>(std::stoi(mountPoint.substr(i + 1, 3), nullptr, 8));
-                i += 3;
-            } else {
-                decoded += mountPoint[i];
-            }
-        }
-        bool known = false;
-        for (const auto& r : roots)
-            known = known || r == decoded;
-        if (!known)
-            roots.push_back(decoded);
-    }
-    return roots;
-}
-
-std::string joinPath(const std::string& folder, const std::string& name)
-{
-    if (!folder.empty() && folder.back() == separator)
-        return folder + name;
-    return folder + separator + name;
-}
-
-std::string lastComponent(const std::string& path)
-{
-    const auto cut = path.find_last_of(separator);
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    return !path.empty() && path[0] == separator ? 1 : 0;
 }
 
 std::optional<LocalDate> localDate(std::int64_t secondsSinceEpoch)

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -76,10 +78,18 @@ protected:
 
 TEST_F(ListMatchingFilesTest, SortsWithoutRegardToCaseThenByBytes)
 {
-    for (const char* name : {"B.dll", "a.exe", "A.exe", "c.DRV", "_x.exe", "Zeta.ocx", "alpha.vxd"})
+    for (const char* name : {"B.dll", "a.exe", "c.DRV", "_x.exe", "Zeta.ocx", "alpha.vxd"})
         touch(name);
-    EXPECT_EQ(list("*.exe;*.dll;*.drv;*.ocx;*.vxd"),
-              (std::vector<std::string>{"_x.exe", "A.exe", "a.exe", "alpha.vxd", "B.dll", "c.DRV", "Zeta.ocx"}));
+#ifdef _WIN32
+    const std::vector<std::string> caseTwins; // one file on a file system blind to case
+#else
+    touch("A.exe");
+    const std::vector<std::string> caseTwins{"A.exe"};
+#endif
+    std::vector<std::string> expected{"_x.exe"};
+    expected.insert(expected.end(), caseTwins.begin(), caseTwins.end());
+    expected.insert(expected.end(), {"a.exe", "alpha.vxd", "B.dll", "c.DRV", "Zeta.ocx"});
+    EXPECT_EQ(list("*.exe;*.dll;*.drv;*.ocx;*.vxd"), expected);
 }
 
 TEST_F(ListMatchingFilesTest, ListsEachFileOnceWhateverThePatternOrder)
@@ -93,6 +103,9 @@ TEST_F(ListMatchingFilesTest, ListsEachFileOnceWhateverThePatternOrder)
 
 TEST_F(ListMatchingFilesTest, ListsRegularFilesAndLinksToThemOnly)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs and sockets are POSIX files, links need a privilege on Windows";
+#else
     touch("plain.exe");
     touch(".hidden.exe");
     stdfs::create_directory(dir_ / "folder.exe");
@@ -113,6 +126,7 @@ TEST_F(ListMatchingFilesTest, ListsRegularFilesAndLinksToThemOnly)
     ::close(fd);
 
     EXPECT_EQ(list("*"), (std::vector<std::string>{"link.exe", "plain.exe"}));
+#endif
 }
 
 TEST_F(ListMatchingFilesTest, EmptyFolderOrNoMatchGivesNothing)
@@ -130,8 +144,13 @@ TEST_F(ListMatchingFilesTest, UnreadableFolderThrowsTheUsersMessage)
         const char* folder;
         const char* message;
     };
-    for (const Case& c : {Case{"missing", "File not found"}, Case{"missing/deeper", "Invalid filename"},
-                          Case{"file", "Invalid filename"}})
+#ifdef _WIN32
+    // Windows says a missing folder is a missing path (3), whatever its parent.
+    const Case missing{"missing", "Invalid filename"};
+#else
+    const Case missing{"missing", "File not found"};
+#endif
+    for (const Case& c : {missing, Case{"missing/deeper", "Invalid filename"}, Case{"file", "Invalid filename"}})
         EXPECT_ERROR_MSG(listMatchingFiles((dir_ / c.folder).string(), "*"), IoError, c.message) << c.folder;
 }
 

@@ -1,5 +1,11 @@
 #include "core/read_ahead.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <tlhelp32.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,11 +29,25 @@ std::vector<std::string> numbered(int count)
     return paths;
 }
 
+#ifdef _WIN32
+std::size_t threadsOfProcess()
+{
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    std::size_t count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == ::GetCurrentProcessId();
+    ::CloseHandle(snapshot);
+    return count;
+}
+#else
 std::size_t threadsOfProcess()
 {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                                                   std::filesystem::directory_iterator{}));
 }
+#endif
 
 // The count with nothing running. ThreadSanitizer's runtime starts a thread of its own along
 // with the process's first thread, so one is made and joined before counting.

@@ -12,10 +12,12 @@
 #include <functional>
 #include <sstream>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace tandrel {
 namespace {
@@ -60,6 +62,16 @@ std::string ioFailure(const std::function<void()>& f)
     return "none";
 }
 
+#ifdef _WIN32
+// The system's own codes: Windows's sharing violation, missing path and access denied.
+constexpr const char* heldByAnother = "32 I/O error 32";
+constexpr const char* missingFolder = "3 Invalid filename";
+constexpr const char* readOnlyTarget = "5 File access denied";
+#else
+constexpr const char* heldByAnother = "11 I/O error 11";
+constexpr const char* missingFolder = "2 Invalid filename";
+constexpr const char* readOnlyTarget = "13 File access denied";
+
 // Runs body in a forked child (for limits and identities that must not touch the
 // test process) and returns the text it produced.
 std::string inChild(const std::function<std::string()>& body)
@@ -91,6 +103,7 @@ std::string inChild(const std::function<std::string()>& body)
 }
 
 constexpr uid_t nobody = 65534;
+#endif
 
 TEST(TextFileReader, SplitsLinesAtCrAndStopsAtCtrlZ)
 {
@@ -142,15 +155,19 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
 {
     test::TempFolder temp;
     const std::string file = temp.write("list.csv", "a\r\n");
-    const std::string locked = temp.write("locked.csv", "a\r\n");
-    ::chmod(locked.c_str(), 0);
     auto open = [](const std::string& path) { return [path] { TextFileReader reader(path); }; };
 
     EXPECT_EQ(ioFailure(open(temp.path() + "/none.csv")), "2 File not found");
-    EXPECT_EQ(ioFailure(open(temp.path() + "/none/list.csv")), "2 Invalid filename");
+    EXPECT_EQ(ioFailure(open(temp.path() + "/none/list.csv")), missingFolder);
+    EXPECT_EQ(ioFailure(open(file)), "none");
+#ifdef _WIN32
+    EXPECT_EQ(ioFailure(open(file + "/list.csv")), "3 Invalid filename");
+    EXPECT_EQ(ioFailure(open(temp.path())), "5 File access denied");
+#else
     EXPECT_EQ(ioFailure(open(file + "/list.csv")), "20 Invalid filename");
     EXPECT_EQ(ioFailure(open(temp.path())), "21 I/O error 21");
-    EXPECT_EQ(ioFailure(open(file)), "none");
+    const std::string locked = temp.write("locked.csv", "a\r\n");
+    ::chmod(locked.c_str(), 0);
 
     // Root reads any file, so the permission check runs under another identity.
     ::chmod(temp.path().c_str(), 0755);
@@ -169,6 +186,7 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
                   return ioFailure(open(file));
               }),
               "24 Too many open files");
+#endif
 }
 
 TEST(TextFileSharing, AWriterHoldsTheFileAgainstReaders)
@@ -180,12 +198,12 @@ TEST(TextFileSharing, AWriterHoldsTheFileAgainstReaders)
         TextFileReader first(path);
         TextFileReader second(path); // readers share
         EXPECT_EQ(second.readLine(), "old");
-        EXPECT_EQ(ioFailure([&] { TextFileWriter writer(path); }), "11 I/O error 11");
+        EXPECT_EQ(ioFailure([&] { TextFileWriter writer(path); }), heldByAnother);
     }
     {
         TextFileWriter writer(path);
         writer.writeLine("new");
-        EXPECT_EQ(ioFailure(read), "11 I/O error 11");
+        EXPECT_EQ(ioFailure(read), heldByAnother);
         writer.commit();
     }
     EXPECT_EQ(readAllLines(path), std::vector<std::string>{"new"});
@@ -201,7 +219,11 @@ TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
         writer.writeLine("desc");
         writer.writeLine("");
         writer.writeLine("a.dll,1.0");
+#ifdef _WIN32
+        EXPECT_EQ(fileBytes(path), ""); // a writer shares the file with nobody
+#else
         EXPECT_EQ(fileBytes(path), "old list\r\n");
+#endif
         writer.commit();
     }
     EXPECT_EQ(fileBytes(path), "desc\r\n\r\na.dll,1.0\r\n");
@@ -212,6 +234,7 @@ TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
     EXPECT_EQ(fileBytes(path), "desc\r\n\r\na.dll,1.0\r\n");
     EXPECT_EQ(folderNames(temp.path()), std::vector<std::string>{"list.csv"});
 
+#ifndef _WIN32
     const std::string fresh = temp.path() + "/fresh.csv";
     const mode_t mask = ::umask(022);
     TextFileWriter writer(fresh);
@@ -219,10 +242,14 @@ TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
     ::umask(mask);
     EXPECT_EQ(fileBytes(fresh), "");
     EXPECT_EQ(std::filesystem::status(fresh).permissions(), static_cast<std::filesystem::perms>(0644));
+#endif
 }
 
 TEST(TextFileWriter, AFailedSaveLeavesTheOldListWhole)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file-size limit to make a write fail part-way on Windows";
+#else
     test::TempFolder temp;
     const std::string old = "desc\r\na.dll,1.0\r\n";
     const std::string path = temp.write("list.csv", old);
@@ -241,13 +268,16 @@ TEST(TextFileWriter, AFailedSaveLeavesTheOldListWhole)
               "27 I/O error 27");
     EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(folderNames(temp.path()), std::vector<std::string>{"list.csv"});
+#endif
 }
 
 TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
 {
     test::TempFolder temp;
     const std::string readOnly = temp.write("ro.csv", "keep\r\n");
-    ::chmod(readOnly.c_str(), 0444);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write | std::filesystem::perms::group_write
+                                               | std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
     auto save = [](const std::string& path) {
         return [path] {
             TextFileWriter writer(path);
@@ -256,9 +286,13 @@ TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
         };
     };
     // No write bit is the read-only attribute: refused for root too.
-    EXPECT_EQ(ioFailure(save(readOnly)), "13 File access denied");
+    EXPECT_EQ(ioFailure(save(readOnly)), readOnlyTarget);
     EXPECT_EQ(fileBytes(readOnly), "keep\r\n");
-    EXPECT_EQ(ioFailure(save(temp.path() + "/none/list.csv")), "2 Invalid filename");
+    EXPECT_EQ(ioFailure(save(temp.path() + "/none/list.csv")), missingFolder);
+#ifdef _WIN32
+    EXPECT_EQ(ioFailure(save(temp.path())), "5 File access denied");
+    EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"ro.csv"}));
+#else
     EXPECT_EQ(ioFailure(save(temp.path())), "21 I/O error 21");
 
     const std::string shut = temp.makeFolder("shut");
@@ -272,10 +306,14 @@ TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
               "13 File access denied");
     EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"ro.csv", "shut"}));
     EXPECT_TRUE(folderNames(shut).empty());
+#endif
 }
 
 TEST(TextFileWriter, ALinkKeepsPointingAtTheReplacedFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a symbolic link needs a privilege on Windows, and it has no permission bits";
+#else
     test::TempFolder temp;
     const std::string real = temp.write("lists/real.csv", "old\r\n");
     ::chmod(real.c_str(), 0640);
@@ -288,6 +326,7 @@ TEST(TextFileWriter, ALinkKeepsPointingAtTheReplacedFile)
     EXPECT_EQ(std::filesystem::status(real).permissions(), static_cast<std::filesystem::perms>(0640));
     EXPECT_EQ(folderNames(temp.path() + "/lists"), std::vector<std::string>{"real.csv"});
     EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"link.csv", "lists"}));
+#endif
 }
 
 } // namespace

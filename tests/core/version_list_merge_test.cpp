@@ -181,10 +181,13 @@ TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)
     // After a comparison: the appended row is written with a lone comma, Old Version never.
     CellStore cells = storeOf({titles, {"a.dll", "1.0", "0.9"}, {"b.dll", "2.0", ""}, {"only.dll", "", "3"}});
     saveVersionList(cells, path, "before the update");
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str(), "before the update\r\na.dll,1.0\r\nb.dll,2.0\r\nonly.dll,\r\n");
+    {
+        // Closed before the next save: on Windows a writer shares the file with nobody.
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_EQ(bytes.str(), "before the update\r\na.dll,1.0\r\nb.dll,2.0\r\nonly.dll,\r\n");
+    }
 
     CellStore rescan = storeOf(scanned);
     saveVersionList(rescan, path, "");

@@ -1,6 +1,7 @@
 // Repainting the result grid through the real main window: a screenful should cost the
 // same whatever the row count, and writing cells out of view should cost no painting.
 #include "app/form1.h"
+#include "core/grid_layout.h"
 #include "platform/error_report.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+using namespace tandrel;
+
 enum Position { Middle, End };
 
 // A compared list of rows data rows, every third one differing, in a 800 x 600 window.
@@ -28,13 +31,13 @@ std::unique_ptr<tandrel::TForm1> comparedForm(int rows)
     form->show();
     form->setOuterSize(800, 600);
     tandrel::StringGrid* grid = form->DataGrid;
-    grid->setRowCount(rows + 1);
-    grid->setFixedRows(1);
-    for (int r = 1; r <= rows; ++r) {
+    grid->setRowCount(rowOfFile(rows));
+    grid->setFixedRows(firstDataRow);
+    for (int i = 0; i < rows; ++i) {
+        const int r = rowOfFile(i);
         const std::string version = "1.0." + std::to_string(r % 97) + "." + std::to_string(r);
-        grid->setCell(0, r, "module" + std::to_string(r) + ".dll");
-        grid->setCell(1, r, version);
-        grid->setCell(2, r, r % 3 ? version : "0.9.0.0");
+        writeScannedRow(*grid, i, "module" + std::to_string(r) + ".dll", version);
+        grid->setCell(oldVersionColumn, r, r % 3 ? version : "0.9.0.0");
     }
     tandrel::Compared = true;
     return form;
@@ -63,10 +66,10 @@ void SetCellOutOfView(benchmark::State& state)
     const int rows = static_cast<int>(state.range(0));
     auto form = comparedForm(rows);
     tandrel::StringGrid* grid = form->DataGrid;
-    grid->setTopRow(1);
+    grid->setTopRow(firstDataRow);
     int r = rows / 2;
     for (auto _ : state) {
-        grid->setCell(1, r, "2.0.0.0");
+        grid->setCell(versionColumn, r, "2.0.0.0");
         r = r < rows ? r + 1 : rows / 2;
     }
     state.SetItemsProcessed(state.iterations());

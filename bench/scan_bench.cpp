@@ -8,7 +8,7 @@
 #include "platform/error_report.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 #include "scan/scan_flags.h"
 #include "support/module_builder.h"
 #include "support/temp_folder.h"
@@ -46,9 +46,8 @@ const tandrel::test::TempFolder& modules()
 }
 
 // The bare reader over the folder's files, in the file list's order.
-double bareReaderPass(const std::string& folder, const std::vector<std::string>& names)
+double bareReaderPass(const std::string& folder, const std::vector<std::string>& names, std::uint16_t language)
 {
-    static const std::uint16_t language = tandrel::userLanguageId();
     const auto begin = std::chrono::steady_clock::now();
     for (const auto& name : names)
         benchmark::DoNotOptimize(
@@ -63,7 +62,9 @@ double bareReaderPass(const std::string& folder, const std::vector<std::string>&
 void ScanAgainstBareReader(benchmark::State& state)
 {
     const std::string folder = modules().path();
-    const auto names = tandrel::listMatchingFiles(folder, "*.exe;*.dll;*.drv;*.ocx;*.vxd");
+    const auto names = tandrel::listMatchingFiles(folder, tandrel::defaultModuleMask);
+    // Read once, as a scan's reading reads it once.
+    const std::uint16_t language = tandrel::userLanguageId();
     tandrel::TForm1 form;
     form.show();
     form.DirectoryList->setDirectory(folder);
@@ -75,10 +76,10 @@ void ScanAgainstBareReader(benchmark::State& state)
     double scanTotal = 0;
     for (auto _ : state) {
         const auto listBegin = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(tandrel::listMatchingFiles(folder, "*.exe;*.dll;*.drv;*.ocx;*.vxd"));
+        benchmark::DoNotOptimize(tandrel::listMatchingFiles(folder, tandrel::defaultModuleMask));
         const double listing =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - listBegin).count();
-        const double bare = bareReaderPass(folder, names);
+        const double bare = bareReaderPass(folder, names, language);
         const auto begin = std::chrono::steady_clock::now();
         // A re-read of the same folder: enumerate, fill the grid, pump every 10 files.
         form.FileListBox->reread();

@@ -3,14 +3,14 @@
 // after another through the same mount. Needs FUSE (/dev/fuse and the right to mount);
 // skips where it is not there.
 #include "app/form1.h"
-#include "core/language_id.h"
 #include "core/file_enumerator.h"
+#include "core/grid_layout.h"
 #include "core/fs.h"
 #include "core/language_id.h"
 #include "core/version_text.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "support/module_builder.h"
@@ -233,8 +233,8 @@ void ScanAgainstOneFileAfterAnother(benchmark::State& state)
         const double scanTime = seconds(scanBegin);
         if (form.Status->text() != " Processed all files")
             state.SkipWithError("scan did not finish");
-        for (int r = 1; r <= moduleCount; ++r) {
-            if (form.DataGrid->cell(1, r) != serial[static_cast<std::size_t>(r - 1)])
+        for (int k = 0; k < moduleCount; ++k) {
+            if (form.DataGrid->cell(tandrel::versionColumn, tandrel::rowOfFile(k)) != serial[static_cast<std::size_t>(k)])
                 state.SkipWithError("the scan's rows differ from the serial reads");
         }
         state.SetIterationTime(scanTime);

@@ -26,18 +26,15 @@ using namespace tandrel;
 struct Case {
     test::TempFolder folder;
     std::string listPath;
-    CellStore cells{3, 1};
+    CellStore cells{columnCount, 1};
 
     explicit Case(int n)
     {
         cells.setRowCount(n + 1);
-        cells.setCell(fileNameColumn, titleRow, fileNameTitle);
-        cells.setCell(versionColumn, titleRow, versionTitle);
-        cells.setCell(oldVersionColumn, titleRow, oldVersionTitle);
-        for (int i = 0; i < n; ++i) {
-            cells.setCell(0, i + 1, "module" + std::to_string(i) + ".dll");
-            cells.setCell(1, i + 1, "1." + std::to_string(i % 7) + "." + std::to_string(i) + ".3");
-        }
+        writeTitles(cells);
+        for (int i = 0; i < n; ++i)
+            writeScannedRow(cells, i, "module" + std::to_string(i) + ".dll",
+                            "1." + std::to_string(i % 7) + "." + std::to_string(i) + ".3");
         std::string list = "saved before the update\r\n";
         // Listed from the end, so that no entry finds its row where the last one stopped.
         for (int i = n - 1; i >= 0; --i) {

@@ -70,7 +70,7 @@ struct Unversioned {
             fixture::Bytes bytes;
             switch (i % 10) {
             case 0: case 1:
-                bytes = fixture::Bytes(200 + i % 700, 'a');
+                bytes = fixture::Bytes(static_cast<std::size_t>(200 + i % 700), 'a');
                 break;
             case 2: case 3:
                 bytes = fixture::Bytes(9000, static_cast<std::uint8_t>(i));
@@ -117,7 +117,7 @@ void openRead4k(benchmark::State& state, const std::vector<std::string>& paths)
     for (auto _ : state) {
         for (const auto& path : paths) {
             int err = 0;
-            const auto file = fs::ReadOnlyFile::open(path, err);
+            const auto file = fs::ModuleFile::open(path, err);
             benchmark::DoNotOptimize(file ? file->readAt(0, buffer, sizeof buffer) : 0);
         }
     }

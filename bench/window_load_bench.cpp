@@ -3,6 +3,7 @@
 // grid's cells, the row count's consequences and the repaint of a shown window. The merge
 // alone is in version_list_bench.
 #include "app/form1.h"
+#include "core/grid_layout.h"
 #include "core/version_list.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
@@ -52,13 +53,12 @@ void LoadThroughWindow(benchmark::State& state)
     form->show();
     form->setOuterSize(800, 600);
     form->DataGrid->mutateCells([](tandrel::CellStore& cells) {
-        cells.setRowCount(rows + 1);
-        for (int i = 0; i < rows; ++i) {
-            cells.setCell(0, i + 1, "module" + std::to_string(i) + ".dll");
-            cells.setCell(1, i + 1, "1." + std::to_string(i % 7) + "." + std::to_string(i) + ".3");
-        }
+        cells.setRowCount(tandrel::rowOfFile(rows));
+        for (int i = 0; i < rows; ++i)
+            tandrel::writeScannedRow(cells, i, "module" + std::to_string(i) + ".dll",
+                                     "1." + std::to_string(i % 7) + "." + std::to_string(i) + ".3");
     });
-    form->DataGrid->setFixedRows(1);
+    form->DataGrid->setFixedRows(tandrel::firstDataRow);
     std::string list = "saved before the update\r\n";
     for (int i = rows - 1; i >= 0; --i) {
         const int listed = i % 100 == 99 ? rows + i : i;

@@ -7,6 +7,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "platform/application.h"
+#include "support/offscreen.h"
 #include "support/temp_folder.h"
 #include "tools/generated_modules.h"
 
@@ -208,6 +209,7 @@ BENCHMARK(WindowScanAgainstCli)->UseManualTime()->Iterations(5)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
+    tandrel::test::useOffscreenPlatform();
     if (argc >= 2 && std::strcmp(argv[1], childFlag) == 0)
         return windowChild(argc, argv);
     char self[4096];
@@ -215,8 +217,6 @@ int main(int argc, char** argv)
     if (length <= 0)
         return 2;
     selfPath.assign(self, static_cast<std::size_t>(length));
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,4 +1,5 @@
 #include "about/about_box.h"
+#include "tandrel/version.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -98,7 +99,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setPixmap(withoutBackdrop(QImage(":/tandrel.xpm")));
     ProductName = panelLabel(Panel1, "Tandrel", 112, 16);
-    Version = panelLabel(Panel1, "Version 1.10", 112, 40);
+    Version = panelLabel(Panel1, (std::string("Version ") + programVersion).c_str(), 112, 40);
     Copyright = panelLabel(Panel1, "Copyright \u00a9 2026 Tandrel authors", 8, 80);
 
     OKButton = dialogButton(this, "OK", 23);

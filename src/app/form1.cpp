@@ -57,7 +57,11 @@ SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* 
 } // namespace
 
 TForm1::TForm1(QWidget* parent, std::string programPath)
-    : QWidget(parent), programPath_(programPath.empty() ? fs::executablePath() : std::move(programPath))
+    : TForm1(parent, findProgramPlaces(programPath.empty() ? fs::executablePath() : programPath))
+{
+}
+
+TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_(std::move(places))
 {
     initResources();
     setWindowTitle("Tandrel");
@@ -71,6 +75,8 @@ TForm1::TForm1(QWidget* parent, std::string programPath)
     leaveUnusableStartFolder();
     createControls();
     connectHandlers();
+    createShortcuts();
+    setAcceptDrops(true);
     installEventFilter(new RepaintThrottle(this, [] { return Scanning; }));
     guarded([this] { FormCreate(this); });
 }
@@ -95,6 +101,8 @@ void TForm1::createControls()
 
     FileListBox = new FileList(this);
     FileListBox->setGeometry(328, 32, 209, 17);
+    // Never seen: a Tab stop there would be announced and show nothing.
+    FileListBox->setFocusPolicy(Qt::NoFocus);
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -158,6 +166,8 @@ void TForm1::createControls()
     History->setGeometry(224, 2, 313, 21);
     History->setMaxVisibleItems(8);
     History->setAccessibleName("Recent folders");
+    // A folder dropped on it is opened, as anywhere on the window, not typed in.
+    History->lineEdit()->setAcceptDrops(false);
     // What a screen reader announces as the boxes' labels.
     Label1->setBuddy(History);
     SLabel->setBuddy(Status);
@@ -167,8 +177,7 @@ void TForm1::createControls()
 
     setTabOrder(DirectoryList, DriveBox);
     setTabOrder(DriveBox, FilterBox);
-    setTabOrder(FilterBox, FileListBox);
-    setTabOrder(FileListBox, DataGrid);
+    setTabOrder(FilterBox, DataGrid);
     setTabOrder(DataGrid, Status);
     setTabOrder(Status, History);
 }
@@ -178,6 +187,8 @@ void TForm1::connectHandlers()
     DataGrid->setDrawCellHandler([this](int col, int row, const QRect& rect, QPainter& canvas) {
         DataGridDrawCell(DataGrid, col, row, rect, canvas);
     });
+    DataGrid->setDescribeCellHandler([this](int col, int row) { return describeDataCell(col, row); });
+    DataGrid->setTextIndent(cellTextLeft);
     connectGuarded(FileListBox, &FileList::changed, this, [this] { FileListBoxChange(FileListBox); });
     connectGuarded(DirectoryList, &FolderList::changed, this, [this] { DirectoryListChange(DirectoryList); });
     connect(FilterBox, &FilterCombo::maskChosen, this,
@@ -205,19 +216,14 @@ void TForm1::FormCreate(QObject*)
     DataGrid->setColWidth(fileNameColumn, 90);
     DataGrid->setColWidth(versionColumn, 90);
     DataGrid->setColWidth(oldVersionColumn, 102);
-    DataGrid->setCell(fileNameColumn, titleRow, fileNameTitle);
-    DataGrid->setCell(versionColumn, titleRow, versionTitle);
-    DataGrid->setCell(oldVersionColumn, titleRow, oldVersionTitle);
+    writeTitles(*DataGrid);
     // A remembered folder that cannot be entered is reported once, and the folder list stays
     // where it started; start-up goes on regardless, so that the first scan still comes.
     guarded([this] { readSettings(); });
     FormResize(this);
 
-    std::string exeFolder = fs::folderOf(programPath_);
-    if (exeFolder.empty())
-        exeFolder = fs::currentFolder();
-    dialogFolder_ = fs::normalFolder(exeFolder);
-    qApp->setProperty("helpFile", QString::fromUtf8(fs::withExtension(programPath_, ".hlp")));
+    dialogFolder_ = fs::normalFolder(places_.listFolder.empty() ? fs::currentFolder() : places_.listFolder);
+    qApp->setProperty("helpFile", QString::fromUtf8(places_.helpFile));
 
     WaitTimer->start();
 }

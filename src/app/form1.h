@@ -1,9 +1,13 @@
 // The main window: toolbar, folder choice, status box and the result grid.
 #pragma once
 
+#include "core/folder_reading.h"
+#include "core/program_places.h"
+
 #include <QSize>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class QFrame;
@@ -27,8 +31,9 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // The settings file and the help file are named after programPath: the executable's
-    // path unless a test gives another.
+    // path unless a test gives another. Where they lie is decided once, here.
     explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
+    TForm1(QWidget* parent, ProgramPlaces places);
 
     // Controls, named as the handlers speak of them.
     QFrame* Panel1 = nullptr;
@@ -62,6 +67,8 @@ public:
 
     // app/grid_drawing.cpp
     void DataGridDrawCell(QObject* sender, int col, int row, const QRect& rect, QPainter& canvas);
+    // Where DataGridDrawCell starts a cell's text.
+    static constexpr int cellTextLeft = 6;
 
     // app/difference_navigation.cpp
     void DownBtnClick(QObject* sender);
@@ -102,6 +109,13 @@ public:
     // about/help_button.cpp: the About box and the help.
     void HelpBtnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
+    // app/open_folder.cpp: a folder named on the command line or dropped on the window, moved
+    // to as a choice in the folder list is; a file stands for its folder.
+    void openFolder(const std::string& path);
+    // Start-up's folder from the command line, before the first scan. One that cannot be
+    // entered is reported, and the window starts as it would without it.
+    void startIn(const std::string& path);
+
     // app/form1.cpp: the window's outer bounds (frame included), as the window system
     // reports them.
     QRect outerBounds() const;
@@ -113,6 +127,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // app/form1.cpp
@@ -120,8 +137,19 @@ private:
     void createControls();
     void connectHandlers();
 
+    // app/keyboard.cpp
+    void createShortcuts();
+
+    // app/grid_drawing.cpp: a differing row told in words, for screen readers.
+    std::string describeDataCell(int col, int row) const;
+
     // scan/folder_scan.cpp
-    std::string GetVersionText(const std::string& FileName);
+    // Called on the read-ahead's threads: touches no member.
+    static ScannedModule GetVersionText(const std::string& FileName, const ModuleReadSettings& settings);
+    // Stops the running scan before its next file, and its reading at once: what is queued
+    // is dropped and the reads in flight are waited for, so that no file is opened after
+    // this returns.
+    void requestScanStop();
     void setStatus(const std::string& text);
     void recordFolder(const std::string& folder);
     std::string recentFolderAt(int index) const;
@@ -151,7 +179,9 @@ private:
     // Opens the help file at its contents in the help viewer.
     void showHelpContents();
 
-    std::string programPath_;
+    std::optional<FolderReading> scanReading_; // the running scan's, if it reads
+
+    const ProgramPlaces places_;
     HelpViewer* helpViewer_ = nullptr;
     QSize pendingOuterSize_;
 };

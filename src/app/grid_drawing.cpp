@@ -10,12 +10,10 @@ namespace tandrel {
 
 namespace {
 const QColor highlight(255, 255, 0);
-constexpr int textInsetX = 6;
 constexpr int textInsetY = 3;
 } // namespace
 
-void TForm1::DataGridDrawCell(QObject* sender, int col, int row, const QRect& rect,
-                              QPainter& canvas)
+void TForm1::DataGridDrawCell(QObject* sender, int col, int row, const QRect& rect, QPainter& canvas)
 {
     auto* grid = qobject_cast<StringGrid*>(sender);
     if (!grid)
@@ -37,8 +35,21 @@ void TForm1::DataGridDrawCell(QObject* sender, int col, int row, const QRect& re
     canvas.setBackgroundMode(Qt::OpaqueMode);
     // The inset is to the top of the text, so the baseline sits one ascent lower.
     const QFontMetrics metrics(canvas.font());
-    canvas.drawText(QPoint(rect.left() + textInsetX, rect.top() + textInsetY + metrics.ascent()),
+    canvas.drawText(QPoint(rect.left() + cellTextLeft, rect.top() + textInsetY + metrics.ascent()),
                     QString::fromUtf8(text));
+}
+
+std::string TForm1::describeDataCell(int, int row) const
+{
+    // The yellow says it only to those who see it.
+    const CellStore& cells = DataGrid->cells();
+    if (!Compared || !rowDiffers(cells, row))
+        return {};
+    if (cells.cell(versionColumn, row).empty())
+        return "Differs: missing from the folder";
+    if (cells.cell(oldVersionColumn, row).empty())
+        return "Differs: missing from the list";
+    return "Differs from the list";
 }
 
 } // namespace tandrel

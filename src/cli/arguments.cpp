@@ -1,64 +1,87 @@
 #include "cli/arguments.h"
 
 #include "cli/escape.h"
+#include "core/version_list.h"
 
-#include <string_view>
+#include <array>
 
 namespace tandrel::cli {
 
 namespace {
 
-constexpr const char* toolHelp =
-    "Usage: tandrel-cli VERB [OPTION]... [OPERAND]...\n"
-    "       tandrel-cli --help | --version\n"
-    "\n"
+// Where the help lines of the options and verbs start.
+constexpr std::size_t helpColumn = 30;
+
+const std::vector<Option>& options()
+{
+    static const std::vector<Option> table = {
+        {verbBit(Verb::none), 'h', "help", "", "this help; 'tandrel-cli VERB --help' for a verb's",
+         [](Arguments& a, std::string&&) { a.help = true; }},
+        {verbBit(Verb::none), 0, "version", "", "print the program's version",
+         [](Arguments& a, std::string&&) { a.showVersion = true; }},
+        {everyVerb, 'h', "help", "", "this help", [](Arguments& a, std::string&&) { a.help = true; }},
+        {listVerbs, 'm', "mask", "MASK",
+         std::string("file types, patterns separated by ';'\n(default \"") + defaultModuleMask + "\")",
+         [](Arguments& a, std::string&& v) { a.mask = std::move(v); }},
+        {verbBit(Verb::scan), 'd', "description", "TEXT",
+         "the list's first line, one line of at most " + std::to_string(maxDescriptionLength)
+             + "\ncharacters (default: empty)",
+         [](Arguments& a, std::string&& v) { a.description = std::move(v); }},
+        {verbBit(Verb::scan), 'o', "output", "FILE",
+         "write the list to FILE, replacing it only once the\nwhole list is written (default: standard "
+         "output)",
+         [](Arguments& a, std::string&& v) { a.output = std::move(v); }},
+        {verbBit(Verb::scan), 0, "json", "",
+         "print one JSON document on standard output instead\nof the list (with -o, as well as writing the "
+         "list)",
+         [](Arguments& a, std::string&&) { a.json = true; }},
+        {verbBit(Verb::compare), 0, "json", "", "print one JSON document on standard output",
+         [](Arguments& a, std::string&&) { a.json = true; }},
+        {verbBit(Verb::details), 0, "json", "", "print one JSON document on standard output",
+         [](Arguments& a, std::string&&) { a.json = true; }},
+        {verbBit(Verb::details), 0, "hash", "", "add the SHA-256 of each whole file",
+         [](Arguments& a, std::string&&) { a.hash = true; }},
+    };
+    return table;
+}
+
+constexpr std::array<VerbEntry, 4> verbs = {{
+    {Verb::version, "version", "PATH...", "print the version text of each file"},
+    {Verb::scan, "scan", "[FOLDER]", "write the version list of a folder"},
+    {Verb::compare, "compare", "FOLDER LIST", "compare a folder with a version list"},
+    {Verb::details, "details", "FILE...", "print what each module says of itself"},
+}};
+
+constexpr const char* toolIntro =
     "Lists the version numbers of the executable modules (PE, NE, LE) in a folder, writes\n"
-    "them as a version list and compares a folder with a list, as Tandrel's window does.\n"
-    "\n"
-    "Verbs:\n"
-    "  version PATH...             print the version text of each file\n"
-    "  scan [FOLDER]               write the version list of a folder\n"
-    "  compare FOLDER LIST         compare a folder with a version list\n"
-    "\n"
-    "  -h, --help                  this help; 'tandrel-cli VERB --help' for a verb's\n"
-    "      --version               print the program's version\n"
-    "\n"
+    "them as a version list and compares a folder with a list, as Tandrel's window does.\n";
+
+constexpr const char* toolOutro =
     "Exit status: 0 on success (for compare: no differences), 1 when compare finds\n"
     "differences, 2 on an error: a bad command line, a folder or file that cannot be\n"
     "read, a module whose date stands in for a version it could not read, or a failed\n"
     "write to standard output.\n";
 
-constexpr const char* versionHelp =
-    "Usage: tandrel-cli version PATH...\n"
-    "\n"
+constexpr const char* versionIntro =
     "Prints one line PATH<TAB>TEXT for each file, TEXT being what the Version column\n"
     "shows for it: the fixed file version of a PE, NE or LE module as four numbers,\n"
     "else the date of the file's last change in the short date format of the locale.\n"
     "Bytes of a path that could break the line or reach the terminal as a control are\n"
     "written escaped: \\\\, \\n, \\t, \\r, \\a, \\b, \\f, \\v, and \\ooo (octal) for other\n"
-    "control bytes and for bytes that are not UTF-8.\n"
-    "\n"
+    "control bytes and for bytes that are not UTF-8.\n";
+
+constexpr const char* versionOutro =
     "A path that cannot be opened, a folder, and a module that cannot be read (its\n"
     "date is printed) are reported on standard error and make the exit status 2.\n";
 
-constexpr const char* scanHelp =
-    "Usage: tandrel-cli scan [--mask MASK] [--description TEXT] [-o FILE] [--json] [FOLDER]\n"
-    "\n"
+constexpr const char* scanIntro =
     "Writes the version list of FOLDER (default: the current folder) exactly as the\n"
     "window's Save writes it after scanning that folder: the description line, then\n"
     "one line NAME,VERSION per matching file in the window's order, names in lower\n"
     "case, every line ended by CR LF. Names are written as they are: the list file\n"
-    "keeps their bytes.\n"
-    "\n"
-    "  -m, --mask MASK             file types, patterns separated by ';'\n"
-    "                              (default \"*.exe;*.dll;*.drv;*.ocx;*.vxd\")\n"
-    "  -d, --description TEXT      the list's first line, one line of at most 250\n"
-    "                              characters (default: empty)\n"
-    "  -o, --output FILE           write the list to FILE, replacing it only once the\n"
-    "                              whole list is written (default: standard output)\n"
-    "      --json                  print one JSON document on standard output instead\n"
-    "                              of the list (with -o, as well as writing the list)\n"
-    "\n"
+    "keeps their bytes.\n";
+
+constexpr const char* scanOutro =
     "JSON: {\"folder\", \"mask\", \"description\", \"rows\": [{\"name\", \"version\",\n"
     "\"kind\", \"reason\"}]}. kind is \"version\", \"date\" or \"unreadable\"; reason,\n"
     "for a date, says why: \"no version resource\" or the read error. Texts are\n"
@@ -69,18 +92,14 @@ constexpr const char* scanHelp =
     "Exit status: 0, or 2 on an error (nothing is written then) or when a module\n"
     "could not be read (its date is listed, as the window lists it).\n";
 
-constexpr const char* compareHelp =
-    "Usage: tandrel-cli compare [--mask MASK] [--json] FOLDER LIST\n"
-    "\n"
+constexpr const char* compareIntro =
     "Scans FOLDER and merges the version list LIST into it exactly as the window's\n"
     "Open does. Prints each differing row as NAME,VERSION,OLD VERSION in the grid's\n"
     "order (fields escaped as by 'tandrel-cli version'), then the window's status\n"
     "text (\" No differences\", \" 1 difference\", \" N differences\") on standard\n"
-    "error as the last line.\n"
-    "\n"
-    "  -m, --mask MASK             file types, as for scan\n"
-    "      --json                  print one JSON document on standard output\n"
-    "\n"
+    "error as the last line.\n";
+
+constexpr const char* compareOutro =
     "JSON: {\"folder\", \"list\", \"mask\", \"status\", \"differences\", \"rows\": [{\"name\",\n"
     "\"version\", \"old_version\", \"difference\", \"direction\", \"kind\", \"reason\"}]}\n"
     "with every differing row. difference is \"only_in_folder\", \"only_in_list\" or\n"
@@ -91,49 +110,170 @@ constexpr const char* compareHelp =
     "\n"
     "Exit status: 0 for no differences, 1 for differences, 2 on an error.\n";
 
-Verb verbNamed(std::string_view name)
+constexpr const char* detailsIntro =
+    "Prints what each FILE says of itself, read from one open of it: the version the\n"
+    "Version column shows, the format and machine (PE32 i386, PE32+ AMD64, ARM64, ARM;\n"
+    "NE 16-bit; LE VxD), a PE module's time stamp and whether it carries a signature\n"
+    "(a certificate table), the fixed file information (product version, flags, file\n"
+    "OS and type) and the strings of the language its translation table names first\n"
+    "(CompanyName, FileDescription, FileVersion, ProductName, ProductVersion,\n"
+    "OriginalFilename, InternalName, LegalCopyright). Text output is one block of\n"
+    "aligned \"Name: value\" lines a file, escaped as by 'tandrel-cli version'.\n";
+
+constexpr const char* detailsOutro =
+    "JSON: {\"files\": [{\"path\", \"version\", \"kind\", \"reason\", \"format\",\n"
+    "\"machine\", \"time_stamp\", \"signed\", \"product_version\", \"flags\", \"file_os\",\n"
+    "\"file_type\", \"language\", \"code_page\", \"strings\": {NAME: TEXT},\n"
+    "\"file_version_differs\", \"sha256\"}]}; members a module does not have are left\n"
+    "out, and \"details_reason\" or \"strings_reason\" says why. time_stamp counts\n"
+    "seconds since 1970 (UTC), as the linker wrote it.\n"
+    "\n"
+    "Exit status: 0, or 2 when a file cannot be opened or read.\n";
+
+const VerbEntry* verbNamed(std::string_view name)
 {
-    if (name == "version")
-        return Verb::version;
-    if (name == "scan")
-        return Verb::scan;
-    if (name == "compare")
-        return Verb::compare;
-    return Verb::none;
+    for (const VerbEntry& v : verbs)
+        if (v.name == name)
+            return &v;
+    return nullptr;
 }
 
-std::size_t characterCount(std::string_view text)
+const VerbEntry& entryOf(Verb verb)
 {
-    if (!isValidUtf8(text))
-        return text.size();
-    std::size_t count = 0;
-    for (const char c : text)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
+    for (const VerbEntry& v : verbs)
+        if (v.verb == verb)
+            return v;
+    return verbs.front();
+}
+
+// "--name" or "-x" as typed, for the rows allowed with verb.
+const Option* findOption(Verb verb, std::string_view name)
+{
+    for (const Option& o : options()) {
+        if ((o.verbs & verbBit(verb)) == 0)
+            continue;
+        if (name.starts_with("--") ? name.substr(2) == o.longName
+                                   : (o.shortName != 0 && name.size() == 2 && name[1] == o.shortName))
+            return &o;
+    }
+    return nullptr;
+}
+
+// A help line: the left part padded to the help column, continuation lines indented.
+void appendHelpLine(std::string& out, const std::string& left, std::string_view help)
+{
+    out += left;
+    out.append(left.size() < helpColumn ? helpColumn - left.size() : 1, ' ');
+    for (const char c : help) {
+        out += c;
+        if (c == '\n')
+            out.append(helpColumn, ' ');
+    }
+    out += '\n';
+}
+
+std::string optionLines(Verb verb)
+{
+    std::string out;
+    for (const Option& o : options()) {
+        if ((o.verbs & verbBit(verb)) == 0)
+            continue;
+        std::string left = o.shortName ? std::string("  -") + o.shortName + ", " : std::string(6, ' ');
+        left.append("--").append(o.longName);
+        if (!o.valueName.empty())
+            left.append(" ").append(o.valueName);
+        appendHelpLine(out, left, o.help);
+    }
+    return out;
+}
+
+std::string usageLine(Verb verb)
+{
+    const VerbEntry& v = entryOf(verb);
+    std::string line = "Usage: tandrel-cli " + std::string(v.name);
+    for (const Option& o : options()) {
+        if ((o.verbs & verbBit(verb)) == 0 || o.longName == "help")
+            continue;
+        line.append(" [--").append(o.longName);
+        if (!o.valueName.empty())
+            line.append(" ").append(o.valueName);
+        line += ']';
+    }
+    return line + ' ' + std::string(v.operands) + '\n';
+}
+
+// Applies the option argv[i] names, taking its value from argv[i + 1] when needed.
+void applyOption(Arguments& a, Verb verb, int argc, const char* const* argv, int& i)
+{
+    const std::string_view arg = argv[i];
+    // "--name=value", "--name value", "-x value" and "-xvalue".
+    std::string_view name = arg;
+    std::optional<std::string> inlineValue;
+    if (arg.starts_with("--")) {
+        if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = std::string(arg.substr(eq + 1));
+        }
+    } else if (arg.size() > 2) {
+        name = arg.substr(0, 2);
+        inlineValue = std::string(arg.substr(2));
+    }
+    const Option* option = findOption(verb, name);
+    if (!option || (option->valueName.empty() && inlineValue))
+        throw UsageError(verb, "unknown option '" + std::string(arg) + "'");
+    std::string value;
+    if (!option->valueName.empty()) {
+        if (inlineValue)
+            value = std::move(*inlineValue);
+        else if (i + 1 < argc)
+            value = argv[++i];
+        else
+            throw UsageError(verb, "option '" + std::string(name) + "' needs a value");
+    }
+    option->apply(a, std::move(value));
 }
 
 } // namespace
 
+std::span<const Option> optionTable()
+{
+    return options();
+}
+
+std::span<const VerbEntry> verbTable()
+{
+    return verbs;
+}
+
 std::string commandName(Verb verb)
 {
-    switch (verb) {
-    case Verb::version: return "tandrel-cli version";
-    case Verb::scan: return "tandrel-cli scan";
-    case Verb::compare: return "tandrel-cli compare";
-    case Verb::none: break;
-    }
-    return "tandrel-cli";
+    if (verb == Verb::none)
+        return "tandrel-cli";
+    return "tandrel-cli " + std::string(entryOf(verb).name);
 }
 
 std::string helpText(Verb verb)
 {
+    if (verb == Verb::none) {
+        std::string out = "Usage: tandrel-cli VERB [OPTION]... [OPERAND]...\n"
+                          "       tandrel-cli --help | --version\n\n";
+        out += toolIntro;
+        out += "\nVerbs:\n";
+        for (const VerbEntry& v : verbs)
+            appendHelpLine(out, "  " + std::string(v.name) + ' ' + std::string(v.operands), v.summary);
+        out += '\n' + optionLines(verb) + '\n' + toolOutro;
+        return out;
+    }
+    const char* intro = "";
+    const char* outro = "";
     switch (verb) {
-    case Verb::version: return versionHelp;
-    case Verb::scan: return scanHelp;
-    case Verb::compare: return compareHelp;
+    case Verb::version: intro = versionIntro, outro = versionOutro; break;
+    case Verb::scan: intro = scanIntro, outro = scanOutro; break;
+    case Verb::compare: intro = compareIntro, outro = compareOutro; break;
+    case Verb::details: intro = detailsIntro, outro = detailsOutro; break;
     case Verb::none: break;
     }
-    return toolHelp;
+    return usageLine(verb) + '\n' + intro + '\n' + optionLines(verb) + '\n' + outro;
 }
 
 Arguments parseArguments(int argc, const char* const* argv)
@@ -141,29 +281,23 @@ Arguments parseArguments(int argc, const char* const* argv)
     Arguments a;
     int i = 1;
     // Options of the tool itself come before the verb.
-    for (; i < argc; ++i) {
+    for (; i < argc && a.verb == Verb::none; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            a.help = true;
-            return a;
+        if (!arg.empty() && arg[0] == '-') {
+            applyOption(a, Verb::none, argc, argv, i);
+            if (a.help || a.showVersion)
+                return a;
+            continue;
         }
-        if (arg == "--version") {
-            a.showVersion = true;
-            return a;
-        }
-        if (!arg.empty() && arg[0] == '-')
-            throw UsageError(Verb::none, "unknown option '" + std::string(arg) + "'");
-        a.verb = verbNamed(arg);
-        if (a.verb == Verb::none)
+        const VerbEntry* v = verbNamed(arg);
+        if (!v)
             throw UsageError(Verb::none, "unknown verb '" + std::string(arg) + "'");
-        ++i;
-        break;
+        a.verb = v->verb;
     }
     if (a.verb == Verb::none)
         throw UsageError(Verb::none, "no verb given");
 
     const Verb verb = a.verb;
-    const bool listOptions = verb != Verb::version;
     bool optionsEnded = false;
     for (; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -175,40 +309,9 @@ Arguments parseArguments(int argc, const char* const* argv)
             optionsEnded = true;
             continue;
         }
-        if (arg == "-h" || arg == "--help") {
-            a.help = true;
+        applyOption(a, verb, argc, argv, i);
+        if (a.help)
             return a;
-        }
-        // "--name=value", "--name value", "-x value" and "-xvalue".
-        std::string_view name = arg;
-        std::optional<std::string> inlineValue;
-        if (arg.starts_with("--")) {
-            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                inlineValue = std::string(arg.substr(eq + 1));
-            }
-        } else if (arg.size() > 2) {
-            name = arg.substr(0, 2);
-            inlineValue = std::string(arg.substr(2));
-        }
-        const auto value = [&]() -> std::string {
-            if (inlineValue)
-                return *inlineValue;
-            if (i + 1 >= argc)
-                throw UsageError(verb, "option '" + std::string(name) + "' needs a value");
-            return argv[++i];
-        };
-        if (listOptions && (name == "-m" || name == "--mask")) {
-            a.mask = value();
-        } else if (listOptions && name == "--json" && !inlineValue) {
-            a.json = true;
-        } else if (verb == Verb::scan && (name == "-d" || name == "--description")) {
-            a.description = value();
-        } else if (verb == Verb::scan && (name == "-o" || name == "--output")) {
-            a.output = value();
-        } else {
-            throw UsageError(verb, "unknown option '" + std::string(arg) + "'");
-        }
     }
 
     switch (verb) {
@@ -219,9 +322,9 @@ Arguments parseArguments(int argc, const char* const* argv)
     case Verb::scan:
         if (a.operands.size() > 1)
             throw UsageError(verb, "one folder at most");
-        if (a.description.find_first_of("\r\n") != std::string::npos
-            || characterCount(a.description) > maxDescriptionLength)
-            throw UsageError(verb, "the description must be one line of at most 250 characters");
+        if (!fitsAsDescription(a.description))
+            throw UsageError(verb, "the description must be one line of at most "
+                                       + std::to_string(maxDescriptionLength) + " characters");
         if (a.output && a.output->empty())
             throw UsageError(verb, "option '-o' needs a file name");
         break;
@@ -229,8 +332,11 @@ Arguments parseArguments(int argc, const char* const* argv)
         if (a.operands.size() != 2)
             throw UsageError(verb, "a folder and a list are needed");
         break;
-    case Verb::none:
+    case Verb::details:
+        if (a.operands.empty())
+            throw UsageError(verb, "no file given");
         break;
+    case Verb::none: break;
     }
     return a;
 }

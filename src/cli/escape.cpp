@@ -1,48 +1,12 @@
 #include "cli/escape.h"
 
+#include "core/text.h"
+
 #include <cstdint>
 
 namespace tandrel::cli {
 
 namespace {
-
-// The length of the valid UTF-8 sequence at the start of s, 0 when it is not one.
-std::size_t sequenceLength(std::string_view s, char32_t& codePoint)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    std::size_t length;
-    char32_t min;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        min = 0x80;
-        codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        min = 0x800;
-        codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        min = 0x10000;
-        codePoint = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (s.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
-    }
-    if (codePoint < min || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return 0;
-    return length;
-}
 
 void appendOctal(std::string& out, unsigned char byte)
 {
@@ -60,7 +24,7 @@ std::string escapeField(std::string_view bytes)
     out.reserve(bytes.size());
     while (!bytes.empty()) {
         char32_t codePoint = 0;
-        const std::size_t length = sequenceLength(bytes, codePoint);
+        const std::size_t length = utf8SequenceLength(bytes, codePoint);
         if (length == 0) {
             appendOctal(out, static_cast<unsigned char>(bytes[0]));
             bytes.remove_prefix(1);
@@ -94,25 +58,13 @@ std::string escapeField(std::string_view bytes)
     return out;
 }
 
-bool isValidUtf8(std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        char32_t codePoint = 0;
-        const std::size_t length = sequenceLength(bytes, codePoint);
-        if (length == 0)
-            return false;
-        bytes.remove_prefix(length);
-    }
-    return true;
-}
-
 std::string utf8ForDisplay(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
         char32_t codePoint = 0;
-        const std::size_t length = sequenceLength(bytes, codePoint);
+        const std::size_t length = utf8SequenceLength(bytes, codePoint);
         if (length == 0) {
             out += "\xEF\xBF\xBD";
             bytes.remove_prefix(1);
@@ -142,7 +94,7 @@ std::string base64(std::string_view bytes)
     if (i < bytes.size()) {
         std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
         if (i + 1 < bytes.size())
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+            v |= std::uint32_t {static_cast<unsigned char>(bytes[i + 1])} << 8;
         out += digits[v >> 18];
         out += digits[(v >> 12) & 63];
         out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';

@@ -12,9 +12,6 @@ namespace tandrel::cli {
 // Printable UTF-8 stays as it is, so the text reads like the name on screen.
 std::string escapeField(std::string_view bytes);
 
-// Whether bytes are valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
-bool isValidUtf8(std::string_view bytes);
-
 // The text of bytes with every byte that is not part of valid UTF-8 replaced by U+FFFD.
 std::string utf8ForDisplay(std::string_view bytes);
 

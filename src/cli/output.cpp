@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void throwWriteError(int err)
 {
-    throw IoError(err, IoError::fromErrno(err, "").what());
+    throw IoError::fromErrno(err, "");
 }
 
 } // namespace

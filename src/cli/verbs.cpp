@@ -1,25 +1,21 @@
 #include "cli/verbs.h"
 
 #include "cli/escape.h"
+#include "cli/module_json.h"
 #include "core/cell_store.h"
 #include "core/differs.h"
 #include "core/error.h"
-#include "core/file_enumerator.h"
-#include "core/fs.h"
-#include "core/language_id.h"
-#include "core/read_ahead.h"
-#include "core/text.h"
+#include "core/folder_reading.h"
 #include "core/text_file.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
+#include "core/version_order.h"
 #include "core/version_text.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -28,32 +24,8 @@ namespace tandrel::cli {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 using TextKind = ModuleText::Kind;
-
-// One module as the grid shows it, and why its text is not a version.
-struct ModuleRead {
-    std::string text;
-    TextKind kind = TextKind::version;
-    std::string reason;
-    int openError = 0; // nothing to show: missing, a folder, a loop of links, ...
-    bool readFailed = false; // listed but not readable: its date stands in its row
-};
-
-// The reader's one open tells a missing path or a folder from a module.
-ModuleRead readModule(const std::string& path, std::uint16_t language)
-{
-    ModuleText m = moduleText(path, language, shortDateText);
-    ModuleRead r{std::move(m.text), m.kind, std::move(m.reason)};
-    if (m.openError) {
-        if (m.kind == TextKind::date)
-            r.readFailed = true;
-        else
-            r.openError = m.openError;
-    }
-    return r;
-}
+using Outcome = ModuleText::Outcome;
 
 const char* kindName(TextKind kind)
 {
@@ -65,22 +37,14 @@ const char* kindName(TextKind kind)
     return "unreadable";
 }
 
-// A text as JSON keeps every byte: see the help on "_base64".
-void putText(Json& object, const std::string& key, std::string_view bytes)
-{
-    object[key] = utf8ForDisplay(bytes);
-    if (!isValidUtf8(bytes))
-        object[key + "_base64"] = base64(bytes);
-}
-
-void putModule(Json& object, const ModuleRead& module)
+void putModule(Json& object, const ModuleText& module)
 {
     object["kind"] = kindName(module.kind);
     if (module.kind != TextKind::version)
         object["reason"] = module.reason;
 }
 
-IoError openErrorOf(const ModuleRead& module)
+IoError openErrorOf(const ModuleText& module)
 {
     if (module.openError == EISDIR)
         return IoError(EISDIR, "is a folder, not a file");
@@ -91,46 +55,32 @@ IoError openErrorOf(const ModuleRead& module)
 // each module. A module that could not be read is reported as it comes, with the date
 // standing in its row.
 struct Scan {
-    CellStore cells{3, 1};
-    std::vector<ModuleRead> modules; // modules[k] is row k + 1
+    CellStore cells{columnCount, 1};
+    std::vector<ModuleText> modules; // modules[k] is the row of file k
     bool readFailed = false;
 };
 
-ReadAhead<ModuleRead> readAhead(std::vector<std::string> paths)
-{
-    static const std::uint16_t language = userLanguageId();
-    return ReadAhead<ModuleRead>(std::move(paths), [](const std::string& path) { return readModule(path, language); });
-}
-
-// The file list's names and order, read ahead on a few threads as the window's scan does.
+// The file list's names and order, read as the window's scan reads them.
 Scan scanFolder(const std::string& folder, const std::string& mask)
 {
-    const std::vector<std::string> names = listMatchingFiles(folder, mask);
-    std::vector<std::string> paths;
-    paths.reserve(names.size());
-    for (const auto& name : names)
-        paths.push_back(fs::joinPath(folder, name));
-    auto ahead = readAhead(paths);
+    FolderReading reading(listFolderModules(folder, mask), shortDateText);
     Scan scan;
-    const int count = static_cast<int>(names.size());
-    scan.cells.setRowCount(count + 1);
-    scan.cells.setCell(fileNameColumn, titleRow, fileNameTitle);
-    scan.cells.setCell(versionColumn, titleRow, versionTitle);
-    scan.cells.setCell(oldVersionColumn, titleRow, oldVersionTitle);
-    scan.modules.reserve(names.size());
-    ProgressBar progress(names.size());
-    for (int k = 0; k < count; ++k) {
-        ModuleRead module = ahead.next();
-        if (module.readFailed || module.openError) {
+    const int count = static_cast<int>(reading.size());
+    scan.cells.setRowCount(rowOfFile(count));
+    writeTitles(scan.cells);
+    scan.modules.reserve(reading.size());
+    ProgressBar progress(reading.size());
+    for (std::size_t k = 0; k < reading.size(); ++k) {
+        ModuleText module = reading.next().text;
+        if (module.outcome == Outcome::readFailed || module.outcome == Outcome::notOpenable) {
             progress.finish();
-            reportError(paths[k], module.openError ? openErrorOf(module)
-                                                   : IoError(0, module.reason));
+            reportError(reading.path(k), module.outcome == Outcome::notOpenable ? openErrorOf(module)
+                                                                                : IoError(0, module.reason));
             scan.readFailed = true;
         }
-        scan.cells.setCell(fileNameColumn, k + 1, lowerAscii(names[k]));
-        scan.cells.setCell(versionColumn, k + 1, module.text);
+        writeScannedRow(scan.cells, static_cast<int>(k), reading.names()[k], module.text);
         scan.modules.push_back(std::move(module));
-        progress.advance(static_cast<std::size_t>(k) + 1);
+        progress.advance(k + 1);
     }
     return scan;
 }
@@ -150,52 +100,21 @@ Scan scanOrThrow(const std::string& folder, const std::string& mask)
     }
 }
 
-std::optional<std::array<std::uint64_t, 4>> fourPartVersion(std::string_view text)
-{
-    std::array<std::uint64_t, 4> parts{};
-    const char* p = text.data();
-    const char* const end = text.data() + text.size();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            if (p == end || *p != '.')
-                return std::nullopt;
-            ++p;
-        }
-        if (p == end || *p < '0' || *p > '9')
-            return std::nullopt;
-        const auto [next, ec] = std::from_chars(p, end, parts[i]);
-        if (ec != std::errc())
-            return std::nullopt;
-        p = next;
-    }
-    if (p != end)
-        return std::nullopt;
-    return parts;
-}
-
 } // namespace
-
-int compareFourPartVersions(std::string_view folderVersion, std::string_view listedVersion)
-{
-    const auto a = fourPartVersion(folderVersion);
-    const auto b = fourPartVersion(listedVersion);
-    if (!a || !b || *a == *b)
-        return 0;
-    return *a < *b ? -1 : 1;
-}
 
 int runVersion(const Arguments& arguments, CheckedOutput& out)
 {
-    auto ahead = readAhead(arguments.operands);
+    // The operands are paths as typed, not names in one folder.
+    FolderReading reading({{}, arguments.operands}, shortDateText);
     int status = 0;
     for (const std::string& path : arguments.operands) {
-        const ModuleRead module = ahead.next();
-        if (module.openError) {
+        const ModuleText module = reading.next().text;
+        if (module.outcome == Outcome::notOpenable) {
             reportError(path, openErrorOf(module));
             status = 2;
             continue;
         }
-        if (module.readFailed) {
+        if (module.outcome == Outcome::readFailed) {
             reportError(path, IoError(0, module.reason));
             status = 2;
         }
@@ -222,11 +141,11 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
         putText(doc, "mask", arguments.mask);
         putText(doc, "description", arguments.description);
         Json rows = Json::array();
-        for (int row = 1; row < cells.rowCount(); ++row) {
+        for (int row = firstDataRow; row < cells.rowCount(); ++row) {
             Json entry = Json::object();
             putText(entry, "name", cells.cell(fileNameColumn, row));
             putText(entry, "version", cells.cell(versionColumn, row));
-            putModule(entry, scan.modules[static_cast<std::size_t>(row - 1)]);
+            putModule(entry, scan.modules[static_cast<std::size_t>(row - firstDataRow)]);
             rows.push_back(std::move(entry));
         }
         doc["rows"] = std::move(rows);
@@ -257,7 +176,7 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
     }
 
     Json rows = Json::array();
-    for (int row = 1; row < cells.rowCount(); ++row) {
+    for (int row = firstDataRow; row < cells.rowCount(); ++row) {
         if (!rowDiffers(cells, row))
             continue;
         const std::string& name = cells.cell(fileNameColumn, row);
@@ -281,7 +200,7 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
                 entry["direction"] = order > 0 ? "newer" : "older";
         }
         if (row < scannedRows)
-            putModule(entry, scan.modules[static_cast<std::size_t>(row - 1)]);
+            putModule(entry, scan.modules[static_cast<std::size_t>(row - firstDataRow)]);
         rows.push_back(std::move(entry));
     }
     const std::string status = differencesText(differences);

@@ -2,20 +2,9 @@
 #pragma once
 
 #include "core/cell_store.h"
+#include "core/grid_layout.h"
 
 namespace tandrel {
-
-inline constexpr int fileNameColumn = 0;
-inline constexpr int versionColumn = 1;
-inline constexpr int oldVersionColumn = 2;
-inline constexpr int columnCount = 3;
-inline constexpr int titleRow = 0;
-// One file a row from here on.
-inline constexpr int firstDataRow = 1;
-// The title row's texts, each with its leading blank.
-inline constexpr const char* fileNameTitle = " File Name";
-inline constexpr const char* versionTitle = " Version";
-inline constexpr const char* oldVersionTitle = " Old Version";
 
 // A data row (row >= firstDataRow) differs when its Version and Old Version texts are not
 // byte-for-byte equal; the title row never differs.

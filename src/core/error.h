@@ -1,4 +1,5 @@
-// Errors raised by Tandrel's platform layer and caught only by the default report.
+// The errors Tandrel reports to the user: thrown by core and the platform layer, caught by
+// the window's one guard and by the command line's main.
 #pragma once
 
 #include <stdexcept>
@@ -27,6 +28,9 @@ public:
 private:
     int code_;
 };
+
+// The system's error code as the user reads it, as fromErrno words it.
+std::string userMessage(int err, const std::string& path);
 
 // The message as the default report shows it: a full stop is added unless the
 // text is empty or already ends in a character that sorts at or before ".".

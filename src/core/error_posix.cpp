@@ -6,17 +6,22 @@
 
 namespace tandrel {
 
-IoError IoError::fromErrno(int err, const std::string& path)
+std::string userMessage(int err, const std::string& path)
 {
     switch (err) {
-    case ENOENT: return {err, fs::parentExists(path) ? "File not found" : "Invalid filename"};
-    case ENOTDIR: return {err, "Invalid filename"};
+    case ENOENT:
+        return fs::parentExists(path) ? "File not found" : "Invalid filename";
+    case ENOTDIR:
+        return "Invalid filename";
     case EMFILE:
-    case ENFILE: return {err, "Too many open files"};
+    case ENFILE:
+        return "Too many open files";
     case EACCES:
     case EPERM:
-    case EROFS: return {err, "File access denied"};
-    default: return {err, "I/O error " + std::to_string(err)};
+    case EROFS:
+        return "File access denied";
+    default:
+        return "I/O error " + std::to_string(err);
     }
 }
 

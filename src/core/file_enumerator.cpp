@@ -10,14 +10,9 @@
 namespace tandrel {
 
 namespace {
-char lowerByte(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool sameLetter(char a, char b)
 {
-    return lowerByte(a) == lowerByte(b);
+    return asciiLower(a) == asciiLower(b);
 }
 } // namespace
 

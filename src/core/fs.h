@@ -16,9 +16,12 @@ namespace tandrel::fs {
 
 #ifdef _WIN32
 inline constexpr char separator = '\\';
+// Windows takes "/" as well; Tandrel writes "\\".
+inline constexpr const char* separators = "\\/";
 using FileHandle = std::intptr_t; // a HANDLE; INVALID_HANDLE_VALUE is -1
 #else
 inline constexpr char separator = '/';
+inline constexpr const char* separators = "/";
 using FileHandle = int;
 #endif
 
@@ -34,21 +37,26 @@ std::optional<FileStatus> status(const std::string& path);
 bool isDirectory(const std::string& path);
 // Whether the folder part of path exists (the current folder when there is none).
 bool parentExists(const std::string& path);
+// Whether this process may make files in folder (false for a read-only mount).
+bool isWritableFolder(const std::string& folder);
+// Makes folder and whichever of its parents are missing, each with mode (less the umask).
+// Throws IoError when one cannot be made or exists as something else.
+void makeFolders(const std::string& folder, unsigned mode = 0777);
 
-// A file opened read-only for positioned reads, with what the system said of it
-// when it was opened. Closed when destroyed.
-class ReadOnlyFile {
+// A module opened read-only for positioned reads, without any lock, with what the
+// system said of it when it was opened. Closed when destroyed.
+class ModuleFile {
 public:
     // Opens without blocking, so that a FIFO cannot hang the caller. Nothing on
     // failure, err receiving errno, EISDIR for a folder. Whatever else opens, a FIFO
     // or a device too, is returned: status() tells whether it is a regular file.
-    static std::optional<ReadOnlyFile> open(const std::string& path, int& err);
+    static std::optional<ModuleFile> open(const std::string& path, int& err);
 
-    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
-    ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    ~ReadOnlyFile();
+    ModuleFile(ModuleFile&& other) noexcept;
+    ModuleFile& operator=(ModuleFile&& other) noexcept;
+    ModuleFile(const ModuleFile&) = delete;
+    ModuleFile& operator=(const ModuleFile&) = delete;
+    ~ModuleFile();
 
     const FileStatus& status() const { return status_; }
     std::uint64_t size() const { return status_.size; }
@@ -56,7 +64,7 @@ public:
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const;
 
 private:
-    ReadOnlyFile(FileHandle fd, const FileStatus& status) : fd_(fd), status_(status) {}
+    ModuleFile(FileHandle fd, const FileStatus& status) : fd_(fd), status_(status) {}
     FileHandle fd_ = -1;
     FileStatus status_;
 };
@@ -64,23 +72,23 @@ private:
 // A file opened for sequential reading under a shared advisory lock, so that a copy
 // of Tandrel writing it makes the open fail instead of handing out half a list.
 // Closed when destroyed.
-class InputFile {
+class LockedInputFile {
 public:
     // Throws IoError; a file another copy holds for writing gives the lock's errno.
-    static InputFile open(const std::string& path);
+    static LockedInputFile open(const std::string& path);
 
-    InputFile(InputFile&& other) noexcept;
-    InputFile& operator=(InputFile&& other) noexcept;
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    ~InputFile();
+    LockedInputFile(LockedInputFile&& other) noexcept;
+    LockedInputFile& operator=(LockedInputFile&& other) noexcept;
+    LockedInputFile(const LockedInputFile&) = delete;
+    LockedInputFile& operator=(const LockedInputFile&) = delete;
+    ~LockedInputFile();
 
     // Reads up to n bytes; 0 only at the end. Throws IoError.
     std::size_t read(void* buffer, std::size_t n);
     void close();
 
 private:
-    InputFile(FileHandle fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    LockedInputFile(FileHandle fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     FileHandle fd_ = -1;
     std::string path_;
 };

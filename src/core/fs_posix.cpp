@@ -53,7 +53,24 @@ bool parentExists(const std::string& path)
     return folder.empty() || isDirectory(folder);
 }
 
-std::optional<ReadOnlyFile> ReadOnlyFile::open(const std::string& path, int& err)
+bool isWritableFolder(const std::string& folder)
+{
+    // The effective ids decide, as they do when the file is made.
+    return isDirectory(folder) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+void makeFolders(const std::string& folder, unsigned mode)
+{
+    if (isDirectory(folder))
+        return;
+    const std::string parent = folderOf(folder);
+    if (!parent.empty() && parent != folder)
+        makeFolders(parent, mode);
+    if (::mkdir(folder.c_str(), static_cast<mode_t>(mode)) != 0 && !(errno == EEXIST && isDirectory(folder)))
+        throw IoError::fromErrno(errno == EEXIST ? ENOTDIR : errno, folder);
+}
+
+std::optional<ModuleFile> ModuleFile::open(const std::string& path, int& err)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -72,15 +89,15 @@ std::optional<ReadOnlyFile> ReadOnlyFile::open(const std::string& path, int& err
         return std::nullopt;
     }
     err = 0;
-    return ReadOnlyFile(fd, statusOf(st));
+    return ModuleFile(fd, statusOf(st));
 }
 
-ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_), status_(other.status_)
+ModuleFile::ModuleFile(ModuleFile&& other) noexcept : fd_(other.fd_), status_(other.status_)
 {
     other.fd_ = -1;
 }
 
-ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept
+ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept
 {
     if (this != &other) {
         if (fd_ >= 0)
@@ -92,13 +109,13 @@ ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept
     return *this;
 }
 
-ReadOnlyFile::~ReadOnlyFile()
+ModuleFile::~ModuleFile()
 {
     if (fd_ >= 0)
         ::close(fd_);
 }
 
-std::size_t ReadOnlyFile::readAt(std::uint64_t offset, void* buffer, std::size_t n) const
+std::size_t ModuleFile::readAt(std::uint64_t offset, void* buffer, std::size_t n) const
 {
     std::size_t done = 0;
     auto* out = static_cast<char*>(buffer);
@@ -265,13 +282,13 @@ constexpr std::size_t writeBlock = 1 << 16;
 
 } // namespace
 
-InputFile InputFile::open(const std::string& path)
+LockedInputFile LockedInputFile::open(const std::string& path)
 {
     // Non-blocking so that opening a FIFO cannot hang the program.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         throw IoError::fromErrno(errno, path);
-    InputFile file(fd, path);
+    LockedInputFile file(fd, path);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         throw IoError::fromErrno(errno, path);
@@ -284,12 +301,12 @@ InputFile InputFile::open(const std::string& path)
     return file;
 }
 
-InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+LockedInputFile::LockedInputFile(LockedInputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
 {
     other.fd_ = -1;
 }
 
-InputFile& InputFile::operator=(InputFile&& other) noexcept
+LockedInputFile& LockedInputFile::operator=(LockedInputFile&& other) noexcept
 {
     if (this != &other) {
         close();
@@ -300,12 +317,12 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept
     return *this;
 }
 
-InputFile::~InputFile()
+LockedInputFile::~LockedInputFile()
 {
     close();
 }
 
-std::size_t InputFile::read(void* buffer, std::size_t n)
+std::size_t LockedInputFile::read(void* buffer, std::size_t n)
 {
     for (;;) {
         const ssize_t got = ::read(fd_, buffer, n);
@@ -316,7 +333,7 @@ std::size_t InputFile::read(void* buffer, std::size_t n)
     }
 }
 
-void InputFile::close()
+void LockedInputFile::close()
 {
     if (fd_ >= 0)
         ::close(fd_);

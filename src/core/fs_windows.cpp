@@ -189,7 +189,38 @@ bool parentExists(const std::string& path)
     return folder.empty() || isDirectory(folder);
 }
 
-std::optional<ReadOnlyFile> ReadOnlyFile::open(const std::string& path, int& err)
+bool isWritableFolder(const std::string& folder)
+{
+    // Windows answers for its access lists only when a file is made: one is, and goes at once.
+    if (!isDirectory(folder))
+        return false;
+    std::random_device seed;
+    const std::string probe = joinPath(folder, ".tandrel-probe-" + std::to_string(seed()));
+    const HANDLE h = ::CreateFileW(systemPath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(h);
+    return true;
+}
+
+void makeFolders(const std::string& folder, unsigned)
+{
+    if (isDirectory(folder))
+        return;
+    const std::string parent = folderOf(folder);
+    if (!parent.empty() && parent != folder)
+        makeFolders(parent, 0);
+    if (!::CreateDirectoryW(systemPath(folder).c_str(), nullptr)) {
+        const int err = lastError();
+        if (err == ERROR_ALREADY_EXISTS && isDirectory(folder))
+            return;
+        // Something else in a folder's place is a folder missing from the path, as on POSIX.
+        throw IoError::fromErrno(err == ERROR_ALREADY_EXISTS ? ERROR_PATH_NOT_FOUND : err, folder);
+    }
+}
+
+std::optional<ModuleFile> ModuleFile::open(const std::string& path, int& err)
 {
     // Read sharing only: a module being written is not read half-way, and a running
     // program's own modules allow it.
@@ -209,15 +240,15 @@ std::optional<ReadOnlyFile> ReadOnlyFile::open(const std::string& path, int& err
         return std::nullopt;
     }
     err = 0;
-    return ReadOnlyFile(fileHandle(h), *s);
+    return ModuleFile(fileHandle(h), *s);
 }
 
-ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(other.fd_), status_(other.status_)
+ModuleFile::ModuleFile(ModuleFile&& other) noexcept : fd_(other.fd_), status_(other.status_)
 {
     other.fd_ = -1;
 }
 
-ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept
+ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept
 {
     if (this != &other) {
         closeHandle(fd_);
@@ -228,12 +259,12 @@ ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept
     return *this;
 }
 
-ReadOnlyFile::~ReadOnlyFile()
+ModuleFile::~ModuleFile()
 {
     closeHandle(fd_);
 }
 
-std::size_t ReadOnlyFile::readAt(std::uint64_t offset, void* buffer, std::size_t n) const
+std::size_t ModuleFile::readAt(std::uint64_t offset, void* buffer, std::size_t n) const
 {
     std::size_t done = 0;
     auto* out = static_cast<char*>(buffer);
@@ -405,7 +436,7 @@ std::optional<LocalDate> localDate(std::int64_t secondsSinceEpoch)
     return LocalDate{local.wYear, local.wMonth, local.wDay};
 }
 
-InputFile InputFile::open(const std::string& path)
+LockedInputFile LockedInputFile::open(const std::string& path)
 {
     // Read sharing only: while it is open nobody writes it, and a file another program
     // writes cannot be opened (a sharing violation, "I/O error 32").
@@ -413,15 +444,15 @@ InputFile InputFile::open(const std::string& path)
                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw IoError::fromErrno(lastError(), path);
-    return InputFile(fileHandle(h), path);
+    return LockedInputFile(fileHandle(h), path);
 }
 
-InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+LockedInputFile::LockedInputFile(LockedInputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
 {
     other.fd_ = -1;
 }
 
-InputFile& InputFile::operator=(InputFile&& other) noexcept
+LockedInputFile& LockedInputFile::operator=(LockedInputFile&& other) noexcept
 {
     if (this != &other) {
         close();
@@ -432,12 +463,12 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept
     return *this;
 }
 
-InputFile::~InputFile()
+LockedInputFile::~LockedInputFile()
 {
     close();
 }
 
-std::size_t InputFile::read(void* buffer, std::size_t n)
+std::size_t LockedInputFile::read(void* buffer, std::size_t n)
 {
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, largestRead));
@@ -450,7 +481,7 @@ std::size_t InputFile::read(void* buffer, std::size_t n)
     return got;
 }
 
-void InputFile::close()
+void LockedInputFile::close()
 {
     closeHandle(fd_);
 }

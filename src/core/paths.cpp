@@ -2,12 +2,15 @@
 #include "core/fs.h"
 
 #include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tandrel::fs {
 
 std::string folderOf(const std::string& path)
 {
-    const auto cut = path.find_last_of(separator);
+    const auto cut = path.find_last_of(separators);
     if (cut == std::string::npos)
         return {};
     const std::size_t root = rootLength(path);
@@ -17,7 +20,7 @@ std::string folderOf(const std::string& path)
 std::string withExtension(const std::string& path, const std::string& extension)
 {
     const auto dot = path.find_last_of('.');
-    const auto cut = path.find_last_of(separator);
+    const auto cut = path.find_last_of(separators);
     if (dot != std::string::npos && (cut == std::string::npos || dot > cut))
         return path.substr(0, dot) + extension;
     return path + extension;
@@ -52,14 +55,14 @@ std::vector<std::string> parseMountPoints(std::istream& mounts)
 
 std::string joinPath(const std::string& folder, const std::string& name)
 {
-    if (!folder.empty() && folder.back() == separator)
+    if (!folder.empty() && std::string_view(separators).find(folder.back()) != std::string_view::npos)
         return folder + name;
     return folder + separator + name;
 }
 
 std::string lastComponent(const std::string& path)
 {
-    const auto cut = path.find_last_of(separator);
+    const auto cut = path.find_last_of(separators);
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 

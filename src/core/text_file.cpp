@@ -9,7 +9,7 @@ constexpr std::size_t readBlock = 1 << 18;
 }
 
 TextFileReader::TextFileReader(const std::string& path)
-    : file_(fs::InputFile::open(path)), buffer_(std::make_unique<char[]>(readBlock))
+    : file_(fs::LockedInputFile::open(path)), buffer_(std::make_unique<char[]>(readBlock))
 {
 }
 

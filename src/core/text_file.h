@@ -29,18 +29,18 @@ public:
 private:
     bool fill(); // false at the end of the data
 
-    fs::InputFile file_;
+    fs::LockedInputFile file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
 };
 
-// Writes a whole new file: the target is replaced only by commit(), and a writer
-// destroyed without it leaves the target as it was. Every failure is an IoError.
 // What ends every written line.
 inline constexpr std::string_view lineEnd = "\r\n";
 
+// Writes a whole new file: the target is replaced only by commit(), and a writer
+// destroyed without it leaves the target as it was. Every failure is an IoError.
 class TextFileWriter {
 public:
     // Fails at once for a read-only target, a missing folder or a locked file.

@@ -6,6 +6,21 @@
 
 namespace tandrel {
 
+std::size_t descriptionLength(std::string_view text)
+{
+    if (!isValidUtf8(text))
+        return text.size();
+    std::size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+bool fitsAsDescription(std::string_view text)
+{
+    return text.find_first_of("\r\n") == std::string_view::npos && descriptionLength(text) <= maxDescriptionLength;
+}
+
 std::string FormatVersionListLine(std::string_view name, std::string_view version)
 {
     std::string line;

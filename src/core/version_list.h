@@ -2,13 +2,22 @@
 #pragma once
 
 #include "core/cell_store.h"
-#include "core/differs.h"
+#include "core/grid_layout.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tandrel {
+
+// A list's description is one line of at most this many characters.
+inline constexpr std::size_t maxDescriptionLength = 250;
+
+// Characters as the user counts them: a UTF-8 sequence is one, and in text that is not
+// UTF-8 every byte is one.
+std::size_t descriptionLength(std::string_view text);
+// Whether text can be a description: no line end and at most maxDescriptionLength characters.
+bool fitsAsDescription(std::string_view text);
 
 // A reader keeps at most this many characters of an entry's version.
 inline constexpr std::size_t maxListedVersionLength = 255;
@@ -30,7 +39,7 @@ VersionListEntry ParseVersionListLine(std::string_view line);
 std::string ReadFirstLine(const std::string& path);
 
 // Hands on the list's lines for the grid, each without its line end: the description,
-// then File Name and Version of rows 1 and up.
+// then File Name and Version of each data row.
 template <typename WriteLine>
 void forEachVersionListLine(const CellStore& cells, std::string_view description, WriteLine&& writeLine)
 {

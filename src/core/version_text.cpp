@@ -17,20 +17,27 @@ constexpr const char* unreadableMarker = "unreadable";
 
 ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate)
 {
+    return moduleText(path, formatDate, [userLanguage](const fs::ModuleFile& file) {
+        return readFileVersion(file, userLanguage);
+    });
+}
+
+ModuleText moduleText(const std::string& path, const DateFormatter& formatDate, const OpenModuleReader& read)
+{
     ModuleText result;
     std::optional<std::int64_t> modified;
     {
         int err = 0;
-        const auto file = fs::ReadOnlyFile::open(path, err);
+        const auto file = fs::ModuleFile::open(path, err);
         if (file) {
-            const auto version = readFileVersion(*file, userLanguage);
+            const auto version = read(*file);
             if (version)
-                return {formatVersion(*version), ModuleText::Kind::version, {}, 0};
+                return {formatVersion(*version), ModuleText::Kind::version, ModuleText::Outcome::version, {}, 0};
             result.reason = version.reason;
             modified = file->status().modifiedSeconds;
         } else {
             result.openError = err;
-            result.reason = err == EISDIR ? "is a folder" : IoError::fromErrno(err, path).what();
+            result.reason = err == EISDIR ? "is a folder" : userMessage(err, path);
             // A file the user may not read still has a date in its folder entry, as a
             // readable one without a version does; a missing one or a folder has none.
             if (err != ENOENT && err != EISDIR) {
@@ -47,6 +54,13 @@ ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const
         result.text = unreadableMarker;
         result.kind = ModuleText::Kind::unreadable;
     }
+    // Without a date of its own a file that did not open has nothing to list.
+    if (result.openError == 0)
+        result.outcome = ModuleText::Outcome::noVersion;
+    else if (result.kind == ModuleText::Kind::date)
+        result.outcome = ModuleText::Outcome::readFailed;
+    else
+        result.outcome = ModuleText::Outcome::notOpenable;
     return result;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/fs.h"
+#include "core/version/version_reader.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,12 +14,21 @@ namespace tandrel {
 using DateFormatter = std::function<std::string(const fs::LocalDate&)>;
 
 struct ModuleText {
+    // What the text is.
     enum class Kind { version, date, unreadable };
+    // What became of the file.
+    enum class Outcome {
+        version,     // opened and read: the text is its version
+        noVersion,   // opened, but it holds no version: its date stands
+        readFailed,  // listed, but it would not open: its folder entry's date stands
+        notOpenable, // missing, a folder, a loop of links...: nothing of its own to show
+    };
 
     // The file version as four numbers, or else the date of the file's last change,
     // or else a fixed marker when not even that can be read; never empty.
     std::string text;
     Kind kind = Kind::unreadable;
+    Outcome outcome = Outcome::notOpenable;
     // Why there is no version: the reader's reason, or the failed open's message.
     std::string reason;
     // errno of the failed open (ENOENT, EISDIR for a folder, ...); 0 when the file opened.
@@ -29,7 +39,12 @@ struct ModuleText {
 // from the fstat. Keeps no state, so that several threads may call it at once.
 ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate);
 
-// moduleText's text.
+// What moduleText reads of the file it opened, in place of the version alone, so that
+// more of it (the details, a hash) comes from the same open: returns the version.
+using OpenModuleReader = std::function<Found<FileVersion>(const fs::ModuleFile& file)>;
+ModuleText moduleText(const std::string& path, const DateFormatter& formatDate, const OpenModuleReader& read);
+
+// The text alone, for callers that show nothing else.
 std::string versionText(const std::string& path, std::uint16_t userLanguage,
                         const DateFormatter& formatDate);
 

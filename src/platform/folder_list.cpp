@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace tandrel {
@@ -25,6 +26,15 @@ public:
         QStyleOptionViewItem shifted(option);
         shifted.rect.setLeft(shifted.rect.left() + indentOf(index));
         QStyledItemDelegate::paint(painter, shifted, index);
+        // The style draws the focus only after a Tab, and not in every style: a list that
+        // has the focus always frames its current entry.
+        if (option.state & QStyle::State_HasFocus) {
+            painter->save();
+            painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(shifted.rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override

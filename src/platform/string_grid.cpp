@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -18,6 +19,16 @@ constexpr int defaultColWidth = 64;
 const QColor fixedLineColor(0, 0, 0);
 const QColor silver(192, 192, 192);
 const QColor grey(128, 128, 128);
+
+// The dotted frame a keyboard user follows, one pixel inside the cell, in the text's colour.
+void paintFocusFrame(QPainter& painter, const QRect& cell, const QColor& colour)
+{
+    painter.save();
+    painter.setPen(QPen(colour, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(cell.adjusted(1, 1, -2, -2));
+    painter.restore();
+}
 
 [[noreturn]] void outOfRange()
 {
@@ -139,8 +150,7 @@ void StringGrid::setDefaultRowHeight(int height)
 
 int StringGrid::topRow() const
 {
-    followSize();
-    return topRow_;
+    return effectiveTopRow();
 }
 
 void StringGrid::setTopRow(int row)
@@ -172,16 +182,65 @@ void StringGrid::invalidate()
     viewport()->update();
 }
 
+std::string StringGrid::cellDescription(int col, int row) const
+{
+    if (!describeCell_ || col < 0 || row < 0 || col >= colCount() || row >= rowCount())
+        return {};
+    return describeCell_(col, row);
+}
+
+QString StringGrid::toolTipAt(const QPoint& point) const
+{
+    int c = 0;
+    int r = 0;
+    if (!cellAt(point, c, r))
+        return {};
+    const QString text = QString::fromUtf8(cell(c, r));
+    if (textIndent_ + viewport()->fontMetrics().horizontalAdvance(text) <= colWidth(c))
+        return {};
+    return text;
+}
+
+bool StringGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = toolTipAt(help->pos());
+    int c = 0;
+    int r = 0;
+    if (tip.isEmpty() || !cellAt(help->pos(), c, r)) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // Tied to the cell, so that the tip goes when the pointer leaves it.
+    QToolTip::showText(help->globalPos(), tip, viewport(), cellRect(c, r));
+    return true;
+}
+
+void StringGrid::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update(cellRect(col_, row_));
+}
+
+void StringGrid::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update(cellRect(col_, row_));
+}
+
 QRect StringGrid::cellRect(int col, int row) const
 {
-    followSize();
+    const int topRow = effectiveTopRow();
     if (col < 0 || col >= colCount() || row < 0 || row >= rowCount())
         return {};
     int y;
     if (row < fixedRows_)
         y = row * rowPitch();
-    else if (row >= topRow_)
-        y = (fixedRows_ + (row - topRow_)) * rowPitch();
+    else if (row >= topRow)
+        y = (fixedRows_ + (row - topRow)) * rowPitch();
     else
         return {};
     if (y >= viewHeight())
@@ -191,13 +250,12 @@ QRect StringGrid::cellRect(int col, int row) const
 
 bool StringGrid::cellAt(const QPoint& point, int& col, int& row) const
 {
-    followSize();
     if (point.x() < 0 || point.y() < 0)
         return false;
     const int slot = point.y() / rowPitch();
     if (point.y() % rowPitch() == rowHeight_)
         return false; // on a line
-    const int r = slot < fixedRows_ ? slot : topRow_ + (slot - fixedRows_);
+    const int r = slot < fixedRows_ ? slot : effectiveTopRow() + (slot - fixedRows_);
     if (r >= rowCount())
         return false;
     for (int c = 0, x = 0; c < colCount(); ++c) {
@@ -252,10 +310,15 @@ void StringGrid::pullBack()
     viewport()->update();
 }
 
-void StringGrid::followSize() const
+int StringGrid::effectiveTopRow() const
+{
+    return size() == laidOutSize_ ? topRow_ : std::clamp(topRow_, fixedRows_, maxTopRow());
+}
+
+void StringGrid::followSize()
 {
     if (size() != laidOutSize_)
-        const_cast<StringGrid*>(this)->pullBack();
+        pullBack();
 }
 
 void StringGrid::syncScrollBar()
@@ -296,9 +359,10 @@ void StringGrid::moveCurrent(int col, int row)
     scrollIntoView(row);
     if (col == col_ && row == row_)
         return;
+    viewport()->update(cellRect(col_, row_));
     col_ = col;
     row_ = row;
-    // Nothing on screen marks the current cell; a screen reader still follows it.
+    viewport()->update(cellRect(col_, row_));
     notifyGridCurrentCell(this);
 }
 
@@ -337,8 +401,7 @@ void StringGrid::mousePressEvent(QMouseEvent* event)
 {
     int c = 0;
     int r = 0;
-    if (event->button() == Qt::LeftButton && cellAt(event->position().toPoint(), c, r) &&
-        r >= fixedRows_)
+    if (event->button() == Qt::LeftButton && cellAt(event->position().toPoint(), c, r) && r >= fixedRows_)
         moveCurrent(c, r);
     event->accept();
 }
@@ -390,6 +453,8 @@ void StringGrid::paintRow(QPainter& painter, const QRect& dirty, int row, int y,
             } else {
                 painter.fillRect(rect, base);
             }
+            if (c == col_ && row == row_ && hasFocus())
+                paintFocusFrame(painter, rect, viewport()->palette().color(QPalette::Text));
         }
         painter.fillRect(QRect(x + width, y, 1, rowHeight_), line);
         x += width + 1;

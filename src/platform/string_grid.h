@@ -18,6 +18,8 @@ class StringGrid : public QAbstractScrollArea {
 public:
     // Paints one cell; rect is the cell's area in viewport coordinates without its grid lines.
     using DrawCellHandler = std::function<void(int col, int row, const QRect& rect, QPainter& canvas)>;
+    // What a screen reader hears about a cell beyond its text; empty for nothing.
+    using DescribeCellHandler = std::function<std::string(int col, int row)>;
 
     explicit StringGrid(QWidget* parent = nullptr);
 
@@ -65,11 +67,19 @@ public:
     // Rows wholly visible below the fixed row at the current height.
     int visibleRowCount() const;
 
-    // The current cell: moved by clicks and arrow keys, never marked on screen.
+    // The current cell: moved by clicks and arrow keys, marked by a dotted frame while the
+    // grid has the focus.
     int col() const { return col_; }
     int row() const { return row_; }
 
     void setDrawCellHandler(DrawCellHandler handler);
+    void setDescribeCellHandler(DescribeCellHandler handler) { describeCell_ = std::move(handler); }
+    std::string cellDescription(int col, int row) const;
+    // Where the draw handler starts a cell's text: a text running past its cell's right
+    // edge from there shows whole in a tooltip.
+    void setTextIndent(int pixels) { textIndent_ = pixels; }
+    // The tooltip of the cell under a viewport point: its text when cut off, else empty.
+    QString toolTipAt(const QPoint& point) const;
     // Repaints every visible cell.
     void invalidate();
 
@@ -84,6 +94,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -96,9 +109,10 @@ private:
     int viewHeight() const;
     int maxTopRow() const;
     void pullBack();
-    // A hidden grid gets its resize event only when shown; until then a new size is
-    // noticed here, by every operation that depends on the top row.
-    void followSize() const;
+    // A hidden grid gets its resize event only when shown. Until then the getters work out
+    // the pulled-back top row without storing it; the next change or paint stores it.
+    int effectiveTopRow() const;
+    void followSize();
     void syncScrollBar();
     // After mutateCells: what setRowCount does for a new count, then a full repaint.
     void cellsMutated(int rowsBefore) noexcept;
@@ -114,6 +128,8 @@ private:
     int col_ = 0;
     int row_ = 1;
     DrawCellHandler drawCell_;
+    DescribeCellHandler describeCell_;
+    int textIndent_ = 0;
     // The grid's size when the top row was last set or pulled back: only a change
     // from it pulls the top row back.
     QSize laidOutSize_;

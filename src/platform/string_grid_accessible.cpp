@@ -36,7 +36,11 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (!isValid() || (t != QAccessible::Name && t != QAccessible::Value))
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Description)
+            return QString::fromUtf8(grid_->cellDescription(col_, row_));
+        if (t != QAccessible::Name && t != QAccessible::Value)
             return {};
         return QString::fromUtf8(grid_->cell(col_, row_));
     }

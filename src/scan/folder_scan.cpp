@@ -1,16 +1,13 @@
 // The wait-timer step and the scan of the file list's folder into the grid.
 #include "app/form1.h"
-#include "core/differs.h"
+#include "core/folder_reading.h"
 #include "core/fs.h"
-#include "core/language_id.h"
-#include "core/read_ahead.h"
+#include "core/grid_layout.h"
 #include "core/recent_folders.h"
-#include "core/text.h"
-#include "core/version_text.h"
 #include "platform/drive_combo.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 
@@ -32,10 +29,9 @@ std::string progressText(int processed, int count)
 }
 } // namespace
 
-std::string TForm1::GetVersionText(const std::string& FileName)
+ScannedModule TForm1::GetVersionText(const std::string& FileName, const ModuleReadSettings& settings)
 {
-    static const std::uint16_t language = userLanguageId();
-    return versionText(FileName, language, shortDateText);
+    return readScannedModule(FileName, settings);
 }
 
 void TForm1::WaitTimerTimer(QObject*)
@@ -84,33 +80,30 @@ void TForm1::FileListBoxChange(QObject*)
     if (DataGrid->rowCount() > firstDataRow)
         DataGrid->setFixedRows(firstDataRow);
 
-    // Worker threads read the version texts ahead of the row being filled; the rows are
-    // still filled here, in order. Declared after endOfScan: no reader outlives the scan.
-    std::optional<ReadAhead<std::string>> ahead;
-    // A stop requested in the pump reaches the workers at once, not when the pump returns.
-    struct Published {
-        ~Published() { ScanReadAhead = nullptr; }
-    } published;
-    const auto readAheadFrom = [&](int first) {
-        std::vector<std::string> paths;
-        for (int j = first; j < std::min(count, FileListBox->count()); ++j)
-            paths.push_back(fs::joinPath(FileListBox->directory(), FileListBox->item(j)));
-        ScanReadAhead = nullptr;
-        ahead.emplace(std::move(paths), [this](const std::string& path) { return GetVersionText(path); });
-        ScanReadAhead = &*ahead;
+    // The file list as it stands, as far as the rows go: the pump may have changed it.
+    const auto currentListing = [&] {
+        FolderListing listing{FileListBox->directory(), {}};
+        const int shown = std::min(count, FileListBox->count());
+        listing.names.reserve(static_cast<std::size_t>(std::max(shown, 0)));
+        for (int j = 0; j < shown; ++j)
+            listing.names.push_back(FileListBox->item(j));
+        return listing;
     };
+    // Ends with the scan, reads and all, however it ends.
+    struct EndOfReading {
+        std::optional<FolderReading>& reading;
+        ~EndOfReading() { reading.reset(); }
+    } endOfReading{scanReading_};
     for (int k = 0; k < count; ++k) {
         if (AbortScan)
             break;
         const std::string name = FileListBox->item(k);
-        const int row = firstDataRow + k;
-        DataGrid->setCell(fileNameColumn, row, lowerAscii(name));
         const std::string path = fs::joinPath(FileListBox->directory(), name);
-        // Started at the first file, so that a pending abort reads nothing; started afresh
-        // when the pump has let the file list change under the scan.
-        if (!ahead || !ahead->upcoming() || *ahead->upcoming() != path)
-            readAheadFrom(k);
-        DataGrid->setCell(versionColumn, row, ahead->next());
+        // Started at the first file, so that a pending abort reads nothing.
+        if (!scanReading_)
+            scanReading_.emplace(currentListing(), shortDateText, GetVersionText);
+        const auto index = static_cast<std::size_t>(k);
+        writeScannedRow(*DataGrid, k, name, scanReading_->nextFor(index, path, currentListing).text.text);
         if (++batch == 10) {
             processed += 10;
             batch = 0;
@@ -119,6 +112,13 @@ void TForm1::FileListBoxChange(QObject*)
         }
     }
     setStatus(AbortScan ? " Scanning aborted" : " Processed all files");
+}
+
+void TForm1::requestScanStop()
+{
+    AbortScan = true;
+    if (scanReading_)
+        scanReading_->stop();
 }
 
 void TForm1::setStatus(const std::string& text)
@@ -136,7 +136,7 @@ std::string TForm1::recentFolderAt(int index) const
 void TForm1::recordFolder(const std::string& folder)
 {
     std::vector<std::string> entries;
-    entries.reserve(History->count());
+    entries.reserve(static_cast<std::size_t>(History->count()));
     for (int i = 0; i < History->count(); ++i)
         entries.push_back(recentFolderAt(i));
     const RecentFolderUpdate update =

@@ -1,6 +1,7 @@
-// Window placement and recent folders across runs, in the settings file beside the executable.
+// Window placement and recent folders across runs, in the settings file.
 #include "app/form1.h"
 
+#include "core/error.h"
 #include "core/fs.h"
 #include "core/ini_file.h"
 
@@ -19,7 +20,7 @@ constexpr const char* historySection = "History";
 
 std::string TForm1::settingsPath() const
 {
-    return fs::withExtension(programPath_, ".INI");
+    return places_.settingsFile;
 }
 
 void TForm1::readSettings()
@@ -49,6 +50,14 @@ void TForm1::readSettings()
 
 void TForm1::FormClose(QObject*)
 {
+    // The user's own config folder is made on the first close. One that cannot be made is
+    // reported by the write below, as any settings file that cannot be written is.
+    if (places_.mode == PlacesMode::installed) {
+        try {
+            fs::makeFolders(fs::folderOf(settingsPath()), 0700);
+        } catch (const IoError&) {
+        }
+    }
     IniFile ini(settingsPath());
     const QRect bounds = outerBounds();
     ini.writeInteger(windowSection, "Top", bounds.top());

@@ -1,6 +1,8 @@
 // The description window that accompanies the version-list dialogs.
 #pragma once
 
+#include "core/version_list.h"
+
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -12,7 +14,7 @@ namespace tandrel {
 class DescriptionMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
-    static constexpr int maxLength = 250;
+    static constexpr int maxLength = static_cast<int>(maxDescriptionLength);
 
     explicit DescriptionMemo(QWidget* parent = nullptr);
 

@@ -88,13 +88,22 @@ private:
     bool shown_ = false;
 };
 
+// The list folder of an installed program is made on the first save; until then a dialog
+// starts in the nearest folder above it that exists.
+std::string existingFolderAtOrAbove(std::string folder)
+{
+    while (!fs::isDirectory(folder) && fs::folderOf(folder) != folder && !fs::folderOf(folder).empty())
+        folder = fs::folderOf(folder);
+    return folder;
+}
+
 } // namespace
 
 QFileDialog* TForm1::versionListDialog(int acceptMode)
 {
     static EntryKindIcons icons;
     // Made with its folder, so that its model never settles anywhere else first.
-    auto* dialog = new QFileDialog(this, QString(), QString::fromUtf8(dialogFolder_));
+    auto* dialog = new QFileDialog(this, QString(), QString::fromUtf8(existingFolderAtOrAbove(dialogFolder_)));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog->setIconProvider(&icons);

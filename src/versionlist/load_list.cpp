@@ -1,11 +1,13 @@
 // Loading a version list into the Old Version column and counting the differences.
 #include "app/form1.h"
 #include "core/version_list_merge.h"
+#include "platform/announce.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "versionlist/info.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace tandrel {
@@ -53,6 +55,8 @@ void TForm1::compareWith(const std::string& path)
     Compared = true;
     DataGrid->viewport()->repaint();
     setStatus(differencesText(differences));
+    // Read out wherever the focus is: the count is what the user waits for.
+    announce(Status, Status->text());
 }
 
 } // namespace tandrel

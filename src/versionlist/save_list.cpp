@@ -1,5 +1,7 @@
 // Saving the grid as a version list.
 #include "app/form1.h"
+#include "core/error.h"
+#include "core/fs.h"
 #include "core/save_name.h"
 #include "core/version_list.h"
 #include "platform/file_list.h"
@@ -12,6 +14,13 @@ namespace tandrel {
 
 void TForm1::SaveBtnClick(QObject*)
 {
+    if (places_.mode == PlacesMode::installed) {
+        // Made when first needed; when it cannot be, the dialog still lets the user save elsewhere.
+        try {
+            fs::makeFolders(dialogFolder_);
+        } catch (const IoError&) {
+        }
+    }
     QFileDialog* dialog = saveDialog();
     dialog->setDirectory(QString::fromUtf8(dialogFolder_));
     dialog->selectFile(QString::fromUtf8(proposeSaveName(FileListBox->directory(), dialogFolder_)));

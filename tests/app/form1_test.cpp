@@ -97,21 +97,28 @@ TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
     EXPECT_TRUE(f.Status->isReadOnly());
 }
 
-TEST_F(MainWindow, ToolbarButtonsShowTheirHintsAndTakeNoFocus)
+TEST_F(MainWindow, ToolbarButtonsShowTheirHintsAndShortcutsAndTakeNoFocus)
 {
     TForm1& f = *form;
-    const std::pair<SpeedButton*, const char*> buttons[] = {
-        {f.SaveBtn, "Save version list"},   {f.OpenBtn, "Load version list and compare"},
-        {f.DownBtn, "Next difference down"}, {f.UpBtn, "Next difference up"},
-        {f.HelpBtn, "About (help)"},        {f.SpeedButton1, "Abort scan"},
-        {f.ExitBtn, "Exit"},
+    const struct {
+        SpeedButton* button;
+        const char* hint;
+        const char* toolTip;
+    } buttons[] = {
+        {f.SaveBtn, "Save version list", "Save version list (Ctrl+S)"},
+        {f.OpenBtn, "Load version list and compare", "Load version list and compare (Ctrl+O)"},
+        {f.DownBtn, "Next difference down", "Next difference down (F3)"},
+        {f.UpBtn, "Next difference up", "Next difference up (Shift+F3)"},
+        {f.HelpBtn, "About (help)", "About (help)"},
+        {f.SpeedButton1, "Abort scan", "Abort scan (Esc)"},
+        {f.ExitBtn, "Exit", "Exit (Ctrl+Q)"},
     };
-    for (const auto& [button, hint] : buttons) {
-        EXPECT_EQ(button->toolTip(), hint);
-        EXPECT_EQ(button->accessibleName(), hint);
-        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-        EXPECT_EQ(button->parentWidget(), f.Panel1);
-        EXPECT_FALSE(button->icon().isNull()) << hint;
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->toolTip(), b.toolTip);
+        EXPECT_EQ(b.button->accessibleName(), b.hint);
+        EXPECT_EQ(b.button->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(b.button->parentWidget(), f.Panel1);
+        EXPECT_FALSE(b.button->icon().isNull()) << b.hint;
     }
 }
 
@@ -131,16 +138,29 @@ TEST_F(MainWindow, StatusCoversTheHiddenFileListAndHistoryLiesOverTheToolbar)
     EXPECT_TRUE(f.Status->geometry().contains(f.FileListBox->geometry()));
 }
 
-TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFolders)
+TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFoldersOverSeenAndNamedStops)
 {
     TForm1& f = *form;
-    const std::vector<QWidget*> chain = {f.DirectoryList, f.DriveBox,  f.FilterBox, f.FileListBox,
-                                         f.DataGrid,      f.Status,    f.History};
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
-        QWidget* next = chain[i]->nextInFocusChain();
-        while (next != chain[i + 1] && next->focusPolicy() == Qt::NoFocus && next != chain[i])
-            next = next->nextInFocusChain();
-        EXPECT_EQ(next, chain[i + 1]) << i;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    // What Tab reaches from the folder list, once round.
+    std::vector<QWidget*> stops;
+    QWidget* w = f.DirectoryList;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy())
+            stops.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != f.DirectoryList);
+    const std::vector<QWidget*> chain = {f.DirectoryList, f.DriveBox, f.FilterBox,
+                                         f.DataGrid,      f.Status,   f.History};
+    EXPECT_EQ(stops, chain);
+    for (QWidget* stop : stops) {
+        const std::string name =
+            QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name).toStdString();
+        EXPECT_FALSE(name.empty()) << stop->metaObject()->className();
+        // Nothing lies over it where the focus would show.
+        QWidget* over = f.childAt(stop->mapTo(&f, stop->rect().center()));
+        EXPECT_TRUE(over == stop || stop->isAncestorOf(over)) << name;
     }
 }
 

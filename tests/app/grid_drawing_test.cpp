@@ -2,6 +2,7 @@
 
 #include "platform/string_grid.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -175,19 +176,36 @@ TEST_F(GridDrawing, UndecodableBytesShowAsReplacementCharacters)
     EXPECT_EQ(grid->cell(0, 1), "caf\xe9.dll") << "the bytes stay as they were";
 }
 
-TEST_F(GridDrawing, MovingTheCurrentCellChangesNothingVisible)
+TEST_F(GridDrawing, OnlyTheFocusFrameMarksTheCurrentCell)
 {
     setRows({{"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.1"}, {"c.dll", "3.0", ""}});
     Compared = true;
     const QImage before = shot();
+    QApplication::setActiveWindow(form.get());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 2).center());
     ASSERT_EQ(grid->row(), 2);
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(grid->col(), 2);
     EXPECT_EQ(grid->row(), 3);
-    QTest::qWait(20);
-    EXPECT_EQ(shot(), before);
+    ASSERT_TRUE(grid->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shot() != before; }));
+
+    // The frame lies inside the current cell, and the cells keep their colours and texts.
+    const QImage focused = shot();
+    const QRect current = grid->cellRect(2, 3);
+    QRect changed;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            if (focused.pixel(x, y) != before.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(current.contains(changed)) << "changed " << changed.x() << "," << changed.y() << " "
+                                           << changed.width() << "x" << changed.height();
+    EXPECT_EQ(cellColour(focused, 0, 3), yellow);
+    EXPECT_NE(focused.pixelColor(current.left() + 1, current.top() + 1), yellow);
+
+    grid->clearFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot() == before; })) << "no mark without the focus";
 }
 
 TEST_F(GridDrawing, ScrolledRowsArePaintedWithTheirOwnColours)

@@ -89,21 +89,6 @@ TEST_F(CompareCommand, JsonNamesTheKindOfEachDifference)
     EXPECT_EQ(onlyInFolder["rows"][0]["difference"], "only_in_folder");
 }
 
-TEST(FourPartVersions, ComparedNumberByNumber)
-{
-    const struct {
-        const char* folder;
-        const char* list;
-        int order;
-    } cases[] = {
-        {"4.0.10.0", "4.0.9.0", 1}, {"4.0.9.0", "4.0.10.0", -1}, {"5.0.0.0", "4.99.99.99", 1},
-        {"4.0.0.1", "4.0.0.01", 0}, {"4.0.0", "4.0.0.1", 0},      {"3/5/21", "4.0.0.0", 0},
-        {"4.0.0.0.", "4.0.0.0", 0}, {"", "1.0.0.0", 0},          {"1.-1.0.0", "1.0.0.0", 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(cli::compareFourPartVersions(c.folder, c.list), c.order) << c.folder << " against " << c.list;
-}
-
 TEST_F(CompareCommand, ErrorsNameThePathAndEndWithStatus2)
 {
     const std::string missingFolder = folder_.path() + "/gone";

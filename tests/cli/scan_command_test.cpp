@@ -13,7 +13,6 @@ namespace {
 
 using test::CliOutcome;
 using test::shellWord;
-using test::readWhole;
 using test::runCli;
 
 void setDate(const std::string& path)
@@ -54,7 +53,7 @@ TEST_F(ScanCommand, WritesTheListAsSaveDoesToStandardOutputOrAFile)
                                     "LC_ALL=en_US.UTF-8 TZ=UTC");
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "");
-    EXPECT_EQ(readWhole(target), printed.out);
+    EXPECT_EQ(out_.read("list.csv"), printed.out);
 }
 
 TEST_F(ScanCommand, DefaultsToTheCurrentFolderAndTakesAMask)
@@ -82,7 +81,7 @@ TEST_F(ScanCommand, ErrorsLeaveTheTargetAsItWas)
     const CliOutcome noFolder = runCli("scan -o " + shellWord(target) + " " + shellWord(missing));
     EXPECT_EQ(noFolder.status, 2);
     EXPECT_EQ(noFolder.err, "tandrel-cli: " + missing + ": File not found\n");
-    EXPECT_EQ(readWhole(target), "old contents");
+    EXPECT_EQ(out_.read("list.csv"), "old contents");
 
     const std::string nowhere = out_.path() + "/no/such/list.csv";
     const CliOutcome noTarget = runCli("scan -o " + shellWord(nowhere) + " " + shellWord(folder_.path()));

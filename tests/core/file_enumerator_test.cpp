@@ -25,15 +25,15 @@ struct MatchCase {
     bool matches;
 };
 
-class WildcardMatchTest : public ::testing::TestWithParam<MatchCase> {};
+class WildcardMatch : public ::testing::TestWithParam<MatchCase> {};
 
-TEST_P(WildcardMatchTest, Matches)
+TEST_P(WildcardMatch, Matches)
 {
     const auto& c = GetParam();
     EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatchTest, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatch, ::testing::Values(
     MatchCase{"*.exe", "setup.exe", true},
     MatchCase{"*.exe", "SETUP.EXE", true},
     MatchCase{"*.EXE", "setup.exe", true},
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatchTest, ::testing::Values(
     MatchCase{"[ab].exe", "[ab].exe", true},
     MatchCase{"", "a", false}));
 
-TEST(SplitMaskTest, SplitsOnSemicolonsAndKeepsBlanks)
+TEST(SplitMask, SplitsOnSemicolonsAndKeepsBlanks)
 {
     EXPECT_EQ(splitMask("*.exe;*.dll;*.drv"), (std::vector<std::string>{"*.exe", "*.dll", "*.drv"}));
     EXPECT_EQ(splitMask("*.exe; *.dll"), (std::vector<std::string>{"*.exe", " *.dll"}));
@@ -67,7 +67,7 @@ TEST(SplitMaskTest, SplitsOnSemicolonsAndKeepsBlanks)
     EXPECT_TRUE(splitMask("").empty());
 }
 
-class ListMatchingFilesTest : public ::testing::Test {
+class ListMatchingFiles : public ::testing::Test {
 protected:
     void touch(const std::string& name) { folder_.write(name, "x"); }
     std::vector<std::string> list(const std::string& mask) { return listMatchingFiles(folder_.path(), mask); }
@@ -76,7 +76,7 @@ protected:
     const stdfs::path dir_{folder_.path()};
 };
 
-TEST_F(ListMatchingFilesTest, SortsWithoutRegardToCaseThenByBytes)
+TEST_F(ListMatchingFiles, SortsWithoutRegardToCaseThenByBytes)
 {
     for (const char* name : {"B.dll", "a.exe", "c.DRV", "_x.exe", "Zeta.ocx", "alpha.vxd"})
         touch(name);
@@ -92,7 +92,7 @@ TEST_F(ListMatchingFilesTest, SortsWithoutRegardToCaseThenByBytes)
     EXPECT_EQ(list("*.exe;*.dll;*.drv;*.ocx;*.vxd"), expected);
 }
 
-TEST_F(ListMatchingFilesTest, ListsEachFileOnceWhateverThePatternOrder)
+TEST_F(ListMatchingFiles, ListsEachFileOnceWhateverThePatternOrder)
 {
     for (const char* name : {"b.exe", "a.dll", "c.txt"})
         touch(name);
@@ -101,7 +101,7 @@ TEST_F(ListMatchingFilesTest, ListsEachFileOnceWhateverThePatternOrder)
     EXPECT_EQ(list("a*;*.dll;*.exe"), expected);
 }
 
-TEST_F(ListMatchingFilesTest, ListsRegularFilesAndLinksToThemOnly)
+TEST_F(ListMatchingFiles, ListsRegularFilesAndLinksToThemOnly)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "FIFOs and sockets are POSIX files, links need a privilege on Windows";
@@ -129,7 +129,7 @@ TEST_F(ListMatchingFilesTest, ListsRegularFilesAndLinksToThemOnly)
 #endif
 }
 
-TEST_F(ListMatchingFilesTest, EmptyFolderOrNoMatchGivesNothing)
+TEST_F(ListMatchingFiles, EmptyFolderOrNoMatchGivesNothing)
 {
     EXPECT_TRUE(list("*").empty());
     touch("readme.txt");
@@ -137,7 +137,7 @@ TEST_F(ListMatchingFilesTest, EmptyFolderOrNoMatchGivesNothing)
     EXPECT_TRUE(list("").empty());
 }
 
-TEST_F(ListMatchingFilesTest, UnreadableFolderThrowsTheUsersMessage)
+TEST_F(ListMatchingFiles, UnreadableFolderThrowsTheUsersMessage)
 {
     touch("file");
     struct Case {
@@ -154,7 +154,7 @@ TEST_F(ListMatchingFilesTest, UnreadableFolderThrowsTheUsersMessage)
         EXPECT_ERROR_MSG(listMatchingFiles((dir_ / c.folder).string(), "*"), IoError, c.message) << c.folder;
 }
 
-TEST_F(ListMatchingFilesTest, ManyFilesComeSortedAndComplete)
+TEST_F(ListMatchingFiles, ManyFilesComeSortedAndComplete)
 {
     constexpr int count = 12000;
     for (int i = count - 1; i >= 0; --i)
@@ -162,7 +162,7 @@ TEST_F(ListMatchingFilesTest, ManyFilesComeSortedAndComplete)
     touch("other.txt");
     const auto names = list("*.exe;*.dll");
     ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < names.size(); ++i)
         ASSERT_EQ(names[i].substr(1, 6), std::to_string(100000 + i));
 }
 

@@ -28,7 +28,7 @@ TEST(FileSystem, PositionedReadsStopAtTheEnd)
     test::TempFolder temp;
     const std::string path = temp.write("f.bin", "0123456789");
     int err = -1;
-    auto file = fs::ReadOnlyFile::open(path, err);
+    auto file = fs::ModuleFile::open(path, err);
     ASSERT_TRUE(file);
     EXPECT_EQ(err, 0);
     EXPECT_EQ(file->size(), 10u);
@@ -38,9 +38,9 @@ TEST(FileSystem, PositionedReadsStopAtTheEnd)
     EXPECT_EQ(file->readAt(10, buf, 1), 0u);
     EXPECT_EQ(file->readAt(~0ull - 2, buf, 4), 0u);
 
-    EXPECT_FALSE(fs::ReadOnlyFile::open(temp.path(), err));
+    EXPECT_FALSE(fs::ModuleFile::open(temp.path(), err));
     EXPECT_EQ(err, EISDIR);
-    EXPECT_FALSE(fs::ReadOnlyFile::open(temp.path() + "/none", err));
+    EXPECT_FALSE(fs::ModuleFile::open(temp.path() + "/none", err));
     EXPECT_EQ(err, ENOENT);
 }
 

@@ -78,7 +78,7 @@ TEST(WindowsFiles, NamesTravelAsUtf8)
     EXPECT_EQ(listMatchingFiles(temp.path(), "*.dll"), (std::vector<std::string>{utf8[0], utf8[1]}));
     for (const auto& name : utf8) {
         int err = -1;
-        const auto file = fs::ReadOnlyFile::open(fs::joinPath(temp.path(), name), err);
+        const auto file = fs::ModuleFile::open(fs::joinPath(temp.path(), name), err);
         ASSERT_TRUE(file) << err;
         EXPECT_EQ(file->size(), 2u);
     }
@@ -95,7 +95,7 @@ TEST(WindowsFiles, PathsLongerThanMaxPathWork)
     fs::replaceFile(list, "desc\r\na.dll,1.0\r\n");
     EXPECT_EQ(fs::listFolder(folder).size(), 1u);
     int err = -1;
-    const auto file = fs::ReadOnlyFile::open(list, err);
+    const auto file = fs::ModuleFile::open(list, err);
     ASSERT_TRUE(file) << err;
     EXPECT_EQ(file->size(), 17u);
     EXPECT_EQ(fs::normalFolder(folder + "\\."), folder);
@@ -116,7 +116,7 @@ TEST(WindowsFiles, ARunningProgramsModuleCanBeRead)
 {
     // The test program itself is mapped and running; a reader still gets its bytes.
     int err = -1;
-    const auto self = fs::ReadOnlyFile::open(fs::executablePath(), err);
+    const auto self = fs::ModuleFile::open(fs::executablePath(), err);
     ASSERT_TRUE(self) << err;
     char mz[2] = {};
     EXPECT_EQ(self->readAt(0, mz, 2), 2u);
@@ -131,11 +131,11 @@ TEST(WindowsFiles, AModuleOpenForWritingIsNotRead)
                                         OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     int err = -1;
-    EXPECT_FALSE(fs::ReadOnlyFile::open(path, err));
+    EXPECT_FALSE(fs::ModuleFile::open(path, err));
     EXPECT_EQ(err, ERROR_SHARING_VIOLATION);
-    EXPECT_IO_ERROR(fs::InputFile::open(path), 32, "I/O error 32");
+    EXPECT_IO_ERROR(fs::LockedInputFile::open(path), 32, "I/O error 32");
     ::CloseHandle(writer);
-    EXPECT_TRUE(fs::ReadOnlyFile::open(path, err));
+    EXPECT_TRUE(fs::ModuleFile::open(path, err));
 }
 
 TEST(WindowsFiles, TheDateIsTheLastWriteTime)

@@ -1,4 +1,5 @@
 #include "core/read_ahead.h"
+#include "support/expect_error.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -119,7 +120,8 @@ TEST(ReadAhead, ResultsComeInTheListsOrderEachPathReadOnce)
         std::map<std::string, int> reads;
         // Uneven delays so that reads finish out of order.
         const auto read = [&](const std::string& path) {
-            thread_local std::minstd_rand random(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+            thread_local std::minstd_rand random(
+                static_cast<std::minstd_rand::result_type>(std::hash<std::thread::id>{}(std::this_thread::get_id())));
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 200));
             const std::lock_guard lock(mutex);
             ++reads[path];
@@ -226,12 +228,7 @@ TEST(ReadAhead, WhatTheReaderThrowsComesOutInItsTurn)
     ReadAhead<int> ahead(numbered(6), read, {4, 4});
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(ahead.next(), i);
-    try {
-        ahead.next();
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "cannot read /f/3");
-    }
+    EXPECT_ERROR_MSG(ahead.next(), std::runtime_error, "cannot read /f/3");
     EXPECT_EQ(ahead.next(), 4);
     EXPECT_EQ(ahead.next(), 5);
 }

@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "core/fs.h"
 #include "core/text_file.h"
+#include "support/expect_error.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -34,14 +37,6 @@ std::vector<std::string> readAllLines(const std::string& path)
     return lines;
 }
 
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> folderNames(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -51,26 +46,23 @@ std::vector<std::string> folderNames(const std::string& folder)
     return names;
 }
 
-// "code message" of the IoError that f raises, or "none".
-std::string ioFailure(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const IoError& e) {
-        return std::to_string(e.code()) + " " + e.what();
-    }
-    return "none";
-}
-
 #ifdef _WIN32
-// The system's own codes: Windows's sharing violation, missing path and access denied.
-constexpr const char* heldByAnother = "32 I/O error 32";
-constexpr const char* missingFolder = "3 Invalid filename";
-constexpr const char* readOnlyTarget = "5 File access denied";
+// The system's own codes: a sharing violation, a missing path.
+constexpr int heldByAnother = ERROR_SHARING_VIOLATION;
+constexpr const char* heldByAnotherText = "I/O error 32";
+constexpr int missingFolder = ERROR_PATH_NOT_FOUND;
 #else
-constexpr const char* heldByAnother = "11 I/O error 11";
-constexpr const char* missingFolder = "2 Invalid filename";
-constexpr const char* readOnlyTarget = "13 File access denied";
+constexpr int heldByAnother = EAGAIN;
+constexpr const char* heldByAnotherText = "I/O error 11";
+constexpr int missingFolder = ENOENT;
+
+// EXPECT_IO_ERROR's check, made in a forked child and handed to the parent as text:
+// empty when it held.
+std::string ioErrorIn(const std::function<void()>& statement, int code, const std::string& message)
+{
+    const auto result = test::throwsError<IoError>(statement, "the child's statement", "IoError", message, code);
+    return result ? std::string() : result.message();
+}
 
 // Runs body in a forked child (for limits and identities that must not touch the
 // test process) and returns the text it produced.
@@ -104,6 +96,13 @@ std::string inChild(const std::function<std::string()>& body)
 
 constexpr uid_t nobody = 65534;
 #endif
+
+void makeReadOnly(const std::string& path)
+{
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
+}
 
 TEST(TextFileReader, SplitsLinesAtCrAndStopsAtCtrlZ)
 {
@@ -155,17 +154,17 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
 {
     test::TempFolder temp;
     const std::string file = temp.write("list.csv", "a\r\n");
-    auto open = [](const std::string& path) { return [path] { TextFileReader reader(path); }; };
+    auto open = [](const std::string& path) { TextFileReader reader(path); };
 
-    EXPECT_EQ(ioFailure(open(temp.path() + "/none.csv")), "2 File not found");
-    EXPECT_EQ(ioFailure(open(temp.path() + "/none/list.csv")), missingFolder);
-    EXPECT_EQ(ioFailure(open(file)), "none");
+    EXPECT_IO_ERROR(open(temp.path() + "/none.csv"), 2, "File not found");
+    EXPECT_IO_ERROR(open(temp.path() + "/none/list.csv"), missingFolder, "Invalid filename");
+    EXPECT_NO_THROW(open(file));
 #ifdef _WIN32
-    EXPECT_EQ(ioFailure(open(file + "/list.csv")), "3 Invalid filename");
-    EXPECT_EQ(ioFailure(open(temp.path())), "5 File access denied");
+    EXPECT_IO_ERROR(open(file + "/list.csv"), ERROR_PATH_NOT_FOUND, "Invalid filename");
+    EXPECT_IO_ERROR(open(temp.path()), ERROR_ACCESS_DENIED, "File access denied");
 #else
-    EXPECT_EQ(ioFailure(open(file + "/list.csv")), "20 Invalid filename");
-    EXPECT_EQ(ioFailure(open(temp.path())), "21 I/O error 21");
+    EXPECT_IO_ERROR(open(file + "/list.csv"), ENOTDIR, "Invalid filename");
+    EXPECT_IO_ERROR(open(temp.path()), EISDIR, "I/O error 21");
     const std::string locked = temp.write("locked.csv", "a\r\n");
     ::chmod(locked.c_str(), 0);
 
@@ -174,18 +173,18 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
     EXPECT_EQ(inChild([&] {
                   if (::geteuid() == 0 && ::setuid(nobody) != 0)
                       return std::string("no setuid");
-                  return ioFailure(open(locked));
+                  return ioErrorIn([&] { open(locked); }, EACCES, "File access denied");
               }),
-              "13 File access denied");
+              "");
 
     EXPECT_EQ(inChild([&] {
                   const int probe = ::dup(0);
                   ::close(probe);
                   const rlimit limit{static_cast<rlim_t>(probe), static_cast<rlim_t>(probe)};
                   ::setrlimit(RLIMIT_NOFILE, &limit);
-                  return ioFailure(open(file));
+                  return ioErrorIn([&] { open(file); }, EMFILE, "Too many open files");
               }),
-              "24 Too many open files");
+              "");
 #endif
 }
 
@@ -198,16 +197,16 @@ TEST(TextFileSharing, AWriterHoldsTheFileAgainstReaders)
         TextFileReader first(path);
         TextFileReader second(path); // readers share
         EXPECT_EQ(second.readLine(), "old");
-        EXPECT_EQ(ioFailure([&] { TextFileWriter writer(path); }), heldByAnother);
+        EXPECT_IO_ERROR(TextFileWriter writer(path), heldByAnother, heldByAnotherText);
     }
     {
         TextFileWriter writer(path);
         writer.writeLine("new");
-        EXPECT_EQ(ioFailure(read), heldByAnother);
+        EXPECT_IO_ERROR(read(), heldByAnother, heldByAnotherText);
         writer.commit();
     }
     EXPECT_EQ(readAllLines(path), std::vector<std::string>{"new"});
-    EXPECT_EQ(ioFailure(read), "none");
+    EXPECT_NO_THROW(read());
 }
 
 TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
@@ -220,18 +219,18 @@ TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
         writer.writeLine("");
         writer.writeLine("a.dll,1.0");
 #ifdef _WIN32
-        EXPECT_EQ(fileBytes(path), ""); // a writer shares the file with nobody
+        EXPECT_ANY_THROW(temp.read("list.csv")); // a writer shares the file with nobody
 #else
-        EXPECT_EQ(fileBytes(path), "old list\r\n");
+        EXPECT_EQ(temp.read("list.csv"), "old list\r\n");
 #endif
         writer.commit();
     }
-    EXPECT_EQ(fileBytes(path), "desc\r\n\r\na.dll,1.0\r\n");
+    EXPECT_EQ(temp.read("list.csv"), "desc\r\n\r\na.dll,1.0\r\n");
     {
         TextFileWriter abandoned(path);
         abandoned.writeLine("never");
     }
-    EXPECT_EQ(fileBytes(path), "desc\r\n\r\na.dll,1.0\r\n");
+    EXPECT_EQ(temp.read("list.csv"), "desc\r\n\r\na.dll,1.0\r\n");
     EXPECT_EQ(folderNames(temp.path()), std::vector<std::string>{"list.csv"});
 
 #ifndef _WIN32
@@ -240,7 +239,7 @@ TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
     TextFileWriter writer(fresh);
     writer.commit();
     ::umask(mask);
-    EXPECT_EQ(fileBytes(fresh), "");
+    EXPECT_EQ(temp.read("fresh.csv"), "");
     EXPECT_EQ(std::filesystem::status(fresh).permissions(), static_cast<std::filesystem::perms>(0644));
 #endif
 }
@@ -258,15 +257,17 @@ TEST(TextFileWriter, AFailedSaveLeavesTheOldListWhole)
                   std::signal(SIGXFSZ, SIG_IGN);
                   const rlimit limit{4096, 4096};
                   ::setrlimit(RLIMIT_FSIZE, &limit);
-                  return ioFailure([&] {
-                      TextFileWriter writer(path);
-                      for (int i = 0; i < 10000; ++i)
-                          writer.writeLine("module" + std::to_string(i) + ".dll,1.0.0.0");
-                      writer.commit();
-                  });
+                  return ioErrorIn(
+                      [&] {
+                          TextFileWriter writer(path);
+                          for (int i = 0; i < 10000; ++i)
+                              writer.writeLine("module" + std::to_string(i) + ".dll,1.0.0.0");
+                          writer.commit();
+                      },
+                      EFBIG, "I/O error 27");
               }),
-              "27 I/O error 27");
-    EXPECT_EQ(fileBytes(path), old);
+              "");
+    EXPECT_EQ(temp.read("list.csv"), old);
     EXPECT_EQ(folderNames(temp.path()), std::vector<std::string>{"list.csv"});
 #endif
 }
@@ -275,25 +276,25 @@ TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
 {
     test::TempFolder temp;
     const std::string readOnly = temp.write("ro.csv", "keep\r\n");
-    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write | std::filesystem::perms::group_write
-                                               | std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
+    makeReadOnly(readOnly);
     auto save = [](const std::string& path) {
-        return [path] {
-            TextFileWriter writer(path);
-            writer.writeLine("x");
-            writer.commit();
-        };
+        TextFileWriter writer(path);
+        writer.writeLine("x");
+        writer.commit();
     };
     // No write bit is the read-only attribute: refused for root too.
-    EXPECT_EQ(ioFailure(save(readOnly)), readOnlyTarget);
-    EXPECT_EQ(fileBytes(readOnly), "keep\r\n");
-    EXPECT_EQ(ioFailure(save(temp.path() + "/none/list.csv")), missingFolder);
 #ifdef _WIN32
-    EXPECT_EQ(ioFailure(save(temp.path())), "5 File access denied");
-    EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"ro.csv"}));
+    EXPECT_IO_ERROR(save(readOnly), ERROR_ACCESS_DENIED, "File access denied");
+    EXPECT_IO_ERROR(save(temp.path()), ERROR_ACCESS_DENIED, "File access denied");
 #else
-    EXPECT_EQ(ioFailure(save(temp.path())), "21 I/O error 21");
+    EXPECT_IO_ERROR(save(readOnly), EACCES, "File access denied");
+    EXPECT_IO_ERROR(save(temp.path()), EISDIR, "I/O error 21");
+#endif
+    EXPECT_EQ(temp.read("ro.csv"), "keep\r\n");
+    EXPECT_IO_ERROR(save(temp.path() + "/none/list.csv"), missingFolder, "Invalid filename");
+#ifdef _WIN32
+    EXPECT_EQ(folderNames(temp.path()), std::vector<std::string>{"ro.csv"});
+#else
 
     const std::string shut = temp.makeFolder("shut");
     ::chmod(temp.path().c_str(), 0755);
@@ -301,9 +302,9 @@ TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
     EXPECT_EQ(inChild([&] {
                   if (::geteuid() == 0 && ::setuid(nobody) != 0)
                       return std::string("no setuid");
-                  return ioFailure(save(shut + "/list.csv"));
+                  return ioErrorIn([&] { save(shut + "/list.csv"); }, EACCES, "File access denied");
               }),
-              "13 File access denied");
+              "");
     EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"ro.csv", "shut"}));
     EXPECT_TRUE(folderNames(shut).empty());
 #endif
@@ -322,7 +323,7 @@ TEST(TextFileWriter, ALinkKeepsPointingAtTheReplacedFile)
 
     fs::replaceFile(link, "new\r\n");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(fileBytes(real), "new\r\n");
+    EXPECT_EQ(temp.read("lists/real.csv"), "new\r\n");
     EXPECT_EQ(std::filesystem::status(real).permissions(), static_cast<std::filesystem::perms>(0640));
     EXPECT_EQ(folderNames(temp.path() + "/lists"), std::vector<std::string>{"real.csv"});
     EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"link.csv", "lists"}));

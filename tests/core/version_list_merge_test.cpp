@@ -1,13 +1,12 @@
 #include "core/error.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
+#include "support/expect_error.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace tandrel {
 namespace {
@@ -20,9 +19,9 @@ const Row titles{" File Name", " Version", " Old Version"};
 CellStore storeOf(const Rows& rows)
 {
     CellStore cells(3, static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < 3; ++c)
-            cells.setCell(c, r, rows[r][c]);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < 3; ++c)
+            cells.setCell(static_cast<int>(c), static_cast<int>(r), rows[r][c]);
     return cells;
 }
 
@@ -109,12 +108,7 @@ TEST(VersionListMerge, AFailedOpenLeavesTheGridCleanedUp)
 {
     CellStore cells = storeOf({titles, {"a.dll", "1.0", "1.0"}, {"x.dll", "", "2"}});
     test::TempFolder temp;
-    try {
-        loadVersionList(cells, temp.path() + "/none.csv");
-        FAIL();
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
+    EXPECT_IO_ERROR(loadVersionList(cells, temp.path() + "/none.csv"), ENOENT, "File not found");
     EXPECT_EQ(rowsOf(cells), (Rows{titles, {"a.dll", "1.0", ""}}));
 }
 
@@ -144,7 +138,7 @@ TEST(VersionListMerge, ManyAppendedNamesAreFoundAgain)
     EXPECT_EQ(cells.cell(0, 5000), "m4999.dll");
 }
 
-TEST(VersionListMerge, EntriesAddedSoonEndAsThoughAddedAtOnce)
+TEST(VersionListMerge, ALoadEndsAsThoughEachEntryWereAddedAtOnce)
 {
     // Names that come back while earlier ones still wait: at once, a few entries on,
     // about the depth of the wait, and far on; new names among them, which the index
@@ -162,16 +156,19 @@ TEST(VersionListMerge, EntriesAddedSoonEndAsThoughAddedAtOnce)
         start.push_back({"a" + std::to_string(i * 3) + ".dll", "1", ""});
     start.push_back({"a0.dll", "dup", ""});
     CellStore atOnce = storeOf(start);
-    CellStore soon = storeOf(start);
+    CellStore loaded = storeOf(start);
     VersionListMerge byAdd(atOnce);
-    VersionListMerge bySoon(soon);
+    std::string list = "description\r\n";
     for (const auto& [name, version] : entries) {
         byAdd.add(name, version);
-        bySoon.addSoon(name, version);
+        list += FormatVersionListLine(name, version) + "\r\n";
     }
-    bySoon.flush();
+    test::TempFolder temp;
+    const std::string path = temp.write("list.csv", list);
+    // The load pipelines its lookups; the rows must come out as though it did not.
+    loadVersionList(loaded, path);
     ASSERT_GT(atOnce.rowCount(), 400);
-    EXPECT_EQ(rowsOf(soon), rowsOf(atOnce));
+    EXPECT_EQ(rowsOf(loaded), rowsOf(atOnce));
 }
 
 TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)
@@ -181,13 +178,7 @@ TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)
     // After a comparison: the appended row is written with a lone comma, Old Version never.
     CellStore cells = storeOf({titles, {"a.dll", "1.0", "0.9"}, {"b.dll", "2.0", ""}, {"only.dll", "", "3"}});
     saveVersionList(cells, path, "before the update");
-    {
-        // Closed before the next save: on Windows a writer shares the file with nobody.
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        EXPECT_EQ(bytes.str(), "before the update\r\na.dll,1.0\r\nb.dll,2.0\r\nonly.dll,\r\n");
-    }
+    EXPECT_EQ(temp.read("list.csv"), "before the update\r\na.dll,1.0\r\nb.dll,2.0\r\nonly.dll,\r\n");
 
     CellStore rescan = storeOf(scanned);
     saveVersionList(rescan, path, "");

@@ -176,7 +176,7 @@ TEST(VersionReader, PicksTheLanguageTheWaySystemDoes)
 TEST(VersionReader, ReadsTheRootValueWithoutInsistingOnItsForm)
 {
     Bytes unsigned_ = fixture::versionBlock32({7, 8, 9, 10});
-    put32(unsigned_, 40, 0); // the signature
+    put32(unsigned_, fixture::fixedInfoOffset({}) + fixture::fixedInfoSignature, 0);
     EXPECT_EQ(versionOf(fixture::pe32(unsigned_)), "7.8.9.10");
     EXPECT_EQ(versionOf(fixture::pe32(fixture::versionBlock({.file = {7, 8, 9, 10}, .key = "VERSION"}))), "7.8.9.10");
     EXPECT_EQ(versionOf(fixture::pe32(fixture::versionBlock({.file = {7, 8, 9, 10}, .type = 1}))), "7.8.9.10");
@@ -202,15 +202,67 @@ TEST(VersionReader, NeedsAFixedFileInformationLongEnoughForTheFileVersion)
     }
 }
 
+// Named entries come first in a directory; the walk must step over them to the ids,
+// however many there are, and never take one of them for the id it looks for.
+TEST(VersionReader, SkipsNamedEntriesToFindTheIds)
+{
+    const Bytes wanted = fixture::versionBlock32({1, 2, 3, 4});
+    const Bytes other = fixture::versionBlock32({9, 9, 9, 9});
+    auto named = [&](const char* name) { return fixture::Resource{.data = other, .name = name}; };
+    const struct {
+        const char* name;
+        std::vector<fixture::Resource> resources;
+        const char* result;
+    } cases[] = {
+        {"one named version resource before id 1", {named("VERSION"), {.data = wanted}}, "1.2.3.4"},
+        {"three named ones", {named("A"), named("B"), named("C"), {.data = wanted}}, "1.2.3.4"},
+        {"named ones beside id 2 and id 1",
+         {named("A"), {.id = 2, .data = other}, {.data = wanted}},
+         "1.2.3.4"},
+        {"named ones only", {named("A"), named("VS_VERSION_INFO")}, "none: no version resource"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(versionOf(fixture::buildPe({.resources = c.resources}).bytes), c.result);
+    }
+}
+
+// An RVA below SizeOfHeaders that no section claims lies in the headers, which are
+// mapped as they lie in the file; one at SizeOfHeaders lies nowhere.
+TEST(VersionReader, ReadsAResourceWhoseRvaLiesInTheHeaders)
+{
+    const Bytes block = fixture::versionBlock32({1, 2, 3, 4});
+    const auto image = fixture::buildPe({.resources = {{.data = block}}, .headersRoom = 0x200});
+    const std::uint32_t headersEnd = fixture::get32(image.bytes, image.sizeOfHeaders);
+    ASSERT_LT(headersEnd, fixture::get32(image.bytes, image.sectionTable + 12)); // below the first section
+    const struct {
+        std::uint32_t rva;
+        const char* result;
+    } cases[] = {
+        {headersEnd - 0x200, "1.2.3.4"},
+        {headersEnd - 1, "1.2.3.4"}, // starts in the headers, runs on in the file
+        {headersEnd, "none: version resource outside the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rva);
+        Bytes b = image.bytes;
+        std::copy(block.begin(), block.end(), b.begin() + static_cast<std::ptrdiff_t>(c.rva));
+        put32(b, image.dataEntry, c.rva);
+        EXPECT_EQ(versionOf(b), c.result);
+    }
+}
+
 // The value must lie inside the resource's data: at the edge it is read, one byte short it is not.
 TEST(VersionReader, NeverReadsTheValueFromBeyondTheResource)
 {
     for (const bool sixteenBit : {false, true}) {
-        const Bytes block = fixture::versionBlock({.file = {1, 2, 3, 4}, .sixteenBit = sixteenBit});
-        const std::uint32_t valueEnd = sixteenBit ? 20 + 52 : 40 + 52;
+        const fixture::BlockOptions options{.file = {1, 2, 3, 4}, .sixteenBit = sixteenBit};
+        const Bytes block = fixture::versionBlock(options);
+        const auto valueEnd =
+            static_cast<std::uint32_t>(fixture::fixedInfoOffset(options) + fixture::fixedInfoSize);
         for (const std::uint32_t size : {valueEnd, valueEnd - 1}) {
             auto image = fixture::buildPe({.resources = {{.data = block}}});
-            put32(image.bytes, image.dataEntry + 4, size);
+            put32(image.bytes, image.dataEntrySizeField, size);
             EXPECT_EQ(versionOf(image.bytes), size == valueEnd ? "1.2.3.4" : "none: fixed file information outside the version block");
         }
     }
@@ -226,34 +278,42 @@ TEST(VersionReader, BrokenPeImages)
         std::function<void(Bytes&)> breakIt;
         const char* reason;
     } cases[] = {
-        {"truncated in the file header", [&](Bytes& b) { b.resize(good.sizeOfOptionalHeader); }, "truncated PE header"},
-        {"truncated in the data directories", [&](Bytes& b) { b.resize(good.resourceDataDirectory + 2); },
+        {"truncated in the file header", [&](Bytes& b) { b.resize(good.sizeOfOptionalHeader); },
+         "truncated PE header"},
+        {"truncated in the data directories", [&](Bytes& b) { b.resize(good.resourceDataDirectory); },
          "truncated PE optional header"},
         {"section table past the end", [&](Bytes& b) { put16(b, good.sizeOfOptionalHeader, 0xF000); },
          "resource directory outside the file"},
         {"many sections past the end",
-         [&](Bytes& b) { put16(b, good.numberOfSections, 0xFFFF); put32(b, good.resourceDataDirectory, 0x50000); },
+         [&](Bytes& b) {
+             put16(b, good.numberOfSections, 0xFFFF);
+             put32(b, good.resourceDataDirectory, 0x50000);
+         },
          "resource directory outside the file"},
-        {"unknown optional header", [&](Bytes& b) { put16(b, good.optionalHeader, 0x107); }, "unknown PE optional header"},
-        {"type entry that points back to the root", [&](Bytes& b) { put32(b, good.typeEntry + 4, 0x80000000); },
-         "no version resource"},
-        {"name entry that points back to the root", [&](Bytes& b) { put32(b, good.nameEntry + 4, 0x80000000); },
+        {"unknown optional header", [&](Bytes& b) { put16(b, good.optionalHeader, 0x107); },
+         "unknown PE optional header"},
+        {"type entry that points back to the root",
+         [&](Bytes& b) { put32(b, good.typeEntryTarget, 0x80000000); }, "no version resource"},
+        {"name entry that points back to the root",
+         [&](Bytes& b) { put32(b, good.nameEntryTarget, 0x80000000); }, "malformed resource directory"},
+        {"type entry that holds data", [&](Bytes& b) { put32(b, good.typeEntryTarget, 0x10); },
          "malformed resource directory"},
-        {"type entry that holds data", [&](Bytes& b) { put32(b, good.typeEntry + 4, 0x10); },
+        {"name entry that holds data", [&](Bytes& b) { put32(b, good.nameEntryTarget, 0x10); },
          "malformed resource directory"},
-        {"name entry that holds data", [&](Bytes& b) { put32(b, good.nameEntry + 4, 0x10); },
-         "malformed resource directory"},
-        {"entry count beyond the section", [&](Bytes& b) { put16(b, good.resourceDirectory + 14, 0xFFFF); },
+        {"entry count beyond the section", [&](Bytes& b) { put16(b, good.rootIdEntryCount, 0xFFFF); },
          "resource directory outside its section"},
-        {"data entry beyond the section", [&](Bytes& b) { put32(b, good.languageEntry + 4, 0x7FFFFFF0); },
+        {"data entry beyond the section", [&](Bytes& b) { put32(b, good.languageEntryTarget, 0x7FFFFFF0); },
          "resource data entry outside its section"},
-        {"file cut inside the data entry", [&](Bytes& b) { b.resize(good.dataEntry + 6); },
+        {"file cut before the data entry's size", [&](Bytes& b) { b.resize(good.dataEntrySizeField); },
          "resource data entry outside the file"},
-        {"data pointing outside", [&](Bytes& b) { put32(b, good.dataEntry, 0x7FFFFFF0); }, "version resource outside the file"},
-        {"resource size of 4 GiB", [&](Bytes& b) { put32(b, good.dataEntry + 4, 0xFFFFFFFF); },
+        {"data pointing outside", [&](Bytes& b) { put32(b, good.dataEntry, 0x7FFFFFF0); },
          "version resource outside the file"},
-        {"resource of three bytes", [&](Bytes& b) { put32(b, good.dataEntry + 4, 3); }, "version block too short"},
-        {"key without its end", [&](Bytes& b) { put32(b, good.dataEntry + 4, 20); }, "version block key not terminated"},
+        {"resource size of 4 GiB", [&](Bytes& b) { put32(b, good.dataEntrySizeField, 0xFFFFFFFF); },
+         "version resource outside the file"},
+        {"resource of three bytes", [&](Bytes& b) { put32(b, good.dataEntrySizeField, 3); },
+         "version block too short"},
+        {"key without its end", [&](Bytes& b) { put32(b, good.dataEntrySizeField, 20); },
+         "version block key not terminated"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,24 +338,30 @@ TEST(VersionReader, BrokenNeAndLeImages)
     } cases[] = {
         {"NE header truncated", neImage.bytes, [&](Bytes& b) { b.resize(neImage.resourceTableField + 1); },
          "truncated NE header"},
-        {"NE table past the end", neImage.bytes, [&](Bytes& b) { put16(b, neImage.resourceTableField, 0xFF00); },
-         "resource table outside the file"},
+        {"NE table past the end", neImage.bytes,
+         [&](Bytes& b) { put16(b, neImage.resourceTableField, 0xFF00); }, "resource table outside the file"},
         {"NE count past the end, under another type", neImage.bytes,
-         [&](Bytes& b) { put16(b, neImage.versionTypeInfo, 0x800E); put16(b, neImage.versionTypeInfo + 2, 0x3000); },
+         [&](Bytes& b) {
+             put16(b, neImage.versionTypeInfo, 0x800E);
+             put16(b, neImage.versionTypeCount, 0x3000);
+         },
          "resource table outside the file"},
-        {"NE resource past the end", neImage.bytes, [&](Bytes& b) { put16(b, neImage.versionNameInfo, 0xFFFF); },
-         "version resource outside the file"},
-        {"NE resource of length 0", neImage.bytes, [&](Bytes& b) { put16(b, neImage.versionNameInfo + 2, 0); },
+        {"NE resource past the end", neImage.bytes,
+         [&](Bytes& b) { put16(b, neImage.versionNameOffset, 0xFFFF); }, "version resource outside the file"},
+        {"NE resource of length 0", neImage.bytes, [&](Bytes& b) { put16(b, neImage.versionNameLength, 0); },
          "empty version resource"},
-        {"LE header truncated", leImage.bytes, [&](Bytes& b) { b.resize(leImage.winResOffset + 2); }, "truncated LE header"},
-        {"LE resource past the end", leImage.bytes, [&](Bytes& b) { put32(b, leImage.winResLength, 0x10000); },
-         "version resource outside the file"},
-        {"LE length shorter than the record", leImage.bytes, [&](Bytes& b) { put32(b, leImage.winResLength, 11); },
-         "version resource shorter than its record"},
-        {"LE record longer than the resource", leImage.bytes, [&](Bytes& b) { put32(b, leImage.recordSize, 0xFFFFFFFF); },
+        {"LE header truncated", leImage.bytes, [&](Bytes& b) { b.resize(leImage.winResOffset + 2); },
+         "truncated LE header"},
+        {"LE resource past the end", leImage.bytes,
+         [&](Bytes& b) { put32(b, leImage.winResLength, 0x10000); }, "version resource outside the file"},
+        {"LE length shorter than the record", leImage.bytes,
+         [&](Bytes& b) { put32(b, leImage.winResLength, 11); }, "version resource shorter than its record"},
+        {"LE record longer than the resource", leImage.bytes,
+         [&](Bytes& b) { put32(b, leImage.recordSize, 0xFFFFFFFF); },
          "version resource longer than its record"},
-        {"LE record of size 0", leImage.bytes, [&](Bytes& b) { put32(b, leImage.recordSize, 0); }, "empty version resource"},
-        {"LE record of another type", leImage.bytes, [&](Bytes& b) { put16(b, leImage.resourceRecord + 1, 6); },
+        {"LE record of size 0", leImage.bytes, [&](Bytes& b) { put32(b, leImage.recordSize, 0); },
+         "empty version resource"},
+        {"LE record of another type", leImage.bytes, [&](Bytes& b) { put16(b, leImage.recordType, 6); },
          "no version resource"},
     };
     for (const auto& c : cases) {
@@ -324,7 +390,7 @@ TEST(VersionReader, LimitsHoldUpToTheirEdge)
     // The LE resource gets four bytes of room after the block; the record may claim them all.
     auto leRecord = [&](std::uint32_t size) {
         Bytes b = le.bytes;
-        put32(b, le.winResLength, static_cast<std::uint32_t>(12 + block16.size() + 4));
+        put32(b, le.winResLength, fixture::get32(le.bytes, le.winResLength) + 4);
         put32(b, le.recordSize, size);
         return b;
     };
@@ -338,7 +404,7 @@ TEST(VersionReader, LimitsHoldUpToTheirEdge)
         const std::size_t moved = sectionSize + 0x100 - 16 + pastSectionEnd;
         std::copy_n(pe.bytes.begin() + static_cast<std::ptrdiff_t>(pe.dataEntry), 16,
                     b.begin() + static_cast<std::ptrdiff_t>(pe.resourceDirectory + moved));
-        put32(b, pe.languageEntry + 4, static_cast<std::uint32_t>(moved));
+        put32(b, pe.languageEntryTarget, static_cast<std::uint32_t>(moved));
         return b;
     };
     const struct {
@@ -365,12 +431,12 @@ TEST(VersionReader, NeAlignmentShiftsUpTo31)
 {
     const Bytes block = fixture::versionBlock16({1, 2, 3, 4});
     const auto image = fixture::buildNe({{.data = block}});
-    for (const std::uint16_t shift : {31, 32}) {
+    for (const std::uint16_t shift : {std::uint16_t{31}, std::uint16_t{32}}) {
         SCOPED_TRACE(shift);
         Bytes head = image.bytes;
         put16(head, image.resourceTable, shift);
-        put16(head, image.versionNameInfo, 1); // 2 GiB
-        put16(head, image.versionNameInfo + 2, 1);
+        put16(head, image.versionNameOffset, 1); // 2 GiB
+        put16(head, image.versionNameLength, 1);
         ClaimingSource source((std::uint64_t{1} << 31) + block.size());
         source.place(0, head);
         source.place(std::uint64_t{1} << 31, block);
@@ -403,7 +469,7 @@ TEST(VersionReader, ShortReadsLeaveTheVersionUnread)
     const auto image = fixture::buildLe(fixture::versionBlock16({1, 2, 3, 4}));
     ClaimingSource source(image.bytes.size());
     source.place(0, image.bytes);
-    source.readableUpTo = image.resourceRecord + 12;
+    source.readableUpTo = image.block;
     EXPECT_EQ(versionOf(source), "none: version resource unreadable");
 }
 
@@ -433,7 +499,7 @@ TEST(VersionReader, ReadsNoMoreThanABlockCanHoldWhateverTheResourceClaims)
     put32(le.bytes, le.winResLength, 0xFFFFFFEC);
     put32(le.bytes, le.recordSize, 0xFFFFFFE0);
     auto pe = fixture::buildPe({.resources = {{.data = block}}});
-    put32(pe.bytes, pe.dataEntry + 4, 0xFFFFFF00);
+    put32(pe.bytes, pe.dataEntrySizeField, 0xFFFFFF00);
     for (const Bytes* bytes : {&le.bytes, &pe.bytes}) {
         ClaimingSource source(fiveGb);
         source.place(0, *bytes);

@@ -67,6 +67,7 @@ std::string bindSocket(const std::string& path)
 TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
 {
     using Kind = ModuleText::Kind;
+    using Outcome = ModuleText::Outcome;
     test::TempFolder folder;
     const auto module = folder.write("kernel.dll", fixture::ne(fixture::versionBlock16({3, 1, 0, 103})));
     const auto data = folder.write("readme.dll", std::string("note\n"));
@@ -74,6 +75,8 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string socket = bindSocket(folder.path() + "/socket.dll");
     ASSERT_FALSE(socket.empty());
+    const std::string loop = folder.path() + "/loop.dll";
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
     for (const auto& path : {data, fifo, socket})
         setModified(path, 1'614'902'400);
 
@@ -83,14 +86,17 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
         Kind kind;
         const char* reason;
         int openError;
+        Outcome outcome;
     } cases[] = {
-        {module, "3.1.0.103", Kind::version, "", 0},
-        {data, "2021-03-05", Kind::date, "not a module", 0},
-        {fifo, "2021-03-05", Kind::date, "not a regular file", 0},
-        {socket, "2021-03-05", Kind::date, "I/O error 6", ENXIO},
-        {folder.path() + "/gone.dll", "unreadable", Kind::unreadable, "File not found", ENOENT},
-        {folder.path() + "/none/gone.dll", "unreadable", Kind::unreadable, "Invalid filename", ENOENT},
-        {folder.path(), "unreadable", Kind::unreadable, "is a folder", EISDIR},
+        {module, "3.1.0.103", Kind::version, "", 0, Outcome::version},
+        {data, "2021-03-05", Kind::date, "not a module", 0, Outcome::noVersion},
+        {fifo, "2021-03-05", Kind::date, "not a regular file", 0, Outcome::noVersion},
+        {socket, "2021-03-05", Kind::date, "I/O error 6", ENXIO, Outcome::readFailed},
+        {folder.path() + "/gone.dll", "unreadable", Kind::unreadable, "File not found", ENOENT, Outcome::notOpenable},
+        {folder.path() + "/none/gone.dll", "unreadable", Kind::unreadable, "Invalid filename", ENOENT,
+         Outcome::notOpenable},
+        {folder.path(), "unreadable", Kind::unreadable, "is a folder", EISDIR, Outcome::notOpenable},
+        {loop, "unreadable", Kind::unreadable, "I/O error 40", ELOOP, Outcome::notOpenable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -99,10 +105,12 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
         EXPECT_EQ(result.kind, c.kind);
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(result.openError, c.openError);
+        EXPECT_EQ(result.outcome, c.outcome);
     }
     const auto noDate = moduleText(data, 0x0409, [](const fs::LocalDate&) { return std::string(); });
     EXPECT_EQ(noDate.kind, Kind::unreadable);
     EXPECT_EQ(noDate.reason, "not a module");
+    EXPECT_EQ(noDate.outcome, Outcome::noVersion);
 }
 #else
 TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)

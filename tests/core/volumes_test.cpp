@@ -8,7 +8,7 @@ namespace {
 
 using test::nativePath;
 
-TEST(VolumesTest, VolumeOfIsTheLongestRootAtASeparatorBoundary)
+TEST(Volumes, VolumeOfIsTheLongestRootAtASeparatorBoundary)
 {
     const Volumes v({nativePath("/"), nativePath("/mnt/usb"), nativePath("/mnt/usb/inner"), nativePath("/media/cd")});
     EXPECT_EQ(v.volumeOf(nativePath("/")), nativePath("/"));
@@ -22,7 +22,7 @@ TEST(VolumesTest, VolumeOfIsTheLongestRootAtASeparatorBoundary)
     EXPECT_EQ(v.volumeOf(nativePath("/media/CD")), nativePath("/")); // file names keep their case
 }
 
-TEST(VolumesTest, EachVolumeRemembersItsOwnCurrentFolder)
+TEST(Volumes, EachVolumeRemembersItsOwnCurrentFolder)
 {
     Volumes v({nativePath("/"), nativePath("/mnt/usb")});
     EXPECT_EQ(v.currentFolder(nativePath("/")), nativePath("/"));
@@ -38,7 +38,7 @@ TEST(VolumesTest, EachVolumeRemembersItsOwnCurrentFolder)
     EXPECT_EQ(v.currentFolder(nativePath("/")), nativePath("/usr/lib"));
 }
 
-TEST(VolumesTest, SystemVolumesStartWithTheRoot)
+TEST(Volumes, SystemVolumesStartWithTheRoot)
 {
     const auto& roots = Volumes::system().roots();
     ASSERT_FALSE(roots.empty());

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST_F(Grid, PaintsTheTitleRowThenVisibleRowsLeftToRightWithRectsInsideTheLines)
     render();
     const int visible = grid->visibleRowCount();
     ASSERT_GT(visible, 2);
-    ASSERT_GE(calls.size(), 3u * (visible + 1));
+    ASSERT_GE(calls.size(), static_cast<std::size_t>(3 * (visible + 1)));
     EXPECT_EQ(calls[0].row, 0);
     EXPECT_EQ(calls[3].row, 5);
     for (size_t i = 0; i + 1 < calls.size(); ++i) {
@@ -186,7 +187,9 @@ TEST_F(Grid, TopRowIsNotClampedUntilTheNextChangeOfSizeWidthOrRowCount)
 
         change.apply(*grid);
         EXPECT_EQ(grid->topRow(), grid->rowCount() - grid->visibleRowCount()) << change.what;
-        EXPECT_EQ(bar->value(), grid->topRow());
+        // A hidden grid's getters store nothing; its next paint does.
+        render();
+        EXPECT_EQ(bar->value(), grid->topRow()) << change.what;
     }
 }
 
@@ -295,6 +298,65 @@ TEST_F(Grid, ClicksAndKeysMoveTheCurrentCellAndScrollItIntoView)
     }
 }
 
+TEST_F(Grid, AClickOnAGridLineMovesNoCell)
+{
+    fill(10);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(120, 19 * 2 + 5));
+    ASSERT_EQ(grid->col(), 1);
+    ASSERT_EQ(grid->row(), 2);
+    // Rows are 18 high with a line under each; columns 97 and 90 with a line after each.
+    const QPoint onLines[] = {{97, 19 * 3 + 5}, {188, 19 * 3 + 5}, {20, 19 * 3 + 18}, {97, 18}};
+    for (const QPoint& p : onLines) {
+        int col = -1;
+        int row = -1;
+        EXPECT_FALSE(grid->cellAt(p, col, row)) << p.x() << "," << p.y();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p);
+        EXPECT_EQ(grid->col(), 1) << p.x() << "," << p.y();
+        EXPECT_EQ(grid->row(), 2) << p.x() << "," << p.y();
+    }
+    int col = -1;
+    int row = -1;
+    EXPECT_TRUE(grid->cellAt({96, 19 * 3 + 17}, col, row)) << "the last pixel before the lines";
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(row, 3);
+}
+
+TEST_F(Grid, ACellCutOffByItsColumnShowsItsWholeTextAsATooltip)
+{
+    const QString text = "10.0.18362.1350";
+    grid->setTextIndent(6);
+    fill(4);
+    grid->setCell(1, 1, "1.2");
+    grid->setCell(1, 2, text.toStdString());
+    grid->setCell(1, 3, text.toStdString());
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    // Column 1 exactly wide enough for the text from the indent; column 2 one pixel short.
+    const int fits = 6 + grid->viewport()->fontMetrics().horizontalAdvance(text);
+    grid->setColWidth(1, fits);
+    grid->setCell(2, 2, text.toStdString());
+    grid->setColWidth(2, fits - 1);
+
+    const auto at = [&](int c, int r) { return grid->cellRect(c, r).center(); };
+    EXPECT_EQ(grid->toolTipAt(at(1, 1)), "");
+    EXPECT_EQ(grid->toolTipAt(at(1, 2)), "") << "exactly at the edge";
+    EXPECT_EQ(grid->toolTipAt(at(2, 2)), text);
+    EXPECT_EQ(grid->toolTipAt(QPoint(0, 19 * 2 + 18)), "") << "on a line";
+
+    // The pointer resting on the cell brings the tip up; on a cell that fits it goes.
+    const auto hover = [&](const QPoint& p) {
+        QHelpEvent help(QEvent::ToolTip, p, grid->viewport()->mapToGlobal(p));
+        QApplication::sendEvent(grid->viewport(), &help);
+    };
+    hover(at(2, 2));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), text);
+    hover(at(1, 1));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+}
+
 TEST_F(Grid, ScreenReadersSeeATableWithTheTitlesAsHeaders)
 {
     grid->setAccessibleName("Versions");
@@ -318,6 +380,10 @@ TEST_F(Grid, ScreenReadersSeeATableWithTheTitlesAsHeaders)
     EXPECT_EQ(cell->role(), QAccessible::Cell);
     EXPECT_EQ(cell->text(QAccessible::Name), "1.2.0.0");
     EXPECT_EQ(cell->text(QAccessible::Value), "1.2.0.0");
+    EXPECT_EQ(cell->text(QAccessible::Description), "");
+    grid->setDescribeCellHandler(
+        [](int c, int r) { return "cell " + std::to_string(c) + "," + std::to_string(r); });
+    EXPECT_EQ(cell->text(QAccessible::Description), "cell 1,2") << "the grid's row, title row counted";
     EXPECT_EQ(table->cellAt(1, 1), cell) << "one interface per cell";
     EXPECT_EQ(table->cellAt(2, 2)->text(QAccessible::Name), QString::fromUtf8("caf\xc3\xa9 \xef\xbf\xbd"));
     QAccessibleTableCellInterface* place = cell->tableCellInterface();

@@ -8,7 +8,7 @@
 #include "core/version_text.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "support/module_builder.h"

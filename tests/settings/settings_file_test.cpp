@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <sys/stat.h>
 
@@ -22,11 +20,7 @@ class SettingsFile : public ::testing::Test, public test::FormFixture {
 protected:
     std::string settingsPath() const { return programPath() + ".INI"; }
     void writeSettings(const std::string& text) const { temp.write("tandrel.INI", text); }
-    std::string settings() const
-    {
-        std::ifstream in(settingsPath(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string settings() const { return temp.read("tandrel.INI"); }
     // Starts the next run on the settings file given.
     void startWith(const std::string& text)
     {

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,13 +89,15 @@ public:
 private:
     void create()
     {
-        form = std::make_unique<TForm1>(nullptr, programPath());
+        form = places ? std::make_unique<TForm1>(nullptr, *places) : std::make_unique<TForm1>(nullptr, programPath());
         QObject::connect(form->Status, &QLineEdit::textChanged,
                          [this](const QString& text) { statusTexts.push_back(text.toStdString()); });
     }
 
 public:
     TempFolder temp;
+    // When set, the next start takes these places instead of deciding them for programPath().
+    std::optional<ProgramPlaces> places;
     std::unique_ptr<TForm1> form;
     std::vector<std::string> statusTexts;
     std::vector<std::string> errors;

@@ -50,17 +50,34 @@ void append(Bytes& bytes, const Bytes& more)
     bytes.insert(bytes.end(), more.begin(), more.end());
 }
 
+// UTF-8 to UTF-16 in the 32-bit form; the bytes as they are in the 16-bit one.
 Bytes textValue(const std::string& text, bool sixteenBit)
 {
     Bytes out;
-    for (const char c : text) {
-        out.push_back(static_cast<std::uint8_t>(c));
-        if (!sixteenBit)
-            out.push_back(0);
-    }
-    out.push_back(0);
-    if (!sixteenBit)
+    if (sixteenBit) {
+        out.assign(text.begin(), text.end());
         out.push_back(0);
+        return out;
+    }
+    auto unit = [&](std::uint32_t u) {
+        out.push_back(static_cast<std::uint8_t>(u));
+        out.push_back(static_cast<std::uint8_t>(u >> 8));
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<std::uint8_t>(text[i]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        std::uint32_t c = length == 1 ? b : b & (0x3F >> (length - 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = c << 6 | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
+        i += length;
+        if (c >= 0x10000) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
+    }
+    unit(0);
     return out;
 }
 
@@ -85,32 +102,86 @@ Bytes node(bool sixteenBit, const std::string& key, const Bytes& value, std::uin
 
 } // namespace
 
-Bytes versionBlock(const BlockOptions& o)
+VersionBlockImage buildVersionBlock(const BlockOptions& o)
 {
     const FileVersion product = o.product.value_or(o.file);
-    Bytes fixed(52, 0);
+    Bytes fixed(fixedInfoSize, 0);
     put32(fixed, 0, 0xFEEF04BD);
     put32(fixed, 4, 0x00010000);
     put32(fixed, 8, std::uint32_t{o.file.major} << 16 | o.file.minor);
     put32(fixed, 12, std::uint32_t{o.file.release} << 16 | o.file.build);
     put32(fixed, 16, std::uint32_t{product.major} << 16 | product.minor);
     put32(fixed, 20, std::uint32_t{product.release} << 16 | product.build);
-    put32(fixed, 24, 0x3F);
-    put32(fixed, 32, o.sixteenBit ? 0x00000001 : 0x00040004);
-    put32(fixed, 36, 1);
+    put32(fixed, 24, o.flagsMask);
+    put32(fixed, 28, o.flags);
+    put32(fixed, 32, o.fileOs != 0 ? o.fileOs : o.sixteenBit ? 0x00000001 : 0x00040004);
+    put32(fixed, 36, o.fileType);
 
     const bool s = o.sixteenBit;
-    const std::string versionString = formatVersion(product);
-    const Bytes stringValue = textValue(versionString, s);
-    const auto stringLength = static_cast<std::uint16_t>(s ? stringValue.size() : stringValue.size() / 2);
-    const Bytes fileVersion = node(s, "FileVersion", stringValue, stringLength, 1, {});
-    const Bytes table = node(s, "040904B0", {}, 0, 1, {fileVersion});
-    const Bytes strings = node(s, "StringFileInfo", {}, 0, 1, {table});
-    Bytes translation(4, 0);
-    put16(translation, 0, 0x0409);
-    put16(translation, 2, 0x04B0);
-    const Bytes var = node(s, "VarFileInfo", {}, 0, 1, {node(s, "Translation", translation, 4, 0, {})});
-    return node(s, o.key, fixed, o.valueLength.value_or(52), o.type, {strings, var});
+    auto stringNode = [&](const std::string& name, const std::string& text) {
+        const Bytes value = textValue(text, s);
+        const std::size_t units = s || o.stringValueLengthInBytes ? value.size() : value.size() / 2;
+        return node(s, name, value, static_cast<std::uint16_t>(units), 1, {});
+    };
+    std::vector<StringTable> tables = o.tables.value_or(std::vector<StringTable>{
+        {.strings = o.strings.value_or(Strings{{"FileVersion", formatVersion(product)}})}});
+    std::vector<Bytes> tableNodes;
+    for (const auto& table : tables) {
+        std::vector<Bytes> strings;
+        for (const auto& [name, text] : table.strings)
+            strings.push_back(stringNode(name, text));
+        tableNodes.push_back(node(s, table.key, {}, 0, 1, strings));
+    }
+    std::vector<Bytes> children;
+    if (o.stringFileInfo)
+        children.push_back(node(s, "StringFileInfo", {}, 0, 1, tableNodes));
+    const auto translations =
+        o.translations.value_or(std::vector<std::pair<std::uint16_t, std::uint16_t>>{{0x0409, 0x04B0}});
+    if (!translations.empty()) {
+        Bytes translation;
+        for (const auto& [language, codePage] : translations) {
+            put16(translation, translation.size(), language);
+            put16(translation, translation.size(), codePage);
+        }
+        children.push_back(node(
+            s, "VarFileInfo", {}, 0, 1,
+            {node(s, "Translation", translation, static_cast<std::uint16_t>(translation.size()), 0, {})}));
+    }
+
+    VersionBlockImage image;
+    image.bytes = node(s, o.key, fixed, o.valueLength.value_or(fixedInfoSize), o.type, children);
+    // The children follow the root's value, each on a four-byte boundary, in the order built.
+    std::size_t at = fixedInfoOffset(o) + fixedInfoSize;
+    const std::size_t header = s ? 4 : 6;
+    auto childrenOf = [&](std::size_t nodeAt, const std::string& key) {
+        return (nodeAt + header + (key.size() + 1) * (s ? 1 : 2) + 3) / 4 * 4;
+    };
+    if (o.stringFileInfo) {
+        image.stringFileInfo = at;
+        image.firstTable = childrenOf(at, "StringFileInfo");
+        if (!tables.empty()) {
+            image.firstString = childrenOf(image.firstTable, tables.front().key);
+            if (!tables.front().strings.empty())
+                image.firstStringValue = childrenOf(image.firstString, tables.front().strings.front().first);
+        }
+        at += children.front().size();
+        at = (at + 3) / 4 * 4;
+    }
+    if (!translations.empty())
+        image.varFileInfo = at;
+    return image;
+}
+
+Bytes versionBlock(const BlockOptions& o)
+{
+    return buildVersionBlock(o).bytes;
+}
+
+std::size_t fixedInfoOffset(const BlockOptions& o)
+{
+    const std::size_t header = o.sixteenBit ? 4 : 6;
+    const std::size_t key = (o.key.size() + 1) * (o.sixteenBit ? 1 : 2);
+    return (header + key + 3) / 4 * 4;
 }
 
 Bytes versionBlock32(const FileVersion& file)
@@ -125,6 +196,11 @@ Bytes versionBlock16(const FileVersion& file)
 
 namespace {
 
+std::size_t alignUp(std::size_t n, std::size_t to)
+{
+    return (n + to - 1) / to * to;
+}
+
 // Where the first version resource (type 16, id 1) sits in its section.
 struct VersionSlots {
     std::size_t typeEntry = 0;
@@ -133,30 +209,50 @@ struct VersionSlots {
     std::size_t dataEntry = 0;
 };
 
-// The resource tree: directories first, then the data entries, then the data,
-// the way resource compilers lay it out.
+// A name-level key: named entries sort before the ids, as the format wants them.
+struct NameKey {
+    std::optional<std::string> name;
+    std::uint16_t id = 0;
+    bool operator<(const NameKey& other) const
+    {
+        if (name.has_value() != other.name.has_value())
+            return name.has_value();
+        return name ? *name < *other.name : id < other.id;
+    }
+};
+
+// The resource tree: directories first, then the names, then the data entries, then
+// the data, the way resource compilers lay it out.
 Bytes resourceSection(const std::vector<Resource>& resources, std::uint32_t sectionRva, VersionSlots& slots)
 {
-    std::map<std::uint16_t, std::map<std::uint16_t, std::vector<const Resource*>>> tree;
+    std::map<std::uint16_t, std::map<NameKey, std::vector<const Resource*>>> tree;
     for (const auto& r : resources)
-        tree[r.type][r.id].push_back(&r);
+        tree[r.type][{r.name, r.name ? std::uint16_t{0} : r.id}].push_back(&r);
 
     auto directorySize = [](std::size_t entries) { return 16 + 8 * entries; };
     std::size_t size = directorySize(tree.size());
+    std::size_t namesSize = 0;
     for (const auto& [type, names] : tree) {
         size += directorySize(names.size());
-        for (const auto& [id, languages] : names)
+        for (const auto& [key, languages] : names) {
             size += directorySize(languages.size());
+            if (key.name)
+                namesSize += 2 + 2 * key.name->size();
+        }
     }
-    const std::size_t dataEntries = size;
-    size += 16 * resources.size();
+    std::size_t nextName = size;
+    const std::size_t dataEntries = alignUp(size + namesSize, 4);
+    size = dataEntries + 16 * resources.size();
 
     Bytes out(size, 0);
     std::size_t nextDirectory = directorySize(tree.size());
     std::size_t nextEntry = dataEntries;
-    auto directory = [&](std::size_t at, std::size_t count) { put16(out, at + 14, static_cast<std::uint16_t>(count)); };
+    auto directory = [&](std::size_t at, std::size_t named, std::size_t ids) {
+        put16(out, at + 12, static_cast<std::uint16_t>(named));
+        put16(out, at + 14, static_cast<std::uint16_t>(ids));
+    };
 
-    directory(0, tree.size());
+    directory(0, 0, tree.size());
     std::size_t typeSlot = 16;
     for (const auto& [type, names] : tree) {
         const std::size_t namesAt = nextDirectory;
@@ -164,18 +260,28 @@ Bytes resourceSection(const std::vector<Resource>& resources, std::uint32_t sect
         put32(out, typeSlot, type);
         put32(out, typeSlot + 4, 0x80000000u | static_cast<std::uint32_t>(namesAt));
         typeSlot += 8;
-        directory(namesAt, names.size());
+        const auto named = static_cast<std::size_t>(std::count_if(
+            names.begin(), names.end(), [](const auto& n) { return n.first.name.has_value(); }));
+        directory(namesAt, named, names.size() - named);
         std::size_t nameSlot = namesAt + 16;
-        for (const auto& [id, languages] : names) {
+        for (const auto& [key, languages] : names) {
             const std::size_t languagesAt = nextDirectory;
             nextDirectory += directorySize(languages.size());
-            put32(out, nameSlot, id);
+            if (key.name) {
+                put16(out, nextName, static_cast<std::uint16_t>(key.name->size()));
+                for (std::size_t i = 0; i < key.name->size(); ++i)
+                    put16(out, nextName + 2 + 2 * i, static_cast<std::uint8_t>((*key.name)[i]));
+                put32(out, nameSlot, 0x80000000u | static_cast<std::uint32_t>(nextName));
+                nextName += 2 + 2 * key.name->size();
+            } else {
+                put32(out, nameSlot, key.id);
+            }
             put32(out, nameSlot + 4, 0x80000000u | static_cast<std::uint32_t>(languagesAt));
             nameSlot += 8;
-            directory(languagesAt, languages.size());
+            directory(languagesAt, 0, languages.size());
             std::size_t languageSlot = languagesAt + 16;
             for (const Resource* r : languages) {
-                if (type == 16 && id == 1 && slots.dataEntry == 0)
+                if (type == 16 && !key.name && key.id == 1 && slots.dataEntry == 0)
                     slots = {typeSlot - 8, nameSlot - 8, languageSlot, nextEntry};
                 put32(out, languageSlot, r->language);
                 put32(out, languageSlot + 4, static_cast<std::uint32_t>(nextEntry));
@@ -190,11 +296,6 @@ Bytes resourceSection(const std::vector<Resource>& resources, std::uint32_t sect
         }
     }
     return out;
-}
-
-std::size_t alignUp(std::size_t n, std::size_t to)
-{
-    return (n + to - 1) / to * to;
 }
 
 void dosStub(Bytes& bytes, std::uint32_t newHeader)
@@ -222,7 +323,8 @@ PeImage buildPe(const PeOptions& o)
     const std::uint16_t optionalSize = o.pe32Plus ? 240 : 224;
     put32(b, image.peHeader, 0x00004550);
     const std::size_t fileHeader = image.peHeader + 4;
-    put16(b, fileHeader, o.pe32Plus ? 0x8664 : 0x014C);
+    put16(b, fileHeader, o.machine.value_or(o.pe32Plus ? 0x8664 : 0x014C));
+    put32(b, fileHeader + 4, o.timeStamp);
     image.numberOfSections = fileHeader + 2;
     image.sizeOfOptionalHeader = fileHeader + 16;
     put16(b, image.numberOfSections, sectionCount);
@@ -232,7 +334,8 @@ PeImage buildPe(const PeOptions& o)
     image.optionalHeader = fileHeader + 20;
     const std::size_t opt = image.optionalHeader;
     image.sectionTable = opt + optionalSize;
-    const std::uint32_t headersSize = static_cast<std::uint32_t>(alignUp(image.sectionTable + 40 * sectionCount, fileAlignment));
+    const std::uint32_t headersSize = static_cast<std::uint32_t>(
+        alignUp(image.sectionTable + 40 * sectionCount + o.headersRoom, fileAlignment));
     const std::uint32_t codeRaw = static_cast<std::uint32_t>(alignUp(o.codeSize, fileAlignment));
     VersionSlots slots;
     const Bytes rsrc = hasResources ? resourceSection(o.resources, 0, slots) : Bytes{};
@@ -248,15 +351,16 @@ PeImage buildPe(const PeOptions& o)
     put16(b, opt + 40, 4); // operating system version 4.0
     put16(b, opt + 48, 4); // subsystem version 4.0
     put32(b, opt + 56, imageSize);
-    put32(b, opt + 60, headersSize);
+    image.sizeOfHeaders = opt + 60;
+    put32(b, image.sizeOfHeaders, headersSize);
     put16(b, opt + 68, 2); // Windows GUI
     image.numberOfRvaAndSizes = opt + (o.pe32Plus ? 108 : 92);
     put32(b, image.numberOfRvaAndSizes, 16);
 
-    auto section = [&](int index, const char* name, std::uint32_t rva, std::uint32_t virtualSize, std::uint32_t raw,
-                       std::uint32_t rawAt, std::uint32_t flags) {
-        const std::size_t s = image.sectionTable + 40 * index;
-        for (int i = 0; name[i] && i < 8; ++i)
+    auto section = [&](int index, const char* name, std::uint32_t rva, std::uint32_t virtualSize,
+                       std::uint32_t raw, std::uint32_t rawAt, std::uint32_t flags) {
+        const std::size_t s = image.sectionTable + 40 * static_cast<std::size_t>(index);
+        for (std::size_t i = 0; name[i] && i < 8; ++i)
             b[s + i] = static_cast<std::uint8_t>(name[i]);
         put32(b, s + 8, virtualSize);
         put32(b, s + 12, rva);
@@ -279,13 +383,24 @@ PeImage buildPe(const PeOptions& o)
         placed.resize(rsrcRaw, 0);
         append(b, placed);
         image.resourceDirectory = rsrcAt;
+        image.rootIdEntryCount = rsrcAt + 14;
         image.resourceRva = rsrcRva;
         if (slots.dataEntry != 0) {
             image.typeEntry = rsrcAt + slots.typeEntry;
+            image.typeEntryTarget = image.typeEntry + 4;
             image.nameEntry = rsrcAt + slots.nameEntry;
+            image.nameEntryTarget = image.nameEntry + 4;
             image.languageEntry = rsrcAt + slots.languageEntry;
+            image.languageEntryTarget = image.languageEntry + 4;
             image.dataEntry = rsrcAt + slots.dataEntry;
+            image.dataEntrySizeField = image.dataEntry + 4;
         }
+    }
+    image.certificateDataDirectory = opt + (o.pe32Plus ? 112 : 96) + 4 * 8;
+    if (o.certificateSize != 0) {
+        put32(b, image.certificateDataDirectory, static_cast<std::uint32_t>(b.size()));
+        put32(b, image.certificateDataDirectory + 4, o.certificateSize);
+        b.resize(b.size() + o.certificateSize, 0x30);
     }
     return image;
 }
@@ -337,7 +452,10 @@ NeImage buildNe(const std::vector<Resource>& resources, std::uint16_t alignShift
         const std::size_t units = alignUp(r.data.size(), std::size_t{1} << alignShift) >> alignShift;
         if (r.type == 16 && r.id == 1 && image.versionNameInfo == 0) {
             image.versionTypeInfo = record;
+            image.versionTypeCount = record + 2;
             image.versionNameInfo = record + 8;
+            image.versionNameOffset = image.versionNameInfo;
+            image.versionNameLength = image.versionNameInfo + 2;
         }
         put16(b, record, static_cast<std::uint16_t>(0x8000 | r.type));
         put16(b, record + 2, 1);
@@ -385,11 +503,13 @@ LeImage buildLe(const Bytes& block, bool lx)
         b.resize(r + 12, 0);
         b[r] = 0xFF;
         put16(b, r + 1, 16);
+        image.recordType = r + 1;
         b[r + 3] = 0xFF;
         put16(b, r + 4, 1);
         put16(b, r + 6, 0x0030);
         image.recordSize = r + 8;
         put32(b, image.recordSize, static_cast<std::uint32_t>(block.size()));
+        image.block = b.size();
         append(b, block);
         put32(b, image.winResOffset, static_cast<std::uint32_t>(r));
         put32(b, image.winResLength, static_cast<std::uint32_t>(12 + block.size()));

@@ -1,6 +1,7 @@
 #include "support/form_fixture.h"
 
 #include "core/fs.h"
+#include "platform/announce.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
 #include "platform/speed_button.h"
@@ -9,6 +10,7 @@
 #include "support/open_counter.h"
 #include "versionlist/info.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -25,21 +27,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace tandrel {
 namespace {
 
 using Rows = std::vector<std::string>;
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // Runs action on the file dialog once it is on the screen, from inside its modal loop.
 void whenDialogShows(std::function<void(QFileDialog*)> action)
@@ -256,7 +248,7 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
               Tinfo::frameFlags);
     EXPECT_EQ(bounds, QRect(301, 87, 429, 68));
     EXPECT_FALSE(infoWindow.isVisible());
-    EXPECT_EQ(readAll(target), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
+    EXPECT_EQ(temp.read("out.csv"), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
     EXPECT_TRUE(errors.empty());
 }
 
@@ -266,7 +258,7 @@ TEST_F(VersionListWindow, SaveKeepsATypedNameWithoutExtensionAndCancelWritesNoth
     fill({"a.dll,1.0"});
     whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/plain"); });
     form->SaveBtnClick(form->SaveBtn);
-    EXPECT_EQ(readAll(temp.path() + "/plain"), "\r\na.dll,1.0\r\n");
+    EXPECT_EQ(temp.read("plain"), "\r\na.dll,1.0\r\n");
     EXPECT_FALSE(fs::status(temp.path() + "/plain.csv"));
 
     whenDialogShows([&](QFileDialog* dialog) {
@@ -295,7 +287,7 @@ TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
     QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
     ::close(fd);
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(readAll(old), "old\r\n");
+    EXPECT_EQ(temp.read("old.csv"), "old\r\n");
 }
 
 TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)
@@ -473,6 +465,81 @@ TEST_F(VersionListWindow, ARebuiltModuleTurnsItsRowYellowAndDownScrollsToIt)
     if (!same.isEmpty()) {
         EXPECT_NE(shot.pixelColor(same.right() - 1, same.top() + 1), QColor(255, 255, 0));
     }
+}
+
+} // namespace
+} // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+TEST_F(VersionListWindow, TheKeysOpenTheDialogsAsSaveAndOpenDo)
+{
+    showWithoutScanning();
+    QApplication::setActiveWindow(form.get());
+    fill({"a.dll,1.0", "b.dll,2.0"});
+    const std::string saved = temp.path() + "/keyed.csv";
+    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, saved); });
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    const std::string bytes = temp.read("keyed.csv");
+    EXPECT_EQ(bytes.substr(bytes.find('\n') + 1), "a.dll,1.0\r\nb.dll,2.0\r\n");
+
+    const std::string list = temp.write("other.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\n");
+    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, list); });
+    QApplication::setActiveWindow(form.get()); // the closed dialog was the active one
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(form->Status->text(), " 1 difference");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0", "b.dll,2.0", "c.dll,3.0"});
+    std::vector<std::pair<QWidget*, std::string>> announced;
+    setAnnouncementObserver([&](QWidget* source, const QString& text) {
+        announced.emplace_back(source, text.toStdString());
+    });
+    form->loadVersionListFile(temp.write("list.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\nnew.dll,4.0\r\n"));
+    setAnnouncementObserver({});
+    ASSERT_EQ(form->Status->text(), " 3 differences");
+
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(form->DataGrid)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    const auto description = [&](int col, int row) {
+        return table->cellAt(row - 1, col)->text(QAccessible::Description).toStdString();
+    };
+    const struct {
+        int row;
+        const char* description;
+    } rows[] = {
+        {1, ""},
+        {2, "Differs from the list"},
+        {3, "Differs: missing from the list"},
+        {4, "Differs: missing from the folder"},
+    };
+    for (const auto& r : rows)
+        for (int col = 0; col < 3; ++col)
+            EXPECT_EQ(description(col, r.row), r.description) << r.row << "," << col;
+
+    const std::vector<std::pair<QWidget*, std::string>> countRead = {{form->Status, " 3 differences"}};
+    EXPECT_EQ(announced, countRead);
+
+    Compared = false; // as the next scan leaves it
+    EXPECT_EQ(description(0, 2), "");
+}
+
+TEST_F(VersionListWindow, EscapeStopsARunningScanOnly)
+{
+    showWithoutScanning();
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(AbortScan) << "no scan to stop";
+
+    const std::string folder = folderWithFiles("many", 40);
+    whenStatusShows(" Processed 10 files", [&] { QTest::keyClick(form.get(), Qt::Key_Escape); });
+    scan(folder);
+    EXPECT_EQ(form->Status->text(), " Scanning aborted");
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+// Opening a folder from outside the window: the command line, and drops on the window.
+#include "app/form1.h"
+#include "core/fs.h"
+#include "core/text.h"
+#include "platform/error_report.h"
+#include "platform/folder_list.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+#include <optional>
+
+namespace tandrel {
+
+namespace {
+
+// The first local file or folder of a drag; nothing for any other payload.
+std::optional<std::string> droppedPath(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return QFile::encodeName(url.toLocalFile()).toStdString();
+    }
+    return std::nullopt;
+}
+
+bool isVersionListFile(const std::string& path)
+{
+    const auto found = fs::status(path);
+    const std::string name = fs::lastComponent(path);
+    return found && found->isRegular && name.size() > 4
+        && equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".csv");
+}
+
+} // namespace
+
+void TForm1::openFolder(const std::string& path)
+{
+    // Anything but an existing non-folder is tried as a folder, so that a missing one is
+    // reported, not replaced by its parent.
+    const auto found = fs::status(path);
+    const bool file = found && !found->isDirectory;
+    DirectoryList->setDirectory(file ? fs::folderOf(fs::normalFolder(path)) : path);
+}
+
+void TForm1::startIn(const std::string& path)
+{
+    guarded([&] { openFolder(path); });
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedPath(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (droppedPath(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const std::optional<std::string> path = droppedPath(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    guarded([&] {
+        if (isVersionListFile(*path))
+            loadVersionListFile(*path);
+        else
+            openFolder(*path);
+    });
+}
+
+} // namespace tandrel

@@ -1,0 +1,90 @@
+#include "core/folder_reading.h"
+
+#include "core/file_enumerator.h"
+#include "core/file_hash.h"
+#include "core/fs.h"
+#include "core/language_id.h"
+
+#include <utility>
+
+namespace tandrel {
+
+FolderListing listFolderModules(const std::string& folder, std::string_view mask)
+{
+    return {folder, listMatchingFiles(folder, mask)};
+}
+
+ScannedModule readScannedModule(const std::string& path, const ModuleReadSettings& settings)
+{
+    const ModuleExtras& extras = settings.extras;
+    if (!extras.details && !extras.hash)
+        return {moduleText(path, settings.language, settings.formatDate), {}, {}};
+    ScannedModule result;
+    result.text = moduleText(path, settings.formatDate, [&](const fs::ModuleFile& file) {
+        if (extras.hash)
+            result.sha256 = fileSha256(file);
+        if (!extras.details)
+            return readFileVersion(file, settings.language);
+        result.details = readFileDetails(file, settings.language);
+        return result.details->version;
+    });
+    return result;
+}
+
+FolderReading::FolderReading(FolderListing listing, DateFormatter formatDate, ModuleReader read,
+                             ReadAheadLimits limits, ModuleExtras extras)
+    : listing_(std::move(listing)), settings_{userLanguageId(), std::move(formatDate), extras},
+      read_(std::move(read)), limits_(limits)
+{
+    startAt(0);
+}
+
+std::string FolderReading::path(std::size_t k) const
+{
+    const std::string& name = listing_.names[k];
+    return listing_.folder.empty() ? name : fs::joinPath(listing_.folder, name);
+}
+
+const std::string* FolderReading::upcoming() const
+{
+    return ahead_ ? ahead_->upcoming() : nullptr;
+}
+
+void FolderReading::startAt(std::size_t k)
+{
+    std::vector<std::string> paths;
+    if (k < size())
+        paths.reserve(size() - k);
+    for (std::size_t j = k; j < size(); ++j)
+        paths.push_back(path(j));
+    // The old reading's threads are done with before the new ones start.
+    ahead_.reset();
+    first_ = k;
+    ahead_.emplace(
+        std::move(paths),
+        [read = read_, settings = settings_](const std::string& p) { return read(p, settings); }, limits_);
+}
+
+ScannedModule FolderReading::next()
+{
+    return ahead_->next();
+}
+
+ScannedModule FolderReading::nextFor(std::size_t k, const std::string& path,
+                                     const std::function<FolderListing()>& relist)
+{
+    const std::string* expected = upcoming();
+    if (!expected || *expected != path || first_ + ahead_->position() != k) {
+        listing_ = relist();
+        startAt(k);
+    }
+    return next();
+}
+
+void FolderReading::stop()
+{
+    if (ahead_)
+        ahead_->stop();
+}
+
+} // namespace tandrel

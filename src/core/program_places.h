@@ -1,0 +1,56 @@
+// Where the program keeps its settings, its version lists and finds its help: in its own folder
+// when it runs from one the user may write (portable), in the user's own folders otherwise.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tandrel {
+
+enum class PlacesMode { portable, installed };
+
+// What the decision looks at; probePlaceFacts gathers it from the system.
+struct PlaceFacts {
+    std::string executablePath;
+    bool folderWritable = false; // the executable's folder
+    bool settingsBeside = false; // its settings file already lies beside it
+    bool helpBeside = false;
+    bool helpInData = false; // in ../share/tandrel relative to the executable's folder
+    std::string home;
+    std::string configHome; // XDG_CONFIG_HOME; empty when unset
+    std::string documentsVariable; // XDG_DOCUMENTS_DIR; empty when unset
+    std::string userDirs; // the text of the config folder's user-dirs.dirs; empty when none
+};
+
+struct ProgramPlaces {
+    PlacesMode mode = PlacesMode::portable;
+    std::string settingsFile;
+    // Where the list dialogs start and where the save proposal counts; in installed mode it
+    // may not exist yet and is made on the first save.
+    std::string listFolder;
+    std::string helpFile;
+};
+
+// Decided from the facts alone: portable when the executable's folder is writable or already
+// holds its settings file. The help file is the one beside the program, else the installed
+// data folder's, else the name beside the program, so that its absence is reported there.
+ProgramPlaces decidePlaces(const PlaceFacts& facts);
+
+// The user's documents folder: XDG_DOCUMENTS_DIR, else the user-dirs.dirs entry, else ~/Documents.
+// Only absolute paths and "$HOME/..." count, as for the desktop's own tools.
+std::string documentsFolder(const PlaceFacts& facts);
+
+// The environment variable's value; nothing when unset.
+using EnvironmentLookup = std::function<std::optional<std::string>(const std::string&)>;
+
+// Looks at the file system through fs and at the environment through env.
+PlaceFacts probePlaceFacts(const std::string& executablePath, const EnvironmentLookup& env);
+
+// <prefix>/share/tandrel/<name>.hlp for an executable <prefix>/<bin>/<name>.
+std::string installedHelpFile(const std::string& executablePath);
+
+// The places for the running program, from its executable path and the process's environment.
+ProgramPlaces findProgramPlaces(const std::string& executablePath);
+
+} // namespace tandrel

@@ -1,0 +1,145 @@
+#include "support/form_fixture.h"
+
+#include "platform/folder_list.h"
+#include "platform/string_grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace tandrel {
+namespace {
+
+class OpenFolder : public ::testing::Test, public test::FormFixture {
+protected:
+    // The window as the last run left it: its recent folders hold only remembered.
+    void rememberOnly(const std::string& remembered)
+    {
+        temp.write("tandrel.INI", "[History]\r\n0=" + remembered + "\r\nLast=0\r\n");
+        restart();
+        ASSERT_EQ(form->DirectoryList->directory(), remembered);
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r < form->DataGrid->rowCount(); ++r)
+            out.push_back(form->DataGrid->cell(0, r));
+        return out;
+    }
+};
+
+TEST_F(OpenFolder, TheStartFolderIsScannedFirstAndBecomesTheFirstRecentFolder)
+{
+    const std::string remembered = folderWithFiles("remembered", 1);
+    const std::string named = folderWithFiles("named", 2);
+    rememberOnly(remembered);
+    form->startIn(named);
+    EXPECT_TRUE(errors.empty());
+    form->WaitTimerTimer(form->WaitTimer); // the first tick
+    EXPECT_EQ(names(), (std::vector<std::string>{"f000.dll", "f001.dll"}));
+    ASSERT_EQ(form->History->count(), 2);
+    EXPECT_EQ(form->History->itemText(0).toStdString(), named);
+    EXPECT_EQ(form->History->itemText(1).toStdString(), remembered);
+}
+
+TEST_F(OpenFolder, AStartFolderThatCannotBeEnteredIsReportedAndTheWindowStartsWithoutIt)
+{
+    const std::string remembered = folderWithFiles("remembered", 1);
+    const std::string inside = folderWithFiles("inside", 1);
+    rememberOnly(remembered);
+    const struct {
+        std::string path;
+        std::vector<std::string> errors;
+        std::string folder;
+    } cases[] = {
+        {temp.path() + "/missing", {"File not found"}, remembered},
+        {temp.path() + "/missing/deeper", {"Invalid filename"}, remembered},
+        {inside + "/f000.dll", {}, inside}, // a file stands for its folder
+        {"", {}, inside},
+    };
+    for (const auto& c : cases) {
+        errors.clear();
+        form->startIn(c.path);
+        EXPECT_EQ(errors, c.errors) << c.path;
+        EXPECT_EQ(form->DirectoryList->directory(), c.folder) << c.path;
+    }
+}
+
+class DroppedOnTheWindow : public OpenFolder {
+protected:
+    DroppedOnTheWindow()
+    {
+        showWithoutScanning();
+        start = folderWithFiles("start", 1);
+        form->DirectoryList->setDirectory(start);
+        form->WaitTimerTimer(form->WaitTimer);
+        EXPECT_TRUE(Ready);
+    }
+
+    // Drags urls over target and, when it takes them, drops them there. Returns whether taken.
+    bool drop(QWidget* target, const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        data.setText(urls.isEmpty() ? QString() : urls.front().toString());
+        const QPointF at = QPointF(target->rect().center());
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(form->mapFromGlobal(target->mapToGlobal(at)), Qt::CopyAction, &data,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &dropped);
+        return dropped.isAccepted();
+    }
+
+    static QUrl local(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+
+    std::string start;
+};
+
+TEST_F(DroppedOnTheWindow, AFolderOrAFileIsScannedAsIfChosenInTheFolderList)
+{
+    const std::string other = folderWithFiles("other", 3);
+    const std::string third = folderWithFiles("third", 2);
+    ASSERT_TRUE(drop(form->DataGrid->viewport(), {local(other)}));
+    EXPECT_EQ(form->DirectoryList->directory(), other);
+    EXPECT_EQ(names().size(), 3u);
+    EXPECT_EQ(form->History->itemText(0).toStdString(), other);
+
+    // Over the status box and the recent folders' text too, which take no drop of their own.
+    ASSERT_TRUE(drop(form->Status, {local(third + "/f001.dll")}));
+    EXPECT_EQ(form->DirectoryList->directory(), third);
+    EXPECT_EQ(names().size(), 2u);
+    ASSERT_TRUE(drop(form->History->lineEdit(), {local(other)}));
+    EXPECT_EQ(form->DirectoryList->directory(), other);
+    EXPECT_EQ(form->History->currentText().toStdString(), other);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DroppedOnTheWindow, AVersionListIsLoadedAndComparedAsIfChosenInOpen)
+{
+    const std::string list = temp.write("saved.CSV", "d\r\nf000.dll,1.0\r\n");
+    ASSERT_TRUE(drop(form->DataGrid->viewport(), {local(list)}));
+    EXPECT_TRUE(Compared);
+    EXPECT_EQ(form->DataGrid->cell(2, 1), "1.0");
+    EXPECT_EQ(form->DirectoryList->directory(), start);
+    EXPECT_EQ(form->Status->text(), " 1 difference");
+}
+
+TEST_F(DroppedOnTheWindow, WhatIsNoLocalFileIsRefused)
+{
+    EXPECT_FALSE(drop(form.get(), {QUrl("ftp://server/list.csv")}));
+    EXPECT_FALSE(drop(form.get(), {}));
+    EXPECT_EQ(form->DirectoryList->directory(), start);
+    EXPECT_FALSE(Compared);
+}
+
+} // namespace
+} // namespace tandrel

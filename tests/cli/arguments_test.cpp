@@ -1,0 +1,78 @@
+#include "cli/arguments.h"
+#include "support/expect_error.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace tandrel::cli {
+namespace {
+
+Arguments parse(std::vector<const char*> words)
+{
+    words.insert(words.begin(), "tandrel-cli");
+    return parseArguments(static_cast<int>(words.size()), words.data());
+}
+
+std::string sourceFile(const std::string& relative)
+{
+    std::ifstream in(std::string(TANDREL_SOURCE_DIR) + "/" + relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Arguments, ValuesInEverySpellingFlagsAndOperands)
+{
+    for (const auto& words : std::vector<std::vector<const char*>>{
+             {"scan", "--mask=*.a"}, {"scan", "--mask", "*.a"}, {"scan", "-m*.a"}, {"scan", "-m", "*.a"}})
+        EXPECT_EQ(parse(words).mask, "*.a") << words.back();
+
+    const Arguments a = parse({"scan", "-d", "-x", "--json", "--", "-o"});
+    EXPECT_EQ(a.description, "-x");
+    EXPECT_TRUE(a.json);
+    EXPECT_EQ(a.output, std::nullopt);
+    EXPECT_EQ(a.operands, std::vector<std::string>{"-o"});
+    EXPECT_EQ(parse({"version", "-", "x"}).operands, (std::vector<std::string>{"-", "x"}));
+    EXPECT_TRUE(parse({"compare", "--help", "--bogus"}).help);
+    EXPECT_TRUE(parse({"--version", "bogus"}).showVersion);
+}
+
+TEST(Arguments, AnOptionOutsideItsVerbsOrMisspeltIsRefused)
+{
+    const struct {
+        std::vector<const char*> words;
+        const char* message;
+    } cases[] = {
+        {{"--json"}, "unknown option '--json'"},
+        {{"--", "scan"}, "unknown option '--'"},
+        {{"version", "--mask=x", "p"}, "unknown option '--mask=x'"},
+        {{"compare", "-o", "x", "f", "l"}, "unknown option '-o'"},
+        {{"scan", "--json=yes"}, "unknown option '--json=yes'"},
+        {{"scan", "-hx"}, "unknown option '-hx'"},
+        {{"scan", "--version"}, "unknown option '--version'"},
+        {{"scan", "--mask"}, "option '--mask' needs a value"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_ERROR_MSG(parse(c.words), UsageError, c.message);
+    }
+}
+
+// The manual and the user's guide describe the same options as the help.
+TEST(Arguments, EveryVerbAndOptionIsDocumented)
+{
+    const std::string manual = sourceFile("data/tandrel-cli.1.in");
+    ASSERT_FALSE(manual.empty());
+    for (const VerbEntry& v : verbTable())
+        EXPECT_NE(manual.find(".B tandrel-cli " + std::string(v.name)), std::string::npos) << v.name;
+    for (const Option& o : optionTable()) {
+        std::string longName = "\\-\\-";
+        longName += o.longName;
+        EXPECT_NE(manual.find(longName), std::string::npos) << o.longName;
+        if (o.shortName) {
+            EXPECT_NE(manual.find(std::string("\\-") + o.shortName + " "), std::string::npos) << o.shortName;
+        }
+    }
+}
+
+} // namespace
+} // namespace tandrel::cli

@@ -25,7 +25,7 @@ const std::vector<Option>& options()
          [](Arguments& a, std::string&& v) { a.mask = std::move(v); }},
         {verbBit(Verb::scan), 'd', "description", "TEXT",
          "the list's first line, one line of at most " + std::to_string(maxDescriptionLength)
-             + "\ncharacters (default: empty)",
+             + "\ncharacters without Ctrl+Z (default: empty)",
          [](Arguments& a, std::string&& v) { a.description = std::move(v); }},
         {verbBit(Verb::scan), 'o', "output", "FILE",
          "write the list to FILE, replacing it only once the\nwhole list is written (default: standard "
@@ -68,7 +68,8 @@ constexpr const char* versionIntro =
     "else the date of the file's last change in the short date format of the locale.\n"
     "Bytes of a path that could break the line or reach the terminal as a control are\n"
     "written escaped: \\\\, \\n, \\t, \\r, \\a, \\b, \\f, \\v, and \\ooo (octal) for other\n"
-    "control bytes and for bytes that are not UTF-8.\n";
+    "control bytes, for the bidirectional controls (U+202E ...) and for bytes that\n"
+    "are not UTF-8.\n";
 
 constexpr const char* versionOutro =
     "A path that cannot be opened, a folder, and a module that cannot be read (its\n"
@@ -79,7 +80,10 @@ constexpr const char* scanIntro =
     "window's Save writes it after scanning that folder: the description line, then\n"
     "one line NAME,VERSION per matching file in the window's order, names in lower\n"
     "case, every line ended by CR LF. Names are written as they are: the list file\n"
-    "keeps their bytes.\n";
+    "keeps their bytes, but for a CR or Ctrl+Z, which would end the line, and a blank\n"
+    "or control at either end, which reading would trim. Each of those is written as\n"
+    "'/' and its octal code, so that the row shows as a difference on the next\n"
+    "compare; standard error names every row written so.\n";
 
 constexpr const char* scanOutro =
     "JSON: {\"folder\", \"mask\", \"description\", \"rows\": [{\"name\", \"version\",\n"

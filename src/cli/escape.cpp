@@ -8,6 +8,13 @@ namespace tandrel::cli {
 
 namespace {
 
+// Marks that reorder the text around them, so a name can show another name.
+bool isBidiControl(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069);
+}
+
 void appendOctal(std::string& out, unsigned char byte)
 {
     out += '\\';
@@ -46,7 +53,7 @@ std::string escapeField(std::string_view bytes)
                 else
                     out += bytes[0];
             }
-        } else if (codePoint >= 0x80 && codePoint <= 0x9F) {
+        } else if ((codePoint >= 0x80 && codePoint <= 0x9F) || isBidiControl(codePoint)) {
             // Terminals take C1 controls as escape sequences too.
             for (std::size_t i = 0; i < length; ++i)
                 appendOctal(out, static_cast<unsigned char>(bytes[i]));

@@ -158,6 +158,13 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
         });
         out.write(text);
     }
+    for (const int row : rowsWrittenChanged(cells)) {
+        const std::string& name = cells.cell(fileNameColumn, row);
+        reportError(
+            escapeField(name) + ": written as "
+            + escapeField(FormatVersionListLine(listField(name), listField(cells.cell(versionColumn, row))))
+            + ", which shows as a difference");
+    }
     return scan.readFailed ? 2 : 0;
 }
 

@@ -164,6 +164,12 @@ constexpr DWORD largestRead = 1u << 30;
 
 } // namespace
 
+std::size_t longestPath()
+{
+    // 32,767 UTF-16 units, each at most three bytes of UTF-8.
+    return 3 * 32767;
+}
+
 std::optional<FileStatus> status(const std::string& path)
 {
     const std::wstring wide = systemPath(path);
@@ -196,8 +202,9 @@ bool isWritableFolder(const std::string& folder)
         return false;
     std::random_device seed;
     const std::string probe = joinPath(folder, ".tandrel-probe-" + std::to_string(seed()));
-    const HANDLE h = ::CreateFileW(systemPath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const HANDLE h =
+        ::CreateFileW(systemPath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     ::CloseHandle(h);
@@ -436,18 +443,59 @@ std::optional<LocalDate> localDate(std::int64_t secondsSinceEpoch)
     return LocalDate{local.wYear, local.wMonth, local.wDay};
 }
 
+namespace {
+
+std::int64_t modifiedTicks(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32
+                                     | info.ftLastWriteTime.dwLowDateTime);
+}
+
+std::uint64_t sizeOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+}
+
+} // namespace
+
 LockedInputFile LockedInputFile::open(const std::string& path)
 {
     // Read sharing only: while it is open nobody writes it, and a file another program
     // writes cannot be opened (a sharing violation, "I/O error 32").
-    const HANDLE h = ::CreateFileW(systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    const std::wstring wide = systemPath(path);
+    const HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const int err = lastError();
+        if (err == ERROR_ACCESS_DENIED && isFolderPath(wide))
+            throw IoError(EISDIR, "Is a folder, not a file");
+        throw IoError::fromErrno(err, path);
+    }
+    LockedInputFile file(fileHandle(h), path);
+    const DWORD type = ::GetFileType(h);
+    if (type == FILE_TYPE_PIPE)
+        throw IoError(ERROR_INVALID_PARAMETER, "Is a FIFO, not a file");
+    if (type != FILE_TYPE_DISK)
+        throw IoError(ERROR_INVALID_PARAMETER, "Is a device, not a file");
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h, &info))
         throw IoError::fromErrno(lastError(), path);
-    return LockedInputFile(fileHandle(h), path);
+    file.size_ = sizeOf(info);
+    file.modifiedNanoseconds_ = modifiedTicks(info) * 100;
+    return file;
 }
 
-LockedInputFile::LockedInputFile(LockedInputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+bool LockedInputFile::changedSinceOpen() const
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handleOf(fd_), &info))
+        return true;
+    return sizeOf(info) != size_ || modifiedTicks(info) * 100 != modifiedNanoseconds_;
+}
+
+LockedInputFile::LockedInputFile(LockedInputFile&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), size_(other.size_),
+      modifiedNanoseconds_(other.modifiedNanoseconds_)
 {
     other.fd_ = -1;
 }
@@ -458,6 +506,8 @@ LockedInputFile& LockedInputFile::operator=(LockedInputFile&& other) noexcept
         close();
         fd_ = other.fd_;
         path_ = std::move(other.path_);
+        size_ = other.size_;
+        modifiedNanoseconds_ = other.modifiedNanoseconds_;
         other.fd_ = -1;
     }
     return *this;

@@ -1,6 +1,9 @@
 #include "versionlist/info.h"
 
+#include "platform/window_frame.h"
+
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -61,6 +64,16 @@ void DescriptionMemo::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+void DescriptionMemo::insertFromMimeData(const QMimeData* source)
+{
+    // A Ctrl+Z would end the saved list's text; a CR ends a line there, as here.
+    QString text = source->text();
+    text.remove(QChar(0x1A));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    insertPlainText(text);
+}
+
 void DescriptionMemo::enforceMaxLength()
 {
     const QString text = toPlainText();
@@ -82,25 +95,10 @@ Tinfo::Tinfo(QWidget* parent) : QWidget(parent, frameFlags)
     setAttribute(Qt::WA_ShowWithoutActivating);
     Memo = new DescriptionMemo(this);
     Memo->setAccessibleName("Description");
-    // The designed outer bounds; without a window manager the frame is nil.
-    move(301, 87);
-    resize(429, 68);
-    pendingOuterSize_ = size();
+    // The designed outer bounds: the frame comes out of the size once the window manager
+    // has framed the window; later showings keep the inner size.
+    setOuterBounds(*this, QRect(301, 87, 429, 68));
     Memo->setGeometry(rect()); // a hidden window has its resize event only when shown
-}
-
-bool Tinfo::event(QEvent* event)
-{
-    // The frame is known only once the window manager has framed the window: take it
-    // out of the designed size then, once; later showings keep the inner size.
-    if (pendingOuterSize_.isValid() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        && frameGeometry().size() != geometry().size()) {
-        const QSize frame = frameGeometry().size() - geometry().size();
-        const QSize wanted = pendingOuterSize_;
-        pendingOuterSize_ = QSize();
-        resize(wanted - frame);
-    }
-    return QWidget::event(event);
 }
 
 void Tinfo::resizeEvent(QResizeEvent* event)

@@ -25,6 +25,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void enforceMaxLength();
@@ -41,11 +42,7 @@ public:
     DescriptionMemo* Memo = nullptr;
 
 protected:
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QSize pendingOuterSize_;
 };
 
 extern Tinfo* info;

@@ -12,8 +12,8 @@ namespace tandrel {
 namespace {
 
 using test::CliOutcome;
-using test::shellWord;
 using test::runCli;
+using test::shellWord;
 
 void setDate(const std::string& path)
 {
@@ -112,6 +112,33 @@ TEST_F(ScanCommand, JsonSaysWhatEachTextIsAndKeepsEveryByte)
     EXPECT_EQ(rows[3]["kind"], "version");
     EXPECT_FALSE(rows[3].contains("reason"));
     EXPECT_FALSE(rows[3].contains("name_base64"));
+}
+
+// Planted names cannot hide the change of the real module from the next compare.
+TEST(ScanPlantedNames, NoNameForgesAnotherRowAndEachIsReported)
+{
+    test::TempFolder folder;
+    test::TempFolder out;
+    folder.write("kernel.dll", fixture::pe32(fixture::versionBlock32({4, 0, 1000, 1})));
+    const auto planted = fixture::pe32(fixture::versionBlock32({4, 0, 1500, 1}));
+    folder.write("zz\rkernel.dll,4.0.1500.1\r.dll", planted);
+    folder.write("zz\x1a.dll", planted);
+    folder.write(" kernel.dll", planted);
+    const std::string list = out.path() + "/list.csv";
+    const CliOutcome scan = runCli("scan -o " + shellWord(list) + " " + shellWord(folder.path()));
+    EXPECT_EQ(scan.status, 0) << scan.err;
+    EXPECT_EQ(scan.err,
+              "tandrel-cli:  kernel.dll: written as /040kernel.dll,4.0.1500.1, which shows as a difference\n"
+              "tandrel-cli: zz\\rkernel.dll,4.0.1500.1\\r.dll: written as "
+              "zz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1, which shows as a difference\n"
+              "tandrel-cli: zz\\032.dll: written as zz/032.dll,4.0.1500.1, which shows as a difference\n");
+    EXPECT_EQ(runCli("scan " + shellWord(folder.path())).out, out.read("list.csv"));
+
+    folder.write("kernel.dll", planted); // the real module changes
+    const CliOutcome compare = runCli("compare " + shellWord(folder.path()) + " " + shellWord(list));
+    EXPECT_EQ(compare.status, 1);
+    EXPECT_NE(compare.out.find("kernel.dll,4.0.1500.1,4.0.1000.1\n"), std::string::npos) << compare.out;
+    EXPECT_EQ(compare.err, " 7 differences\n");
 }
 
 TEST(ScanUsage, BadCommandLinesSayWhatIsWrong)

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #ifdef _WIN32
@@ -16,8 +17,11 @@
 #endif
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -161,10 +165,11 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
     EXPECT_NO_THROW(open(file));
 #ifdef _WIN32
     EXPECT_IO_ERROR(open(file + "/list.csv"), ERROR_PATH_NOT_FOUND, "Invalid filename");
-    EXPECT_IO_ERROR(open(temp.path()), ERROR_ACCESS_DENIED, "File access denied");
+    EXPECT_IO_ERROR(open(temp.path()), EISDIR, "Is a folder, not a file");
+    EXPECT_IO_ERROR(open("NUL"), ERROR_INVALID_PARAMETER, "Is a device, not a file");
 #else
     EXPECT_IO_ERROR(open(file + "/list.csv"), ENOTDIR, "Invalid filename");
-    EXPECT_IO_ERROR(open(temp.path()), EISDIR, "I/O error 21");
+    EXPECT_IO_ERROR(open(temp.path()), EISDIR, "Is a folder, not a file");
     const std::string locked = temp.write("locked.csv", "a\r\n");
     ::chmod(locked.c_str(), 0);
 
@@ -185,6 +190,113 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
                   return ioErrorIn([&] { open(file); }, EMFILE, "Too many open files");
               }),
               "");
+#endif
+}
+
+// Nothing but a regular file is read, and no kind of file can make the open or a
+// read wait: a FIFO with or without a writer, a device that never ends, a socket.
+TEST(TextFileReader, OnlyARegularFileIsReadAndNothingBlocks)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs, sockets and /dev are POSIX files";
+#else
+    test::TempFolder temp;
+    const std::string fifo = temp.path() + "/fifo.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zeroLink = temp.path() + "/zero.csv";
+    ASSERT_EQ(::symlink("/dev/zero", zeroLink.c_str()), 0);
+    const std::string socketPath = temp.path() + "/socket.csv";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    auto open = [](const std::string& path) {
+        TextFileReader reader(path);
+        reader.readLine();
+    };
+
+    EXPECT_IO_ERROR(open(fifo), EINVAL, "Is a FIFO, not a file");
+    {
+        // A writer that never writes.
+        const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        EXPECT_IO_ERROR(open(fifo), EINVAL, "Is a FIFO, not a file");
+        ::close(writer);
+    }
+    EXPECT_IO_ERROR(open(zeroLink), EINVAL, "Is a device, not a file");
+    EXPECT_IO_ERROR(open("/dev/null"), EINVAL, "Is a device, not a file");
+    EXPECT_IO_ERROR(open(socketPath), EINVAL, "Is a socket, not a file");
+    ::close(sock);
+    // A file of the kernel's that waits for data: as root it opens, and must not hang.
+    if (::access("/proc/kmsg", R_OK) == 0) {
+        EXPECT_THROW(open("/proc/kmsg"), IoError);
+    }
+#endif
+}
+
+// A list shortened, lengthened or rewritten while it is read would give a partial
+// comparison: each is an error instead.
+TEST(TextFileReader, AChangeWhileReadingIsAnError)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a reader's sharing keeps every writer out on Windows";
+#else
+    test::TempFolder temp;
+    const std::string block(1 << 18, 'x');
+    const std::string body = "d\r\n" + block + "\r\n" + block + "\r\n" + block + "\r\n";
+    const std::string path = temp.write("list.csv", body);
+    const auto readAfter = [&](const std::function<void()>& change) {
+        TextFileReader reader(path);
+        reader.readLine();
+        change();
+        while (!reader.atEnd())
+            reader.readLine();
+        reader.close();
+    };
+    const std::string changed = "The file changed while it was read";
+    EXPECT_IO_ERROR(readAfter([&] { ::truncate(path.c_str(), 1 << 19); }), EIO, changed);
+    temp.write("list.csv", body);
+    EXPECT_IO_ERROR(readAfter([&] { std::ofstream(path, std::ios::app) << "more.dll,1\r\n"; }), EIO, changed);
+    temp.write("list.csv", body);
+    EXPECT_IO_ERROR(readAfter([&] {
+                  const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+                  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+              }), EIO, changed);
+    temp.write("list.csv", body);
+    EXPECT_NO_THROW(readAfter([] {}));
+    // Stopped by a Ctrl+Z, the reader still sees the change when it closes.
+    temp.write("list.csv", "d\r\na,1\r\n\x1a"
+                           "tail");
+    EXPECT_IO_ERROR(readAfter([&] { ::truncate(path.c_str(), 3); }), EIO, changed);
+#endif
+}
+
+// However long a line, a bounded read holds only what it keeps.
+TEST(TextFileReader, ABoundedReadKeepsMemoryBounded)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no memory limit for a child process on Windows";
+#else
+    test::TempFolder temp;
+    const std::string path = temp.path() + "/long.csv";
+    {
+        std::ofstream(path, std::ios::binary) << "a,b";
+    }
+    // Sparse: 256 MiB of NUL bytes after "a,b", one line.
+    ASSERT_EQ(::truncate(path.c_str(), std::int64_t{1} << 28), 0);
+    std::ofstream(path, std::ios::binary | std::ios::app) << "\r\nz,c";
+    EXPECT_EQ(inChild([&] {
+                  const rlimit limit{64u << 20, 64u << 20};
+                  ::setrlimit(RLIMIT_DATA, &limit);
+                  TextFileReader reader(path);
+                  std::string line;
+                  const DroppedPart dropped = reader.readLine(line, 10);
+                  std::string out = line.substr(0, 3) + " " + std::to_string(line.size()) + " "
+                      + std::to_string(dropped.bytes) + (dropped.hasComma ? " comma " : " ");
+                  reader.readLine(line, 10);
+                  return out + line;
+              }),
+              "a,b 10 " + std::to_string((std::uint64_t{1} << 28) - 10) + " z,c");
 #endif
 }
 

@@ -70,6 +70,7 @@ TEST(VersionListDescription, OneLineOfAtMostTheLimitCountingCharactersNotBytes)
         {"\xFF" + std::string(200, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" + std::string(40, 'a'), 251, false},
         {"one\ntwo", 7, false},
         {"one\r", 4, false},
+        {"end\x1a", 4, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));

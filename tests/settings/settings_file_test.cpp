@@ -2,7 +2,9 @@
 
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/recent_folders_combo.h"
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
 
 #include <QComboBox>
 #include <QTest>
@@ -42,7 +44,7 @@ protected:
 
 TEST_F(SettingsFile, WithoutAFileTheWindowStartsAtTheOriginAndCloseWritesThePlacement)
 {
-    EXPECT_EQ(form->outerBounds(), QRect(0, 0, 560, 204));
+    EXPECT_EQ(outerBounds(*form), QRect(0, 0, 560, 204));
     EXPECT_EQ(form->History->count(), 0);
     EXPECT_TRUE(errors.empty());
     ASSERT_FALSE(std::filesystem::exists(settingsPath()));
@@ -72,14 +74,14 @@ TEST_F(SettingsFile, PlacementIsAppliedAsReadThenRaisedToTheMinimum)
     };
     for (const auto& c : cases) {
         startWith(std::string("[Window]\n") + c.window);
-        EXPECT_EQ(form->outerBounds(), c.bounds) << c.window;
+        EXPECT_EQ(outerBounds(*form), c.bounds) << c.window;
     }
 }
 
 TEST_F(SettingsFile, PlacementAndRecentFoldersSurviveARestart)
 {
     form->show();
-    form->setOuterBounds(QRect(100, 50, 640, 300));
+    setOuterBounds(*form, QRect(100, 50, 640, 300));
     form->WaitTimer->stop();
     Ready = true;
     form->DirectoryList->setDirectory(a);
@@ -91,7 +93,7 @@ TEST_F(SettingsFile, PlacementAndRecentFoldersSurviveARestart)
     EXPECT_TRUE(form->close());
 
     restart();
-    EXPECT_EQ(form->outerBounds(), QRect(100, 50, 640, 300));
+    EXPECT_EQ(outerBounds(*form), QRect(100, 50, 640, 300));
     EXPECT_EQ(history(), (std::vector<std::string>{b, a}));
     EXPECT_EQ(form->History->currentIndex(), 1);
     // The folder list shows the last folder at once, but nothing is scanned before the first tick.
@@ -156,7 +158,7 @@ TEST_F(SettingsFile, CommentsAndForeignSectionsSurviveAClose)
                                "[History]\r\n0=" + a + "\r\n";
     startWith(before);
     form->show();
-    form->setOuterBounds(QRect(16, 15, 701, 301));
+    setOuterBounds(*form, QRect(16, 15, 701, 301));
     EXPECT_TRUE(form->close());
     EXPECT_EQ(settings(), "; written by hand\r\n[Other]\r\nkey=value\r\n[Window]\r\n; keep me\r\n"
                           "Top=15\r\nLeft=16\r\nWidth=701\r\nHeight=301\r\nColour=blue\r\n"
@@ -216,7 +218,7 @@ TEST_F(SettingsFile, MissingRememberedFolderIsReportedOnceAndTheFirstScanStillCo
     EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
     EXPECT_EQ(form->DirectoryList->directory(), start);
     EXPECT_EQ(form->History->count(), 2);
-    EXPECT_EQ(form->outerBounds(), QRect(0, 0, 560, 204));
+    EXPECT_EQ(outerBounds(*form), QRect(0, 0, 560, 204));
     EXPECT_TRUE(form->WaitTimer->isActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, 3000));
     EXPECT_EQ(form->FileListBox->directory(), start);

@@ -9,6 +9,7 @@
 #include "support/module_builder.h"
 #include "support/open_counter.h"
 #include "versionlist/info.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -46,7 +47,7 @@ void whenDialogShows(std::function<void(QFileDialog*)> action)
             }
         }
         if (auto again = weak.lock())
-            QTimer::singleShot(10, *again);
+            QTimer::singleShot(10, [again] { (*again)(); }); // keeps the poll alive until it has run
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
 }
@@ -269,6 +270,39 @@ TEST_F(VersionListWindow, SaveKeepsATypedNameWithoutExtensionAndCancelWritesNoth
     EXPECT_FALSE(fs::status(temp.path() + "/no.csv"));
     EXPECT_FALSE(infoWindow.isVisible());
     EXPECT_TRUE(errors.empty());
+}
+
+// Neither a planted name nor a pasted description can add or end a row of the list.
+TEST_F(VersionListWindow, PlantedNamesAreWrittenChangedAndReportedAndThePasteRefusesLineEnds)
+{
+    showWithoutScanning();
+    fill({"kernel.dll,4.0.1000.1", "planted,4.0.1500.1", "zz\x1a.dll,1.0"});
+    form->DataGrid->setCell(0, 2, "zz\rkernel.dll,4.0.1500.1\r.dll");
+    DescriptionMemo* memo = infoWindow.Memo;
+    const std::string target = temp.path() + "/out.csv";
+    whenDialogShows([&](QFileDialog* dialog) {
+        QApplication::clipboard()->setText("be\x1a"
+                                           "fore\rafter");
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        typeAndAccept(dialog, target);
+    });
+    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    EXPECT_EQ(temp.read("out.csv"),
+              "before\r\nkernel.dll,4.0.1000.1\r\nzz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1\r\n"
+              "zz/032.dll,1.0\r\n");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("2 names"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(": zz/015kernel.dll,4.0.1500.1/015.dll, zz/032.dll"), std::string::npos)
+        << errors[0];
+
+    // The real module changes to the version the planted name claimed: it shows.
+    errors.clear();
+    form->DataGrid->setCell(1, 1, "4.0.1500.1");
+    load(target);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(rows()[0], "kernel.dll,4.0.1500.1,4.0.1000.1");
+    EXPECT_EQ(statusTexts.back(), " 5 differences");
 }
 
 TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
@@ -500,7 +534,7 @@ TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
     setAnnouncementObserver([&](QWidget* source, const QString& text) {
         announced.emplace_back(source, text.toStdString());
     });
-    form->loadVersionListFile(temp.write("list.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\nnew.dll,4.0\r\n"));
+    form->versionLists().load(temp.write("list.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\nnew.dll,4.0\r\n"));
     setAnnouncementObserver({});
     ASSERT_EQ(form->Status->text(), " 3 differences");
 

@@ -303,6 +303,7 @@ std::vector<DirEntry> listFolder(const std::string& folder)
         entry.name = fromWide(name);
         entry.isHidden = (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            entry.isLink = true;
             // A link is what it names, as on POSIX; a dangling one is neither.
             if (const auto s = status(joinPath(folder, entry.name))) {
                 entry.isDirectory = s->isDirectory;

@@ -88,20 +88,19 @@ std::string base64(std::string_view bytes)
     static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
+    const auto at = [&](std::size_t k) -> std::uint32_t { return static_cast<unsigned char>(bytes[k]); };
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16
-                                | static_cast<unsigned char>(bytes[i + 1]) << 8
-                                | static_cast<unsigned char>(bytes[i + 2]);
+        const std::uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
         out += digits[v >> 18];
         out += digits[(v >> 12) & 63];
         out += digits[(v >> 6) & 63];
         out += digits[v & 63];
     }
     if (i < bytes.size()) {
-        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+        std::uint32_t v = at(i) << 16;
         if (i + 1 < bytes.size())
-            v |= std::uint32_t {static_cast<unsigned char>(bytes[i + 1])} << 8;
+            v |= at(i + 1) << 8;
         out += digits[v >> 18];
         out += digits[(v >> 12) & 63];
         out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';

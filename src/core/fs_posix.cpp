@@ -64,6 +64,11 @@ bool isWritableFolder(const std::string& folder)
     return isDirectory(folder) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+bool passesEveryPermissionCheck()
+{
+    return ::geteuid() == 0;
+}
+
 void makeFolders(const std::string& folder, unsigned mode)
 {
     if (isDirectory(folder))
@@ -146,14 +151,21 @@ std::vector<DirEntry> listFolder(const std::string& folder)
             continue;
         DirEntry entry;
         entry.name = e->d_name;
+        entry.isHidden = entry.name[0] == '.';
         // d_type is a hint only; links and unknown types need a stat.
         if (e->d_type == DT_REG) {
             entry.isRegular = true;
         } else if (e->d_type == DT_DIR) {
             entry.isDirectory = true;
-        } else if (const auto s = status(joinPath(folder, entry.name))) {
-            entry.isRegular = s->isRegular;
-            entry.isDirectory = s->isDirectory;
+        } else {
+            const std::string path = joinPath(folder, entry.name);
+            struct stat own {};
+            entry.isLink = e->d_type == DT_LNK
+                || (e->d_type == DT_UNKNOWN && ::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode));
+            if (const auto s = status(path)) {
+                entry.isRegular = s->isRegular;
+                entry.isDirectory = s->isDirectory;
+            }
         }
         entries.push_back(std::move(entry));
     }
@@ -232,6 +244,11 @@ std::vector<std::string> volumeRoots()
 {
     std::ifstream mounts("/proc/self/mounts");
     return parseMountPoints(mounts);
+}
+
+std::size_t rootLength(const std::string& path)
+{
+    return !path.empty() && path[0] == separator ? 1 : 0;
 }
 
 std::optional<LocalDate> localDate(std::int64_t secondsSinceEpoch)

@@ -149,7 +149,8 @@ private:
     // Called on the read-ahead's threads: touches no member.
     static ScannedModule GetVersionText(const std::string& FileName, const ModuleReadSettings& settings);
     // Stops the running scan before its next file, and its reading at once: nothing not yet
-    // started is opened, and the reads in flight are not waited for; their results are dropped.
+    // started is opened, and a read in flight is waited for only a moment; a read that does
+    // not return is left to its thread and its result dropped.
     void requestScanStop();
     void setStatus(const std::string& text);
     void recordFolder(const std::string& folder);

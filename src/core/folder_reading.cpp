@@ -93,10 +93,12 @@ void FolderReading::notifyWhenReady(std::function<void()> notify)
         ahead_->notifyWhenReady(notify_);
 }
 
-void FolderReading::stop()
+void FolderReading::stop(std::chrono::steady_clock::duration patience)
 {
-    if (ahead_)
-        ahead_->cancel();
+    if (!ahead_)
+        return;
+    ahead_->cancel();
+    ahead_->settle(patience);
 }
 
 } // namespace tandrel

@@ -83,10 +83,11 @@ public:
     // Called on a reading thread once the result the reading waits to hand out is ready,
     // and once by stop(); see ReadAhead::notifyWhenReady. Kept across restarts.
     void notifyWhenReady(std::function<void()> notify);
-    // Drops what is not yet read and returns at once: reads in flight end on their own
-    // threads and their results are dropped; nothing not yet started is opened. Nothing
-    // may be taken afterwards.
-    void stop();
+    // Drops what is not yet read: nothing not yet started is opened. Waits at most
+    // patience for the reads in flight, so that where the disk answers no file is opened
+    // after the stop; a read that takes longer ends on its own thread, its result dropped.
+    // Nothing may be taken afterwards.
+    void stop(std::chrono::steady_clock::duration patience = {});
 
 private:
     void startAt(std::size_t k);

@@ -6,7 +6,8 @@
 // Threading: every member function belongs to the one thread that takes the results.
 // The reader runs on the workers. The workers share their state with the object and are
 // never joined: a read that does not return (a share that stopped answering) keeps only
-// its own thread, and neither cancel() nor the destructor waits for it.
+// its own thread: neither cancel() nor the destructor waits for it, settle() only as long as
+// it is told, stop() until it returns.
 #pragma once
 
 #include <algorithm>
@@ -160,6 +161,14 @@ public:
 
     // cancel(), then waits for the reads in flight: once it returns the reader is called no
     // more. Only for a caller that may wait (one without a window), like the command line.
+    // Waits at most timeout for the reads in flight after cancel(); whether none is left.
+    bool settle(std::chrono::steady_clock::duration timeout)
+    {
+        std::unique_lock lock(state_->mutex);
+        assert(state_->cancelled && "settle() before cancel()");
+        return state_->workersDone.wait_for(lock, timeout, [&] { return state_->reading == 0; });
+    }
+
     void stop()
     {
         cancel();
@@ -192,11 +201,12 @@ private:
         std::mutex mutex;
         std::condition_variable spaceFree; // workers wait here for room in the window
         std::condition_variable resultReady; // the caller waits here for its next result
-        std::condition_variable workersDone; // stop() waits here for the last worker
+        std::condition_variable workersDone; // stop() and settle() wait here for the workers
         std::vector<Slot> ring; // result i sits in slot i % window
         std::size_t claimed = 0; // paths handed to workers, in order
         std::size_t taken = 0; // results handed to the caller
         std::size_t workers = 0; // worker threads not yet ended
+        std::size_t reading = 0; // reads claimed and not yet returned
         bool cancelled = false;
         std::function<void()> notify;
     };
@@ -231,6 +241,7 @@ private:
             if (s.cancelled || s.claimed >= s.paths.size())
                 break;
             const std::size_t index = s.claimed++;
+            ++s.reading;
             lock.unlock();
             Slot result;
             try {
@@ -240,6 +251,8 @@ private:
             }
             result.ready = true;
             lock.lock();
+            if (--s.reading == 0 && s.cancelled)
+                s.workersDone.notify_all();
             if (s.cancelled)
                 break;
             s.slotOf(index) = std::move(result);

@@ -145,7 +145,7 @@ void TForm1::requestScanStop()
 {
     AbortScan = true;
     if (scanReading_)
-        scanReading_->stop();
+        scanReading_->stop(readPatience);
 }
 
 void TForm1::setStatus(const std::string& text)

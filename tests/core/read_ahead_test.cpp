@@ -274,6 +274,18 @@ TEST(ReadAhead, TellsWhenTheNextResultIsReadyWithoutWaitingForIt)
     EXPECT_EQ(notifications, before + 1);
 }
 
+TEST(ReadAhead, SettlingAfterACancelWaitsOnlyAsLongAsItIsTold)
+{
+    Readers readers;
+    ReadAhead<std::string> ahead(numbered(20), [&](const std::string& p) { return readers.read(p); }, {3, 8});
+    ASSERT_TRUE(readers.waitForStarted(3));
+    ahead.cancel();
+    EXPECT_FALSE(ahead.settle(1ms)); // the held reads are still out
+    readers.open();
+    EXPECT_TRUE(ahead.settle(10s));
+    EXPECT_EQ(readers.started(), 3);
+}
+
 TEST(ReadAhead, WhatTheReaderThrowsComesOutInItsTurn)
 {
     const auto read = [](const std::string& path) -> int {

@@ -12,7 +12,7 @@
 
 namespace tandrel::cli {
 
-enum class Verb { none, version, scan, compare };
+enum class Verb { none, version, scan, compare, details };
 
 
 struct Arguments {
@@ -20,6 +20,9 @@ struct Arguments {
     bool help = false;
     bool showVersion = false;
     bool json = false;
+    bool details = false;
+    bool hash = false;
+    bool recursive = false;
     std::string mask = defaultModuleMask;
     std::string description;
     std::optional<std::string> output;
@@ -34,7 +37,7 @@ constexpr VerbSet verbBit(Verb verb)
     return 1u << static_cast<unsigned>(verb);
 }
 inline constexpr VerbSet listVerbs = verbBit(Verb::scan) | verbBit(Verb::compare);
-inline constexpr VerbSet everyVerb = verbBit(Verb::version) | listVerbs;
+inline constexpr VerbSet everyVerb = verbBit(Verb::version) | listVerbs | verbBit(Verb::details);
 
 // One row of the options table, which drives both the parser and the help. An
 // option may have several rows for different verbs, each with its own help line.

@@ -23,6 +23,7 @@ int main(int argc, char** argv)
             case Verb::version: status = runVersion(arguments, out); break;
             case Verb::scan: status = runScan(arguments, out); break;
             case Verb::compare: status = runCompare(arguments, out); break;
+            case Verb::details: status = runDetails(arguments, out); break;
             case Verb::none: break;
             }
         }

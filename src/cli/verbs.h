@@ -10,5 +10,6 @@ namespace tandrel::cli {
 int runVersion(const Arguments& arguments, CheckedOutput& out);
 int runScan(const Arguments& arguments, CheckedOutput& out);
 int runCompare(const Arguments& arguments, CheckedOutput& out);
+int runDetails(const Arguments& arguments, CheckedOutput& out);
 
 } // namespace tandrel::cli

@@ -1,6 +1,7 @@
 #include "core/folder_reading.h"
 
 #include "core/file_enumerator.h"
+#include "core/file_hash.h"
 #include "core/fs.h"
 #include "core/language_id.h"
 
@@ -13,14 +14,32 @@ FolderListing listFolderModules(const std::string& folder, std::string_view mask
     return {folder, listMatchingFiles(folder, mask)};
 }
 
+FolderListing listFolderModulesRecursive(const std::string& folder, std::string_view mask,
+                                         const UnreadableFolder& unreadable)
+{
+    return {folder, listMatchingFilesRecursive(folder, mask, unreadable)};
+}
+
 ScannedModule readScannedModule(const std::string& path, const ModuleReadSettings& settings)
 {
-    return {moduleText(path, settings.language, settings.formatDate)};
+    const ModuleExtras& extras = settings.extras;
+    if (!extras.details && !extras.hash)
+        return {moduleText(path, settings.language, settings.formatDate), {}, {}};
+    ScannedModule result;
+    result.text = moduleText(path, settings.formatDate, [&](const fs::ModuleFile& file) {
+        if (extras.hash)
+            result.sha256 = fileSha256(file);
+        if (!extras.details)
+            return readFileVersion(file, settings.language);
+        result.details = readFileDetails(file, settings.language);
+        return result.details->version;
+    });
+    return result;
 }
 
 FolderReading::FolderReading(FolderListing listing, DateFormatter formatDate, ModuleReader read,
-                             ReadAheadLimits limits)
-    : listing_(std::move(listing)), settings_{userLanguageId(), std::move(formatDate)},
+                             ReadAheadLimits limits, ModuleExtras extras)
+    : listing_(std::move(listing)), settings_{userLanguageId(), std::move(formatDate), extras},
       read_(std::move(read)), limits_(limits)
 {
     startAt(0);

@@ -2,7 +2,9 @@
 // command line alike.
 #pragma once
 
+#include "core/file_enumerator.h"
 #include "core/read_ahead.h"
+#include "core/version/module_details.h"
 #include "core/version_text.h"
 
 #include <chrono>
@@ -27,11 +29,23 @@ struct FolderListing {
 
 // The folder's files that match mask, as the file list shows them. Throws IoError.
 FolderListing listFolderModules(const std::string& folder, std::string_view mask);
+// The same for the folder and every folder under it, names holding "/": see
+// listMatchingFilesRecursive.
+FolderListing listFolderModulesRecursive(const std::string& folder, std::string_view mask,
+                                         const UnreadableFolder& unreadable);
 
 // Everything one open of a module yields. More of it (details, a content hash) is added
 // here as optional members, filled by readScannedModule from the same open.
 struct ScannedModule {
     ModuleText text;
+    std::optional<ModuleDetails> details; // when asked for and the file opened
+    std::optional<Found<std::string>> sha256; // the same
+};
+
+// What more than the text to read of each module.
+struct ModuleExtras {
+    bool details = false;
+    bool hash = false;
 };
 
 // What stays the same for every module of a reading. Switches for more per-module data
@@ -39,6 +53,7 @@ struct ScannedModule {
 struct ModuleReadSettings {
     std::uint16_t language = 0;
     DateFormatter formatDate;
+    ModuleExtras extras{};
 };
 
 // Called on the read-ahead's threads at once: keeps no state.
@@ -51,7 +66,7 @@ class FolderReading {
 public:
     // Starts reading at once. The user's language is read here, once a reading.
     FolderReading(FolderListing listing, DateFormatter formatDate, ModuleReader read = readScannedModule,
-                  ReadAheadLimits limits = {});
+                  ReadAheadLimits limits = {}, ModuleExtras extras = {});
 
     const std::string& folder() const { return listing_.folder; }
     const std::vector<std::string>& names() const { return listing_.names; }

@@ -22,6 +22,9 @@ struct FileStatus {
     std::int64_t modifiedSeconds = 0; // since the epoch, UTC
 };
 
+// The longest path the system takes, in bytes.
+std::size_t longestPath();
+
 // Follows symbolic links; nothing when the path names no entry.
 std::optional<FileStatus> status(const std::string& path);
 bool isDirectory(const std::string& path);
@@ -65,6 +68,9 @@ private:
 class LockedInputFile {
 public:
     // Throws IoError; a file another copy holds for writing gives the lock's errno.
+    // Only a regular file opens: a folder, FIFO, device or socket is an error that
+    // names its kind. Reads stay non-blocking, so that a file of the kernel's that
+    // waits for data (such as /proc/kmsg) fails instead of hanging the caller.
     static LockedInputFile open(const std::string& path);
 
     LockedInputFile(LockedInputFile&& other) noexcept;
@@ -75,12 +81,18 @@ public:
 
     // Reads up to n bytes; 0 only at the end. Throws IoError.
     std::size_t read(void* buffer, std::size_t n);
+    // The size when the file was opened.
+    std::uint64_t size() const { return size_; }
+    // Whether the file's size or time of change differs from when it was opened.
+    bool changedSinceOpen() const;
     void close();
 
 private:
     LockedInputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     int fd_ = -1;
     std::string path_;
+    std::uint64_t size_ = 0;
+    std::int64_t modifiedNanoseconds_ = 0;
 };
 
 // Replaces a whole file without ever leaving it half written: the bytes go to a
@@ -123,8 +135,9 @@ void replaceFile(const std::string& path, const std::string& bytes);
 
 struct DirEntry {
     std::string name;
-    bool isDirectory = false;
+    bool isDirectory = false; // what a link names counts, as for isRegular
     bool isRegular = false;
+    bool isLink = false; // a symbolic link, whatever it names
 };
 
 // The entries of a folder, "." and ".." left out, in no particular order.

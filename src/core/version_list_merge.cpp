@@ -176,13 +176,12 @@ int loadVersionList(CellStore& cells, const std::string& path)
     removeTrailingRowsWithoutVersion(cells);
     clearOldVersionColumn(cells);
     TextFileReader reader(path);
-    reader.readLine(); // the description
-    VersionListMerge merge(cells);
     std::string line;
+    reader.readLine(line, 0); // the description
+    VersionListMerge merge(cells);
     try {
         while (!reader.atEnd()) {
-            reader.readLine(line);
-            auto entry = ParseVersionListLine(line);
+            auto entry = readVersionListEntry(reader, line);
             merge.addSoon(std::move(entry.name), std::move(entry.version));
         }
     } catch (...) {

@@ -3,15 +3,15 @@
 #include "core/folder_reading.h"
 #include "core/fs.h"
 #include "core/grid_layout.h"
-#include "core/recent_folders.h"
+#include "core/short_date.h"
 #include "platform/drive_combo.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "core/short_date.h"
+#include "platform/recent_folders_combo.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
+#include "versionlist/list_dialogs.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -90,7 +90,7 @@ void TForm1::FileListBoxChange(QObject*)
         }
     } endOfScan;
 
-    recordFolder(DirectoryList->directory());
+    History->recordFolder(DirectoryList->directory());
     int processed = 0;
     int batch = 0;
     setStatus(progressText(0, FileListBox->count()));
@@ -139,6 +139,7 @@ void TForm1::FileListBoxChange(QObject*)
         }
     }
     setStatus(AbortScan ? " Scanning aborted" : " Processed all files");
+    versionLists().applyDeferredLoad();
 }
 
 void TForm1::requestScanStop()
@@ -151,29 +152,6 @@ void TForm1::requestScanStop()
 void TForm1::setStatus(const std::string& text)
 {
     Status->setText(QString::fromUtf8(text));
-}
-
-std::string TForm1::recentFolderAt(int index) const
-{
-    // The entry's text is for the eye; the folder's bytes, which need not be UTF-8, are
-    // kept beside it.
-    return History->itemData(index).toByteArray().toStdString();
-}
-
-void TForm1::recordFolder(const std::string& folder)
-{
-    std::vector<std::string> entries;
-    entries.reserve(History->count());
-    for (int i = 0; i < History->count(); ++i)
-        entries.push_back(recentFolderAt(i));
-    const RecentFolderUpdate update =
-        recordRecentFolder(entries, folder, static_cast<std::size_t>(History->maxVisibleItems()));
-    const QSignalBlocker quiet(History);
-    if (update.inserted)
-        History->insertItem(0, QString::fromUtf8(folder), QByteArray::fromStdString(folder));
-    if (update.droppedLast)
-        History->removeItem(History->count() - 1);
-    History->setCurrentIndex(update.selected);
 }
 
 } // namespace tandrel

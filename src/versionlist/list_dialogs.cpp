@@ -1,4 +1,6 @@
 // The version-list file dialogs and the description window that goes with them.
+#include "versionlist/list_dialogs.h"
+
 #include "app/form1.h"
 #include "core/fs.h"
 #include "core/version_list.h"
@@ -25,10 +27,7 @@ public:
     EntryKindIcons() { setOptions(DontUseCustomDirectoryIcons); }
 
     QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
-    QIcon icon(const QFileInfo& entry) const override
-    {
-        return icon(entry.isDir() ? Folder : File);
-    }
+    QIcon icon(const QFileInfo& entry) const override { return icon(entry.isDir() ? Folder : File); }
     QString type(const QFileInfo& entry) const override
     {
         if (entry.isDir())
@@ -50,7 +49,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == parent() && !static_cast<QWidget*>(watched)->isHidden() && event->type() == QEvent::Show)
+        if (watched == parent() && !static_cast<QWidget*>(watched)->isHidden()
+            && event->type() == QEvent::Show)
             guarded(shown_);
         else if (watched == parent() && event->type() == QEvent::Hide)
             guarded(hidden_);
@@ -78,7 +78,8 @@ protected:
             shown_ = true;
             info->show();
             info->raise();
-        } else if (shown_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)) {
+        } else if (shown_
+                   && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)) {
             info->raise();
         }
         return false;
@@ -99,40 +100,52 @@ std::string existingFolderAtOrAbove(std::string folder)
 
 } // namespace
 
-QFileDialog* TForm1::versionListDialog(int acceptMode)
+VersionListDialogs::VersionListDialogs(TForm1& form)
+    : QObject(&form), form_(form), icons_(std::make_unique<EntryKindIcons>())
 {
-    static EntryKindIcons icons;
+}
+
+VersionListDialogs::~VersionListDialogs()
+{
+    delete std::exchange(form_.OpenDialog, nullptr);
+    delete std::exchange(form_.SaveDialog, nullptr);
+}
+
+QFileDialog* VersionListDialogs::makeDialog(int acceptMode)
+{
     // Made with its folder, so that its model never settles anywhere else first.
-    auto* dialog = new QFileDialog(this, QString(), QString::fromUtf8(existingFolderAtOrAbove(dialogFolder_)));
+    auto* dialog = new QFileDialog(&form_, QString(), QString::fromUtf8(existingFolderAtOrAbove(folder_)));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
-    dialog->setIconProvider(&icons);
+    dialog->setIconProvider(icons_.get());
     dialog->setAcceptMode(static_cast<QFileDialog::AcceptMode>(acceptMode));
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilter("Version List (*.csv)");
     dialog->setDefaultSuffix(QString());
-    new DialogWatcher(dialog, [this] { DialogShow(this); }, [this] { DialogClose(this); });
+    TForm1& form = form_;
+    new DialogWatcher(
+        dialog, [&form] { form.DialogShow(&form); }, [&form] { form.DialogClose(&form); });
     return dialog;
 }
 
-QFileDialog* TForm1::openDialog()
+QFileDialog* VersionListDialogs::openDialog()
 {
-    if (!OpenDialog) {
-        OpenDialog = versionListDialog(QFileDialog::AcceptOpen);
-        connect(OpenDialog, &QFileDialog::currentChanged, this, [this](const QString& path) {
+    if (!form_.OpenDialog) {
+        form_.OpenDialog = makeDialog(QFileDialog::AcceptOpen);
+        connect(form_.OpenDialog, &QFileDialog::currentChanged, this, [this](const QString& path) {
             openDialogCurrent_ = path.toStdString();
-            guarded([this] { OpenDialogSelectionChange(OpenDialog); });
+            guarded([this] { form_.OpenDialogSelectionChange(form_.OpenDialog); });
         });
     }
-    return OpenDialog;
+    return form_.OpenDialog;
 }
 
-QFileDialog* TForm1::saveDialog()
+QFileDialog* VersionListDialogs::saveDialog()
 {
-    if (!SaveDialog)
-        SaveDialog = versionListDialog(QFileDialog::AcceptSave);
-    return SaveDialog;
+    if (!form_.SaveDialog)
+        form_.SaveDialog = makeDialog(QFileDialog::AcceptSave);
+    return form_.SaveDialog;
 }
 
 void TForm1::DialogShow(QObject*)
@@ -167,7 +180,7 @@ void TForm1::DialogClose(QObject*)
 
 void TForm1::OpenDialogSelectionChange(QObject*)
 {
-    const std::string path = openDialogCurrent_;
+    const std::string path = versionLists().openDialogCurrent();
     const auto entry = fs::status(path);
     if (path.empty() || !entry || !entry->isRegular)
         return;

@@ -1,6 +1,7 @@
 #include "support/form_fixture.h"
 
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -82,7 +83,7 @@ TEST_F(GridDrawing, DifferingRowsAreYellowInAllThreeColumnsOnlyWhileCompared)
     for (const Pair& p : pairs)
         rows.push_back({"file.dll", p.version, p.oldVersion});
     setRows(rows);
-    form->setOuterSize(560, 300); // every row in view
+    setOuterSize(*form, QSize(560, 300)); // every row in view
     ASSERT_GE(grid->visibleRowCount(), 6);
 
     QImage image = shot();

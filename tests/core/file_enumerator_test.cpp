@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,15 +24,15 @@ struct MatchCase {
     bool matches;
 };
 
-class WildcardMatchTest : public ::testing::TestWithParam<MatchCase> {};
+class WildcardMatch : public ::testing::TestWithParam<MatchCase> {};
 
-TEST_P(WildcardMatchTest, Matches)
+TEST_P(WildcardMatch, Matches)
 {
     const auto& c = GetParam();
     EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatchTest, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatch, ::testing::Values(
     MatchCase{"*.exe", "setup.exe", true},
     MatchCase{"*.exe", "SETUP.EXE", true},
     MatchCase{"*.EXE", "setup.exe", true},
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatchTest, ::testing::Values(
     MatchCase{"[ab].exe", "[ab].exe", true},
     MatchCase{"", "a", false}));
 
-TEST(SplitMaskTest, SplitsOnSemicolonsAndKeepsBlanks)
+TEST(SplitMask, SplitsOnSemicolonsAndKeepsBlanks)
 {
     EXPECT_EQ(splitMask("*.exe;*.dll;*.drv"), (std::vector<std::string>{"*.exe", "*.dll", "*.drv"}));
     EXPECT_EQ(splitMask("*.exe; *.dll"), (std::vector<std::string>{"*.exe", " *.dll"}));
@@ -65,7 +66,7 @@ TEST(SplitMaskTest, SplitsOnSemicolonsAndKeepsBlanks)
     EXPECT_TRUE(splitMask("").empty());
 }
 
-class ListMatchingFilesTest : public ::testing::Test {
+class ListMatchingFiles : public ::testing::Test {
 protected:
     void touch(const std::string& name) { folder_.write(name, "x"); }
     std::vector<std::string> list(const std::string& mask) { return listMatchingFiles(folder_.path(), mask); }
@@ -74,7 +75,7 @@ protected:
     const stdfs::path dir_{folder_.path()};
 };
 
-TEST_F(ListMatchingFilesTest, SortsWithoutRegardToCaseThenByBytes)
+TEST_F(ListMatchingFiles, SortsWithoutRegardToCaseThenByBytes)
 {
     for (const char* name : {"B.dll", "a.exe", "A.exe", "c.DRV", "_x.exe", "Zeta.ocx", "alpha.vxd"})
         touch(name);
@@ -82,7 +83,7 @@ TEST_F(ListMatchingFilesTest, SortsWithoutRegardToCaseThenByBytes)
               (std::vector<std::string>{"_x.exe", "A.exe", "a.exe", "alpha.vxd", "B.dll", "c.DRV", "Zeta.ocx"}));
 }
 
-TEST_F(ListMatchingFilesTest, ListsEachFileOnceWhateverThePatternOrder)
+TEST_F(ListMatchingFiles, ListsEachFileOnceWhateverThePatternOrder)
 {
     for (const char* name : {"b.exe", "a.dll", "c.txt"})
         touch(name);
@@ -91,7 +92,7 @@ TEST_F(ListMatchingFilesTest, ListsEachFileOnceWhateverThePatternOrder)
     EXPECT_EQ(list("a*;*.dll;*.exe"), expected);
 }
 
-TEST_F(ListMatchingFilesTest, ListsRegularFilesAndLinksToThemOnly)
+TEST_F(ListMatchingFiles, ListsRegularFilesAndLinksToThemOnly)
 {
     touch("plain.exe");
     touch(".hidden.exe");
@@ -115,7 +116,7 @@ TEST_F(ListMatchingFilesTest, ListsRegularFilesAndLinksToThemOnly)
     EXPECT_EQ(list("*"), (std::vector<std::string>{"link.exe", "plain.exe"}));
 }
 
-TEST_F(ListMatchingFilesTest, EmptyFolderOrNoMatchGivesNothing)
+TEST_F(ListMatchingFiles, EmptyFolderOrNoMatchGivesNothing)
 {
     EXPECT_TRUE(list("*").empty());
     touch("readme.txt");
@@ -123,7 +124,7 @@ TEST_F(ListMatchingFilesTest, EmptyFolderOrNoMatchGivesNothing)
     EXPECT_TRUE(list("").empty());
 }
 
-TEST_F(ListMatchingFilesTest, UnreadableFolderThrowsTheUsersMessage)
+TEST_F(ListMatchingFiles, UnreadableFolderThrowsTheUsersMessage)
 {
     touch("file");
     struct Case {
@@ -135,7 +136,7 @@ TEST_F(ListMatchingFilesTest, UnreadableFolderThrowsTheUsersMessage)
         EXPECT_ERROR_MSG(listMatchingFiles((dir_ / c.folder).string(), "*"), IoError, c.message) << c.folder;
 }
 
-TEST_F(ListMatchingFilesTest, ManyFilesComeSortedAndComplete)
+TEST_F(ListMatchingFiles, ManyFilesComeSortedAndComplete)
 {
     constexpr int count = 12000;
     for (int i = count - 1; i >= 0; --i)
@@ -143,8 +144,73 @@ TEST_F(ListMatchingFilesTest, ManyFilesComeSortedAndComplete)
     touch("other.txt");
     const auto names = list("*.exe;*.dll");
     ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < names.size(); ++i)
         ASSERT_EQ(names[i].substr(1, 6), std::to_string(100000 + i));
+}
+
+} // namespace
+} // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// A folder too deep to be named by a path: it cannot be listed, even by root, and stands
+// for any subfolder that cannot be read.
+std::string makeTooDeepFolder(const std::string& under, const std::string& first)
+{
+    int fd = ::open(under.c_str(), O_DIRECTORY | O_RDONLY);
+    const std::string part(200, 'd');
+    for (int level = 0; level < 22 && fd >= 0; ++level) {
+        const std::string name = level == 0 ? first : part;
+        ::mkdirat(fd, name.c_str(), 0755);
+        const int next = ::openat(fd, name.c_str(), O_DIRECTORY | O_RDONLY);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd >= 0) {
+        const int file = ::openat(fd, "x.dll", O_CREAT | O_WRONLY, 0644);
+        ::close(file);
+        ::close(fd);
+    }
+    return first;
+}
+
+// Removes it level by level, as no path reaches its bottom.
+void removeTooDeepFolder(const std::string& under, const std::string& first)
+{
+    const std::string part(200, 'd');
+    std::vector<int> fds{::open(under.c_str(), O_DIRECTORY | O_RDONLY)};
+    std::vector<std::string> names;
+    for (int level = 0; level < 22 && fds.back() >= 0; ++level) {
+        names.push_back(level == 0 ? first : part);
+        fds.push_back(::openat(fds.back(), names.back().c_str(), O_DIRECTORY | O_RDONLY));
+    }
+    if (fds.back() >= 0)
+        ::unlinkat(fds.back(), "x.dll", 0);
+    for (std::size_t i = names.size(); i-- > 0;) {
+        ::close(fds[i + 1]);
+        ::unlinkat(fds[i], names[i].c_str(), AT_REMOVEDIR);
+    }
+    ::close(fds[0]);
+}
+
+TEST(ListMatchingFilesRecursive, AFolderThatCannotBeReadIsToldAndTheRestListed)
+{
+    test::TempFolder folder;
+    folder.write("b/y.dll");
+    folder.write("top.dll");
+    makeTooDeepFolder(folder.path(), "a");
+    std::vector<std::string> unreadable;
+    const auto names =
+        listMatchingFilesRecursive(folder.path(), "*.dll", [&](const std::string& relative, const IoError&) {
+            unreadable.push_back(relative);
+        });
+    EXPECT_EQ(names, (std::vector<std::string>{"top.dll", "b/y.dll"}));
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable[0].substr(0, 2 + 200 * 2 + 1),
+              "a/" + std::string(200, 'd') + '/' + std::string(200, 'd'));
+    EXPECT_THROW(listMatchingFilesRecursive(folder.path() + "/missing", "*", [](auto&&...) {}), IoError);
+    removeTooDeepFolder(folder.path(), "a");
 }
 
 } // namespace

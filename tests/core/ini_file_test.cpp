@@ -1,14 +1,13 @@
 #include "core/error.h"
 #include "core/fs.h"
 #include "core/ini_file.h"
+#include "support/expect_error.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include <sys/stat.h>
@@ -16,14 +15,6 @@
 
 namespace tandrel {
 namespace {
-
-std::optional<std::string> contentOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(IniFile, IntegerTextConvertsOnlyInItsTwoForms)
 {
@@ -114,7 +105,7 @@ TEST(IniFile, LongValuesAreCutTo1023Characters)
     IniFile ini(temp.path() + "/t.INI");
     const std::string value = "/" + std::string(1999, 'd');
     ini.writeString("History", "0", value);
-    EXPECT_EQ(contentOf(ini.path()), "[History]\n0=" + value + "\n");
+    EXPECT_EQ(temp.read("t.INI"), "[History]\n0=" + value + "\n");
     EXPECT_EQ(ini.readString("History", "0", ""), value.substr(0, 1023));
     ini.writeString("History", "1", value.substr(0, 1023));
     EXPECT_EQ(ini.readString("History", "1", ""), value.substr(0, 1023));
@@ -173,7 +164,7 @@ TEST(IniFile, WritesChangeOnlyTheirKeysLine)
             temp.write("tandrel.INI", *c.before);
         IniFile ini(path);
         ini.writeString(c.section, c.key, c.value);
-        EXPECT_EQ(contentOf(path), c.after);
+        EXPECT_EQ(temp.read("tandrel.INI"), c.after);
         EXPECT_EQ(ini.readString(c.section, c.key, "?"), c.value);
     }
 }
@@ -187,7 +178,7 @@ TEST(IniFile, EveryCallGoesToTheFile)
     first.writeInteger("Window", "Top", -5);
     second.writeInteger("Window", "Left", 2147483647);
     first.writeInteger("History", "Last", 3);
-    EXPECT_EQ(contentOf(path), "[Window]\nTop=-5\nLeft=2147483647\n[History]\nLast=3\n");
+    EXPECT_EQ(temp.read("t.INI"), "[Window]\nTop=-5\nLeft=2147483647\n[History]\nLast=3\n");
     EXPECT_EQ(second.readInteger("Window", "Top", 0), -5);
     temp.write("t.INI", "[Window]\nTop=8\n");
     EXPECT_EQ(first.readInteger("Window", "Top", 0), 8);
@@ -200,23 +191,15 @@ TEST(IniFile, FailedWritesNameTheFullPathAndKeepTheFile)
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
     // Root passes every permission check; the write must fail all the same.
     IniFile ini(readOnly);
-    try {
-        ini.writeInteger("Window", "Top", 2);
-        FAIL() << "a read-only file was written";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), ("Unable to write to " + readOnly).c_str());
-    }
-    EXPECT_EQ(contentOf(readOnly), "[Window]\nTop=1\n");
+    EXPECT_ERROR_MSG(ini.writeInteger("Window", "Top", 2), Error, "Unable to write to " + readOnly)
+        << "a read-only file was written";
+    EXPECT_EQ(temp.read("ro.INI"), "[Window]\nTop=1\n");
 
     const std::string relative = "no-such-folder-" + std::to_string(::getpid()) + "/tandrel.INI";
     IniFile nowhere(relative);
     EXPECT_EQ(nowhere.path(), fs::currentFolder() + "/" + relative);
-    try {
-        nowhere.writeString("History", "0", "/usr");
-        FAIL() << "a file was written into a missing folder";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), ("Unable to write to " + nowhere.path()).c_str());
-    }
+    EXPECT_ERROR_MSG(nowhere.writeString("History", "0", "/usr"), Error, "Unable to write to " + nowhere.path())
+        << "a file was written into a missing folder";
     EXPECT_FALSE(std::filesystem::exists(nowhere.path()));
     // Nothing but the settings file is left behind in its folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()),
@@ -233,7 +216,7 @@ TEST(IniFile, ALinkedSettingsFileStaysALink)
     IniFile ini(link);
     ini.writeInteger("Window", "Top", 2);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(contentOf(target), "[Window]\nTop=2\n");
+    EXPECT_EQ(temp.read("real/tandrel.INI"), "[Window]\nTop=2\n");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/read_ahead.h"
+#include "support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -296,12 +297,7 @@ TEST(ReadAhead, WhatTheReaderThrowsComesOutInItsTurn)
     ReadAhead<int> ahead(numbered(6), read, {4, 4});
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(ahead.next(), i);
-    try {
-        ahead.next();
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "cannot read /f/3");
-    }
+    EXPECT_ERROR_MSG(ahead.next(), std::runtime_error, "cannot read /f/3");
     EXPECT_EQ(ahead.next(), 4);
     EXPECT_EQ(ahead.next(), 5);
 }

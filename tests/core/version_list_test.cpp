@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "core/version_list.h"
+#include "support/expect_error.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,7 @@ TEST(VersionListDescription, OneLineOfAtMostTheLimitCountingCharactersNotBytes)
         {"\xFF" + std::string(200, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" + std::string(40, 'a'), 251, false},
         {"one\ntwo", 7, false},
         {"one\r", 4, false},
+        {"end\x1a", 4, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 20));
@@ -84,12 +86,7 @@ TEST(VersionListFile, TheFirstLineIsTheDescription)
     EXPECT_EQ(ReadFirstLine(temp.write("b.csv", "")), "");
     EXPECT_EQ(ReadFirstLine(temp.write("c.csv", "one\ntwo\n")), "one\ntwo\n");
     EXPECT_EQ(ReadFirstLine(temp.write("d.csv", "de\x1ascription\r\n")), "de");
-    try {
-        ReadFirstLine(temp.path() + "/none.csv");
-        FAIL();
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
+    EXPECT_IO_ERROR(ReadFirstLine(temp.path() + "/none.csv"), ENOENT, "File not found");
 }
 
 } // namespace

@@ -431,7 +431,7 @@ TEST(VersionReader, NeAlignmentShiftsUpTo31)
 {
     const Bytes block = fixture::versionBlock16({1, 2, 3, 4});
     const auto image = fixture::buildNe({{.data = block}});
-    for (const std::uint16_t shift : {31, 32}) {
+    for (const std::uint16_t shift : {std::uint16_t{31}, std::uint16_t{32}}) {
         SCOPED_TRACE(shift);
         Bytes head = image.bytes;
         put16(head, image.resourceTable, shift);

@@ -5,7 +5,7 @@
 namespace tandrel {
 namespace {
 
-TEST(VolumesTest, VolumeOfIsTheLongestRootAtASeparatorBoundary)
+TEST(Volumes, VolumeOfIsTheLongestRootAtASeparatorBoundary)
 {
     const Volumes v({"/", "/mnt/usb", "/mnt/usb/inner", "/media/cd"});
     EXPECT_EQ(v.volumeOf("/"), "/");
@@ -19,7 +19,7 @@ TEST(VolumesTest, VolumeOfIsTheLongestRootAtASeparatorBoundary)
     EXPECT_EQ(v.volumeOf("/media/CD"), "/"); // file names keep their case
 }
 
-TEST(VolumesTest, EachVolumeRemembersItsOwnCurrentFolder)
+TEST(Volumes, EachVolumeRemembersItsOwnCurrentFolder)
 {
     Volumes v({"/", "/mnt/usb"});
     EXPECT_EQ(v.currentFolder("/"), "/");
@@ -35,7 +35,7 @@ TEST(VolumesTest, EachVolumeRemembersItsOwnCurrentFolder)
     EXPECT_EQ(v.currentFolder("/"), "/usr/lib");
 }
 
-TEST(VolumesTest, SystemVolumesStartWithTheRoot)
+TEST(Volumes, SystemVolumesStartWithTheRoot)
 {
     const auto& roots = Volumes::system().roots();
     ASSERT_FALSE(roots.empty());

@@ -26,9 +26,9 @@ protected:
     }
 };
 
-class RepaintThrottleTest : public ::testing::Test {
+class RepaintThrottle : public ::testing::Test {
 protected:
-    RepaintThrottleTest() { window.installEventFilter(new RepaintThrottle(&window, [this] { return busy; })); }
+    RepaintThrottle() { window.installEventFilter(new tandrel::RepaintThrottle(&window, [this] { return busy; })); }
 
     // Asks for a repaint as the toolkit does after a change; true when it got through.
     bool requestRepaint()
@@ -43,13 +43,13 @@ protected:
     Window window;
 };
 
-TEST_F(RepaintThrottleTest, WhileIdleEveryRequestRepaints)
+TEST_F(RepaintThrottle, WhileIdleEveryRequestRepaints)
 {
     for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(requestRepaint()) << i;
 }
 
-TEST_F(RepaintThrottleTest, WhileBusyRequestsAreCoalescedToTheFrameRateAndTheLastOneIsShown)
+TEST_F(RepaintThrottle, WhileBusyRequestsAreCoalescedToTheFrameRateAndTheLastOneIsShown)
 {
     busy = true;
     const double frameMs = 1000.0 / window.screen()->refreshRate();

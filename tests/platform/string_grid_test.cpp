@@ -88,7 +88,7 @@ TEST_F(Grid, PaintsTheTitleRowThenVisibleRowsLeftToRightWithRectsInsideTheLines)
     render();
     const int visible = grid->visibleRowCount();
     ASSERT_GT(visible, 2);
-    ASSERT_GE(calls.size(), 3u * (visible + 1));
+    ASSERT_GE(calls.size(), static_cast<std::size_t>(3 * (visible + 1)));
     EXPECT_EQ(calls[0].row, 0);
     EXPECT_EQ(calls[3].row, 5);
     for (size_t i = 0; i + 1 < calls.size(); ++i) {

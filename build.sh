@@ -35,8 +35,12 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# configure FOLDER OPTIONS...: `start` builds in build/, `test` in build-test/ of its own, so that
+# its warnings-as-errors stay out of the folder the README's other commands use.
 configure() {
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    local folder=$1
+    shift
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 }
 
 build_deb() {
@@ -57,15 +61,15 @@ build_deb() {
 case "${1:-}" in
 start)
     install_missing "${packages[@]}"
-    configure
-    cmake --build build -j "$(nproc)" --target tandrel samples
+    configure build
+    cmake --build build -j "$(nproc)" --target tandrel tandrel-cli samples
     cd build/samples && exec ../src/tandrel
     ;;
 test)
     install_missing "${packages[@]}" "${test_packages[@]}"
-    configure -DTANDREL_WERROR=ON
-    cmake --build build -j "$(nproc)"
-    (cd build && ctest --output-on-failure -j "$(nproc)")
+    configure build-test -DTANDREL_WERROR=ON
+    cmake --build build-test -j "$(nproc)"
+    (cd build-test && ctest --output-on-failure -j "$(nproc)")
     bash .ci/sanitize
     bash .ci/tsan
     bash .ci/fuzz

@@ -4,6 +4,10 @@
 // peak memory is that of one window (or one CLI) and nothing else: the window is this
 // program again, started with --window-child, which does what the program's main does
 // and quits once the scan has ended.
+// Every window needs a clean start: no settings file from an earlier run (one remembering
+// a folder since deleted stops the start at an error box), and none left behind. So the
+// window runs from a copy of this program in a temporary folder, where its settings file
+// comes and goes with that folder.
 #include "app/form1.h"
 #include "app/program.h"
 #include "platform/application.h"
@@ -21,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,6 +93,7 @@ Run runProcess(const std::string& folder, const std::string& home, std::vector<s
         if (chdir(folder.c_str()) != 0)
             _exit(126);
         setenv("HOME", home.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         if (window) {
@@ -131,10 +137,18 @@ Run runProcess(const std::string& folder, const std::string& home, std::vector<s
     return run;
 }
 
+std::string selfPath;
+
 struct Folders {
     tandrel::test::TempFolder modules;
     tandrel::test::TempFolder home;
-    Folders() { tandrel::bench::makeModules(modules.path(), moduleCount, true); }
+    tandrel::test::TempFolder programFolder;
+    std::string program = programFolder.path() + "/window_scan_bench";
+    Folders()
+    {
+        tandrel::bench::makeModules(modules.path(), moduleCount, true);
+        std::filesystem::copy_file(selfPath, program);
+    }
 };
 
 const Folders& folders()
@@ -163,15 +177,13 @@ double megabytes(long kib)
     return static_cast<double>(kib) * 1024 / 1e6;
 }
 
-std::string selfPath;
-
 // Each iteration runs the CLI and the window back to back, so that the ratio is taken
 // between neighbours.
 void WindowScanAgainstCli(benchmark::State& state)
 {
     const auto& f = folders();
     const std::vector<std::string> cli = {TANDREL_CLI_PATH, "scan", "."};
-    const std::vector<std::string> window = {selfPath, childFlag};
+    const std::vector<std::string> window = {f.program, childFlag};
     runProcess(f.modules.path(), f.home.path(), cli, false); // the files into the cache
     std::vector<double> windowTimes;
     std::vector<double> cliTimes;

@@ -39,10 +39,21 @@ function(tandrel_add_tests folder)
     file(WRITE "${script}"
       "if(${target}_cases)\n"
       "  set_tests_properties(\${${target}_cases} PROPERTIES\n"
-      "    ENVIRONMENT \"${tandrel_test_environment}\" TIMEOUT 300)\n"
+      "    ENVIRONMENT \"${tandrel_test_environment}\" TIMEOUT 300\n"
+      "    FIXTURES_REQUIRED tandrel_program_folders)\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
   endforeach()
+endfunction()
+
+# After the tests, whichever ran: none left a settings file beside a test or benchmark program
+# (a program's settings file is named after it, in its folder).
+function(tandrel_check_no_settings_file)
+  set(test support/NoSettingsFileIsLeftBesideAProgram)
+  add_test(NAME ${test} COMMAND ${CMAKE_COMMAND}
+    "-DFOLDERS=${CMAKE_BINARY_DIR}/tests;${CMAKE_BINARY_DIR}/bench"
+    -P ${PROJECT_SOURCE_DIR}/cmake/no_settings_file.cmake)
+  set_tests_properties(${test} PROPERTIES FIXTURES_CLEANUP tandrel_program_folders)
 endfunction()
 
 # A folder of tests that no line registers would be skipped in silence; say so instead.

@@ -20,7 +20,7 @@ const std::vector<Option>& options()
         {verbBit(Verb::none), 0, "version", "", "print the program's version",
          [](Arguments& a, std::string&&) { a.showVersion = true; }},
         {everyVerb, 'h', "help", "", "this help", [](Arguments& a, std::string&&) { a.help = true; }},
-        {listVerbs, 'm', "mask", "MASK",
+        {listVerbs | verbBit(Verb::version), 'm', "mask", "MASK",
          std::string("file types, patterns separated by ';'\n(default \"") + defaultModuleMask + "\")",
          [](Arguments& a, std::string&& v) { a.mask = std::move(v); }},
         {verbBit(Verb::scan), 'd', "description", "TEXT",
@@ -32,11 +32,19 @@ const std::vector<Option>& options()
          "output)",
          [](Arguments& a, std::string&& v) { a.output = std::move(v); }},
         {verbBit(Verb::scan), 0, "json", "",
-         "print one JSON document on standard output instead\nof the list (with -o, as well as writing the "
-         "list)",
+         "print one JSON document instead of the list (with -o,\nto FILE: a baseline for compare)",
          [](Arguments& a, std::string&&) { a.json = true; }},
         {verbBit(Verb::compare), 0, "json", "", "print one JSON document on standard output",
          [](Arguments& a, std::string&&) { a.json = true; }},
+        {listVerbs | verbBit(Verb::version), 'r', "recursive", "",
+         "every matching module under the folder too, named by\nits path relative to it (hidden folders and "
+         "links\nto folders left out)",
+         [](Arguments& a, std::string&&) { a.recursive = true; }},
+        {listVerbs, 0, "details", "",
+         "with --json: add each module's details (see\n'tandrel-cli details --help')",
+         [](Arguments& a, std::string&&) { a.details = true; }},
+        {listVerbs, 0, "hash", "", "with --json: add each module's SHA-256",
+         [](Arguments& a, std::string&&) { a.hash = true; }},
         {verbBit(Verb::details), 0, "json", "", "print one JSON document on standard output",
          [](Arguments& a, std::string&&) { a.json = true; }},
         {verbBit(Verb::details), 0, "hash", "", "add the SHA-256 of each whole file",
@@ -48,7 +56,8 @@ const std::vector<Option>& options()
 constexpr std::array<VerbEntry, 4> verbs = {{
     {Verb::version, "version", "PATH...", "print the version text of each file"},
     {Verb::scan, "scan", "[FOLDER]", "write the version list of a folder"},
-    {Verb::compare, "compare", "FOLDER LIST", "compare a folder with a version list"},
+    {Verb::compare, "compare", "FOLDER|LIST LIST",
+     "compare a folder or a list with a version list\nor a JSON baseline"},
     {Verb::details, "details", "FILE...", "print what each module says of itself"},
 }};
 
@@ -83,7 +92,10 @@ constexpr const char* scanIntro =
     "keeps their bytes, but for a CR or Ctrl+Z, which would end the line, and a blank\n"
     "or control at either end, which reading would trim. Each of those is written as\n"
     "'/' and its octal code, so that the row shows as a difference on the next\n"
-    "compare; standard error names every row written so.\n";
+    "compare; standard error names every row written so. With -r, FOLDER's\n"
+    "subfolders are listed too, names being paths relative to FOLDER\n"
+    "(\"sub/name.dll\"); a name holding a comma cannot come back from a version list,\n"
+    "so it is warned of on standard error.\n";
 
 constexpr const char* scanOutro =
     "JSON: {\"folder\", \"mask\", \"description\", \"rows\": [{\"name\", \"version\",\n"
@@ -91,7 +103,8 @@ constexpr const char* scanOutro =
     "for a date, says why: \"no version resource\" or the read error. Texts are\n"
     "UTF-8; a text whose bytes are not valid UTF-8 shows them replaced by U+FFFD and\n"
     "comes with a second member of the same name plus \"_base64\" (for example\n"
-    "\"name_base64\") holding the exact bytes in base64.\n"
+    "\"name_base64\") holding the exact bytes in base64. --details and --hash add the\n"
+    "members 'tandrel-cli details --help' describes to each row.\n"
     "\n"
     "Exit status: 0, or 2 on an error (nothing is written then) or when a module\n"
     "could not be read (its date is listed, as the window lists it).\n";
@@ -101,13 +114,23 @@ constexpr const char* compareIntro =
     "Open does. Prints each differing row as NAME,VERSION,OLD VERSION in the grid's\n"
     "order (fields escaped as by 'tandrel-cli version'), then the window's status\n"
     "text (\" No differences\", \" 1 difference\", \" N differences\") on standard\n"
-    "error as the last line.\n";
+    "error as the last line.\n"
+    "\n"
+    "LIST may be a JSON baseline (what scan --json -o writes), told apart by its\n"
+    "content. Against a baseline a row also differs when its version is the same but\n"
+    "its content is not (when the baseline holds hashes) or its machine is another\n"
+    "(when it holds details), and modules without a version are compared by their\n"
+    "hash, never by the date that stands for them. In place of FOLDER a first list\n"
+    "(CSV or JSON) may stand: the second is merged into it as into a scanned folder;\n"
+    "where either side is a CSV list only the texts are compared.\n";
 
 constexpr const char* compareOutro =
     "JSON: {\"folder\", \"list\", \"mask\", \"status\", \"differences\", \"rows\": [{\"name\",\n"
     "\"version\", \"old_version\", \"difference\", \"direction\", \"kind\", \"reason\"}]}\n"
-    "with every differing row. difference is \"only_in_folder\", \"only_in_list\" or\n"
-    "\"changed\"; direction, for a change between two four-part versions, is \"newer\"\n"
+    "with every differing row (\"first_list\" in place of \"folder\" for two lists).\n"
+    "difference is \"only_in_folder\", \"only_in_list\", \"changed\", or against a\n"
+    "baseline \"content\" or \"machine\"; direction, for a change between two four-part versions, is "
+    "\"newer\"\n"
     "or \"older\" (the folder's against the list's, number by number); kind and\n"
     "reason describe the folder's text as for scan. Texts that are not valid UTF-8\n"
     "come with a \"_base64\" member as for scan.\n"

@@ -22,6 +22,7 @@ struct Arguments {
     bool json = false;
     bool details = false;
     bool hash = false;
+    bool recursive = false;
     std::string mask = defaultModuleMask;
     std::string description;
     std::optional<std::string> output;

@@ -1,6 +1,7 @@
 // How names reach a terminal or a program: escaped text for people, JSON for machines.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,7 @@ std::string escapeField(std::string_view bytes);
 std::string utf8ForDisplay(std::string_view bytes);
 
 std::string base64(std::string_view bytes);
+// base64's text back to its bytes; nothing when it is not what base64 writes.
+std::optional<std::string> decodeBase64(std::string_view text);
 
 } // namespace tandrel::cli

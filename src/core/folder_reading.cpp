@@ -14,6 +14,12 @@ FolderListing listFolderModules(const std::string& folder, std::string_view mask
     return {folder, listMatchingFiles(folder, mask)};
 }
 
+FolderListing listFolderModulesRecursive(const std::string& folder, std::string_view mask,
+                                         const UnreadableFolder& unreadable)
+{
+    return {folder, listMatchingFilesRecursive(folder, mask, unreadable)};
+}
+
 ScannedModule readScannedModule(const std::string& path, const ModuleReadSettings& settings)
 {
     const ModuleExtras& extras = settings.extras;

@@ -2,6 +2,7 @@
 // command line alike.
 #pragma once
 
+#include "core/file_enumerator.h"
 #include "core/read_ahead.h"
 #include "core/version/module_details.h"
 #include "core/version_text.h"
@@ -27,6 +28,10 @@ struct FolderListing {
 
 // The folder's files that match mask, as the file list shows them. Throws IoError.
 FolderListing listFolderModules(const std::string& folder, std::string_view mask);
+// The same for the folder and every folder under it, names holding "/": see
+// listMatchingFilesRecursive.
+FolderListing listFolderModulesRecursive(const std::string& folder, std::string_view mask,
+                                         const UnreadableFolder& unreadable);
 
 // Everything one open of a module yields. More of it (details, a content hash) is added
 // here as optional members, filled by readScannedModule from the same open.

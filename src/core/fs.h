@@ -135,8 +135,9 @@ void replaceFile(const std::string& path, const std::string& bytes);
 
 struct DirEntry {
     std::string name;
-    bool isDirectory = false;
+    bool isDirectory = false; // what a link names counts, as for isRegular
     bool isRegular = false;
+    bool isLink = false; // a symbolic link, whatever it names
 };
 
 // The entries of a folder, "." and ".." left out, in no particular order.

@@ -151,9 +151,15 @@ std::vector<DirEntry> listFolder(const std::string& folder)
             entry.isRegular = true;
         } else if (e->d_type == DT_DIR) {
             entry.isDirectory = true;
-        } else if (const auto s = status(joinPath(folder, entry.name))) {
-            entry.isRegular = s->isRegular;
-            entry.isDirectory = s->isDirectory;
+        } else {
+            const std::string path = joinPath(folder, entry.name);
+            struct stat own {};
+            entry.isLink = e->d_type == DT_LNK
+                || (e->d_type == DT_UNKNOWN && ::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode));
+            if (const auto s = status(path)) {
+                entry.isRegular = s->isRegular;
+                entry.isDirectory = s->isDirectory;
+            }
         }
         entries.push_back(std::move(entry));
     }

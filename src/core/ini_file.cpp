@@ -352,4 +352,9 @@ int IniFile::toInteger(std::string_view text, int fallback)
     return static_cast<int>(v);
 }
 
+bool IniFile::canHold(std::string_view value)
+{
+    return value.find_first_of("\r\n") == std::string_view::npos && trimBlanks(value).size() == value.size();
+}
+
 } // namespace tandrel

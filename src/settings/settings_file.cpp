@@ -7,6 +7,10 @@
 #include "platform/recent_folders_combo.h"
 #include "platform/window_frame.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 #include <string>
 
 namespace tandrel {
@@ -20,7 +24,13 @@ void readSettings(TForm1& form, const std::string& settingsFile)
         placement[i] =
             ini.readInteger(windowPlacement[i].section, windowPlacement[i].key, windowPlacement[i].fallback);
     const auto [top, left, width, height] = placement;
-    setOuterBounds(form, QRect(left, top, width, height));
+    // Never larger than the screen's room for windows, as the system limits a window's
+    // tracking size; every window pixel costs memory and time.
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(width, height);
+    setOuterBounds(form, QRect(left, top, std::min(width, room.width()), std::min(height, room.height())));
 
     // Gaps and empty values close up; nothing is compared with the file system here.
     RecentFoldersCombo& history = *form.History;
@@ -55,11 +65,23 @@ void TForm1::FormClose(QObject*)
                                                             bounds.height()};
     for (std::size_t i = 0; i < windowPlacement.size(); ++i)
         ini.writeInteger(windowPlacement[i].section, windowPlacement[i].key, placement[i]);
-    for (int i = 0; i < History->count(); ++i)
-        ini.writeString(recentFoldersSection, std::to_string(i), History->folderAt(i));
+    // A folder whose name the file cannot hold as it is stays out (it would add lines, or read
+    // back as another folder); the others close up, and the keys the list used are emptied.
     const int selected = History->selectedIndex();
-    if (selected >= 0)
-        ini.writeInteger(lastRecentFolder.section, lastRecentFolder.key, selected);
+    int written = 0;
+    int selectedWritten = -1;
+    for (int i = 0; i < History->count(); ++i) {
+        const std::string folder = History->folderAt(i);
+        if (!IniFile::canHold(folder))
+            continue;
+        if (i == selected)
+            selectedWritten = written;
+        ini.writeString(recentFoldersSection, std::to_string(written++), folder);
+    }
+    for (int i = written; i < History->count(); ++i)
+        ini.writeString(recentFoldersSection, std::to_string(i), "");
+    if (selectedWritten >= 0)
+        ini.writeInteger(lastRecentFolder.section, lastRecentFolder.key, selectedWritten);
 }
 
 } // namespace tandrel

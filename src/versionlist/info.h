@@ -20,7 +20,7 @@ public:
 
     // The first line, without its line end, as UTF-8 bytes.
     std::string firstLine() const;
-    // Puts text in place of the first line, cut to what the box may still hold.
+    // Replaces the whole text with text's first maxLength characters, on one line.
     void setFirstLine(const std::string& text);
 
 protected:
@@ -28,7 +28,9 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    void enforceMaxLength();
+    // Takes what the change at position added off its end, as far as the text is too long.
+    void enforceMaxLength(int position, int added);
+    bool pasting_ = false;
 };
 
 class Tinfo : public QWidget {

@@ -45,7 +45,7 @@ TEST(Arguments, AnOptionOutsideItsVerbsOrMisspeltIsRefused)
     } cases[] = {
         {{"--json"}, "unknown option '--json'"},
         {{"--", "scan"}, "unknown option '--'"},
-        {{"version", "--mask=x", "p"}, "unknown option '--mask=x'"},
+        {{"version", "--description=x", "p"}, "unknown option '--description=x'"},
         {{"compare", "-o", "x", "f", "l"}, "unknown option '-o'"},
         {{"scan", "--json=yes"}, "unknown option '--json=yes'"},
         {{"scan", "-hx"}, "unknown option '-hx'"},

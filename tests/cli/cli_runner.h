@@ -26,13 +26,14 @@ inline std::string shellWord(const std::string& text)
     return q + "'";
 }
 
-// arguments are shell words, already quoted where needed.
-inline CliOutcome runCli(const std::string& arguments, const std::string& environment = "LC_ALL=C.UTF-8 TZ=UTC")
+// arguments are shell words, already quoted where needed; program is the built one unless given.
+inline CliOutcome runCli(const std::string& arguments, const std::string& environment = "LC_ALL=C.UTF-8 TZ=UTC",
+                         const std::string& program = TANDREL_CLI_PATH)
 {
     const TempFolder errFolder;
     const std::string errPath = errFolder.write("err");
     const std::string command =
-        environment + " " + shellWord(TANDREL_CLI_PATH) + " " + arguments + " 2>" + shellWord(errPath);
+        environment + " " + shellWord(program) + " " + arguments + " 2>" + shellWord(errPath);
     CliOutcome r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe) {

@@ -128,6 +128,8 @@ TEST(ScanPlantedNames, NoNameForgesAnotherRowAndEachIsReported)
     const CliOutcome scan = runCli("scan -o " + shellWord(list) + " " + shellWord(folder.path()));
     EXPECT_EQ(scan.status, 0) << scan.err;
     EXPECT_EQ(scan.err,
+              "tandrel-cli: warning: zz\\rkernel.dll,4.0.1500.1\\r.dll holds a comma, which a version list cannot "
+              "keep; a JSON baseline (--json -o) does\n"
               "tandrel-cli:  kernel.dll: written as /040kernel.dll,4.0.1500.1, which shows as a difference\n"
               "tandrel-cli: zz\\rkernel.dll,4.0.1500.1\\r.dll: written as "
               "zz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1, which shows as a difference\n"
@@ -172,7 +174,7 @@ TEST(ScanUsage, HelpForTheToolAndEachVerbAndTheVersion)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.rfind(std::string("Usage: tandrel-cli ") + verb, 0), 0u) << r.out;
     }
-    EXPECT_NE(runCli("-h").out.find("compare FOLDER LIST"), std::string::npos);
+    EXPECT_NE(runCli("-h").out.find("compare FOLDER|LIST LIST"), std::string::npos);
     const CliOutcome version = runCli("--version");
     EXPECT_EQ(version.out, "Tandrel 1.10\n");
 }

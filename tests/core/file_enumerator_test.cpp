@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -145,6 +146,71 @@ TEST_F(ListMatchingFiles, ManyFilesComeSortedAndComplete)
     ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < names.size(); ++i)
         ASSERT_EQ(names[i].substr(1, 6), std::to_string(100000 + i));
+}
+
+} // namespace
+} // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// A folder too deep to be named by a path: it cannot be listed, even by root, and stands
+// for any subfolder that cannot be read.
+std::string makeTooDeepFolder(const std::string& under, const std::string& first)
+{
+    int fd = ::open(under.c_str(), O_DIRECTORY | O_RDONLY);
+    const std::string part(200, 'd');
+    for (int level = 0; level < 22 && fd >= 0; ++level) {
+        const std::string name = level == 0 ? first : part;
+        ::mkdirat(fd, name.c_str(), 0755);
+        const int next = ::openat(fd, name.c_str(), O_DIRECTORY | O_RDONLY);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd >= 0) {
+        const int file = ::openat(fd, "x.dll", O_CREAT | O_WRONLY, 0644);
+        ::close(file);
+        ::close(fd);
+    }
+    return first;
+}
+
+// Removes it level by level, as no path reaches its bottom.
+void removeTooDeepFolder(const std::string& under, const std::string& first)
+{
+    const std::string part(200, 'd');
+    std::vector<int> fds{::open(under.c_str(), O_DIRECTORY | O_RDONLY)};
+    std::vector<std::string> names;
+    for (int level = 0; level < 22 && fds.back() >= 0; ++level) {
+        names.push_back(level == 0 ? first : part);
+        fds.push_back(::openat(fds.back(), names.back().c_str(), O_DIRECTORY | O_RDONLY));
+    }
+    if (fds.back() >= 0)
+        ::unlinkat(fds.back(), "x.dll", 0);
+    for (std::size_t i = names.size(); i-- > 0;) {
+        ::close(fds[i + 1]);
+        ::unlinkat(fds[i], names[i].c_str(), AT_REMOVEDIR);
+    }
+    ::close(fds[0]);
+}
+
+TEST(ListMatchingFilesRecursive, AFolderThatCannotBeReadIsToldAndTheRestListed)
+{
+    test::TempFolder folder;
+    folder.write("b/y.dll");
+    folder.write("top.dll");
+    makeTooDeepFolder(folder.path(), "a");
+    std::vector<std::string> unreadable;
+    const auto names =
+        listMatchingFilesRecursive(folder.path(), "*.dll", [&](const std::string& relative, const IoError&) {
+            unreadable.push_back(relative);
+        });
+    EXPECT_EQ(names, (std::vector<std::string>{"top.dll", "b/y.dll"}));
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable[0].substr(0, 2 + 200 * 2 + 1),
+              "a/" + std::string(200, 'd') + '/' + std::string(200, 'd'));
+    EXPECT_THROW(listMatchingFilesRecursive(folder.path() + "/missing", "*", [](auto&&...) {}), IoError);
+    removeTooDeepFolder(folder.path(), "a");
 }
 
 } // namespace

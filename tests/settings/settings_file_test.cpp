@@ -7,6 +7,8 @@
 #include "platform/window_frame.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -140,6 +142,34 @@ TEST_F(SettingsFile, LastOutsideTheListSelectsNothingAndIsNotRewritten)
     startWith("[History]\nLast=0\n");
     EXPECT_EQ(form->History->count(), 0);
     EXPECT_EQ(form->DirectoryList->directory(), start);
+}
+
+TEST_F(SettingsFile, AFolderNameTheFileCannotHoldIsNotWrittenAndChangesNoOtherLine)
+{
+    startWith("[History]\n0=" + a + "\n1=" + b + "\n");
+    form->History->setCurrentIndex(1);
+    // Names as a folder may have them: each would add lines, or read back as another folder.
+    for (const std::string& odd : {a + "\n[User]\nx=1", b + " ", " " + b, a + "\rz"})
+        form->History->recordFolder(odd);
+    ASSERT_EQ(form->History->count(), 6);
+    form->History->setCurrentIndex(4); // the first folder the file can hold
+    ASSERT_EQ(form->History->selectedIndex(), 4);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(settings(), "[History]\n0=" + a + "\n1=" + b + "\n2=\n3=\n4=\n5=\nLast=0\n"
+                              "[Window]\nTop=0\nLeft=0\nWidth=560\nHeight=204\n");
+
+    restart();
+    EXPECT_EQ(history(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(form->History->currentIndex(), 0);
+}
+
+TEST_F(SettingsFile, AWindowIsNeverMadeLargerThanTheScreensRoom)
+{
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    startWith("[Window]\nTop=20\nLeft=30\nWidth=2147483647\nHeight=" + std::to_string(room.height() + 1) + "\n");
+    EXPECT_EQ(outerBounds(*form), QRect(QPoint(30, 20), room));
+    startWith("[Window]\nWidth=" + std::to_string(room.width() - 1) + "\n");
+    EXPECT_EQ(outerBounds(*form).size(), QSize(room.width() - 1, 204));
 }
 
 TEST_F(SettingsFile, LongFolderIsCutTo1023Characters)

@@ -66,7 +66,7 @@ Bytes textValue(const std::string& text, bool sixteenBit)
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<std::uint8_t>(text[i]);
         const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        std::uint32_t c = length == 1 ? b : b & (0x3F >> (length - 1));
+        std::uint32_t c = length == 1 ? b : b & (0x3Fu >> (length - 1));
         for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
             c = c << 6 | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
         i += length;

@@ -166,6 +166,64 @@ TEST_F(VersionListWindow, TheMemoHoldsAt250CharactersSwallowsEnterAndGivesItsFir
     EXPECT_EQ(memo->firstLine(), std::string(250, 'z'));
 }
 
+TEST_F(VersionListWindow, AtTheLimitTheMemoRefusesWhatWouldLengthenItAndPushesNothingOut)
+{
+    DescriptionMemo* memo = infoWindow.Memo;
+    memo->setReadOnly(false);
+    infoWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&infoWindow));
+    memo->setFocus();
+    const QString full = QString(249, 'x') + "E";
+    const struct {
+        const char* what;
+        QString before;
+        std::function<void()> input;
+        QString after;
+    } cases[] = {
+        {"typed at the start", full, [&] { typeInto(memo, "AB"); }, full},
+        {"typed in the middle", full,
+         [&] {
+             QTextCursor middle = memo->textCursor();
+             middle.setPosition(100);
+             memo->setTextCursor(middle);
+             typeInto(memo, "AB");
+         },
+         full},
+        {"pasted, more than fits", QString(246, 'x') + "E",
+         [&] {
+             QApplication::clipboard()->setText("ABCDE");
+             QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+         },
+         "ABC" + QString(246, 'x') + "E"},
+        {"a surrogate pair is one character", QString(248, 'x') + "E",
+         [&] {
+             QApplication::clipboard()->setText(QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x81"));
+             QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+         },
+         QString::fromUtf8("\xF0\x9F\x98\x80") + QString(248, 'x') + "E"},
+    };
+    for (const auto& c : cases) {
+        memo->setPlainText(c.before);
+        memo->moveCursor(QTextCursor::Start);
+        c.input();
+        EXPECT_EQ(memo->toPlainText(), c.after) << c.what;
+    }
+}
+
+TEST_F(VersionListWindow, EachFirstLineShownReplacesTheWholeTextOnOneLine)
+{
+    DescriptionMemo* memo = infoWindow.Memo;
+    memo->setPlainText("typed\nbelow");
+    memo->setFirstLine("one\ntwo\rthree");
+    EXPECT_EQ(memo->blockCount(), 1);
+    EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("one\xE2\x90\x8Atwo\xE2\x90\x8Dthree"));
+    memo->setFirstLine(std::string(240, 'a') + "\n" + std::string(20, 'b'));
+    EXPECT_EQ(memo->blockCount(), 1);
+    EXPECT_EQ(memo->toPlainText().size(), 250) << "the line end counts as a character of the line";
+    memo->setFirstLine("next");
+    EXPECT_EQ(memo->toPlainText(), "next");
+}
+
 TEST(VersionListDialogs, StartUpInAFolderOfModulesOpensThemOnlyThroughTheScan)
 {
     test::TempFolder temp;

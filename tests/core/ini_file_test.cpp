@@ -17,6 +17,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 namespace tandrel {
 namespace {
@@ -271,7 +274,9 @@ TEST(IniFile, FailedWritesNameTheFullPathAndKeepTheFile)
 {
     test::TempFolder temp;
     const std::string readOnly = temp.write("ro.INI", "[Window]\nTop=1\n");
-    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write | std::filesystem::perms::group_write
+                                               | std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
     // Root passes every permission check; the write must fail all the same.
     IniFile ini(readOnly);
     EXPECT_ERROR_MSG(ini.writeInteger("Window", "Top", 2), Error, "Unable to write to " + readOnly)
@@ -280,7 +285,7 @@ TEST(IniFile, FailedWritesNameTheFullPathAndKeepTheFile)
 
     const std::string relative = "no-such-folder-" + std::to_string(::getpid()) + "/tandrel.INI";
     IniFile nowhere(relative);
-    EXPECT_EQ(nowhere.path(), fs::currentFolder() + "/" + relative);
+    EXPECT_EQ(nowhere.path(), fs::normalFolder(fs::currentFolder() + "/" + relative));
     EXPECT_ERROR_MSG(nowhere.writeString("History", "0", "/usr"), Error, "Unable to write to " + nowhere.path())
         << "a file was written into a missing folder";
     EXPECT_FALSE(std::filesystem::exists(nowhere.path()));
@@ -292,6 +297,9 @@ TEST(IniFile, FailedWritesNameTheFullPathAndKeepTheFile)
 
 TEST(IniFile, ALinkedSettingsFileStaysALink)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a symbolic link needs a privilege on Windows";
+#endif
     test::TempFolder temp;
     const std::string target = temp.write("real/tandrel.INI", "[Window]\nTop=1\n");
     const std::string link = temp.path() + "/tandrel.INI";

@@ -1,6 +1,12 @@
 #include "core/read_ahead.h"
 #include "support/expect_error.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <tlhelp32.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,11 +30,25 @@ std::vector<std::string> numbered(int count)
     return paths;
 }
 
+#ifdef _WIN32
+std::size_t threadsOfProcess()
+{
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    std::size_t count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry))
+        count += entry.th32OwnerProcessID == ::GetCurrentProcessId();
+    ::CloseHandle(snapshot);
+    return count;
+}
+#else
 std::size_t threadsOfProcess()
 {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                                                   std::filesystem::directory_iterator{}));
 }
+#endif
 
 // The count with nothing running. ThreadSanitizer's runtime starts a thread of its own along
 // with the process's first thread, so one is made and joined before counting.
@@ -100,7 +120,8 @@ TEST(ReadAhead, ResultsComeInTheListsOrderEachPathReadOnce)
         std::map<std::string, int> reads;
         // Uneven delays so that reads finish out of order.
         const auto read = [&](const std::string& path) {
-            thread_local std::minstd_rand random(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+            thread_local std::minstd_rand random(
+                static_cast<std::minstd_rand::result_type>(std::hash<std::thread::id>{}(std::this_thread::get_id())));
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 200));
             const std::lock_guard lock(mutex);
             ++reads[path];

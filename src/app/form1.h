@@ -25,6 +25,7 @@ class FileList;
 class RecentFoldersCombo;
 class StringGrid;
 class VersionListDialogs;
+class DetailsView;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -110,6 +111,9 @@ public:
     // Runs on every close of the window; an error it throws abandons the close.
     void FormClose(QObject* sender);
 
+    // details/details_view.cpp: the details window for a row, by double-click or Enter.
+    void DataGridRowActivated(QObject* sender, int row);
+
     // about/help_button.cpp: the About box and the help.
     void HelpBtnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
@@ -164,6 +168,7 @@ private:
 
     const ProgramPlaces places_;
     VersionListDialogs* versionLists_ = nullptr;
+    DetailsView* detailsView_ = nullptr; // made when first asked for
 };
 
 extern TForm1* Form1;

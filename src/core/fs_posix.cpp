@@ -423,6 +423,14 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(path), realP
         const std::string folder = folderOf(realPath_);
         std::string name = (folder.empty() ? std::string() : joinPath(folder, "")) + ".tandrel-XXXXXX";
         const int temp = ::mkostemp(name.data(), O_CLOEXEC);
+        if (temp < 0 && exists && (errno == EACCES || errno == EPERM)) {
+            // A folder the user may not add to, around a file the user may write: written in
+            // place at the commit, as a save without the temporary would be.
+            fd_ = lockFd_;
+            lockFd_ = -1;
+            inPlace_ = true;
+            return;
+        }
         if (temp < 0)
             throw IoError::fromErrno(errno, realPath_);
         fd_ = temp;
@@ -455,6 +463,11 @@ ReplacementFile::~ReplacementFile()
 
 void ReplacementFile::write(std::string_view bytes)
 {
+    if (inPlace_) {
+        // Held back whole, so that the target keeps its old text until the commit.
+        buffer_.append(bytes);
+        return;
+    }
     if (buffer_.size() + bytes.size() > writeBlock)
         flushBuffer();
     if (bytes.size() >= writeBlock)
@@ -485,8 +498,10 @@ void ReplacementFile::writeOut(std::string_view bytes)
 
 void ReplacementFile::commit()
 {
+    if (inPlace_ && ::ftruncate(fd_, 0) != 0)
+        throw IoError::fromErrno(errno, target_);
     flushBuffer();
-    if (!tempPath_.empty() && ::fsync(fd_) != 0)
+    if ((!tempPath_.empty() || inPlace_) && ::fsync(fd_) != 0)
         throw IoError::fromErrno(errno, target_);
     const int fd = fd_;
     fd_ = -1;

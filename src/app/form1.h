@@ -90,6 +90,8 @@ public:
     // scan/folder_scan.cpp: the wait-timer step and the scan itself.
     void WaitTimerTimer(QObject* sender);
     void FileListBoxChange(QObject* sender);
+    // For tests: a stand-in for GetVersionText, under the same rules.
+    void setModuleReader(ModuleReader read) { scanReader_ = std::move(read); }
 
     // scan/folder_choice.cpp: folder, recent-folder and filter choices, and Abort.
     void DirectoryListChange(QObject* sender);
@@ -151,9 +153,9 @@ private:
     // scan/folder_scan.cpp
     // Called on the read-ahead's threads: touches no member.
     static ScannedModule GetVersionText(const std::string& FileName, const ModuleReadSettings& settings);
-    // Stops the running scan before its next file, and its reading at once: what is queued
-    // is dropped and the reads in flight are waited for, so that no file is opened after
-    // this returns.
+    // Stops the running scan before its next file, and its reading at once: nothing not yet
+    // started is opened, and a read in flight is waited for only a moment; a read that does
+    // not return is left to its thread and its result dropped.
     void requestScanStop();
     void setStatus(const std::string& text);
 
@@ -165,6 +167,7 @@ private:
     void stopScanAndRetry();
 
     std::optional<FolderReading> scanReading_; // the running scan's, if it reads
+    ModuleReader scanReader_ = GetVersionText;
 
     const ProgramPlaces places_;
     VersionListDialogs* versionLists_ = nullptr;

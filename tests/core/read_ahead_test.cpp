@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -30,12 +31,30 @@ std::size_t threadsOfProcess()
                                                   std::filesystem::directory_iterator{}));
 }
 
+// A joined thread stays listed until the system has reaped it, which a loaded machine delays;
+// so a count is waited for, not read once.
+bool threadCountComesTo(std::size_t expected)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (threadsOfProcess() != expected) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 // The count with nothing running. ThreadSanitizer's runtime starts a thread of its own along
-// with the process's first thread, so one is made and joined before counting.
+// with the process's first thread, so one is made, counted while it runs, and joined.
 std::size_t threadsAtRest()
 {
-    std::thread([] {}).join();
-    return threadsOfProcess();
+    std::promise<void> counted;
+    std::thread helper([untilCounted = counted.get_future()] { untilCounted.wait(); });
+    const std::size_t atRest = threadsOfProcess() - 1;
+    counted.set_value();
+    helper.join();
+    EXPECT_TRUE(threadCountComesTo(atRest)) << threadsOfProcess() << " threads, not " << atRest;
+    return atRest;
 }
 
 // What the readers do, seen from the test: how many calls started, how many run at once,
@@ -164,7 +183,7 @@ TEST(ReadAhead, CancelStartsNoFurtherReadAndDropsWhatWasInFlight)
         EXPECT_THROW(ahead.next(), std::logic_error);
     }
     EXPECT_EQ(readers.started(), 4);
-    EXPECT_EQ(threadsOfProcess(), before);
+    EXPECT_TRUE(threadCountComesTo(before)) << threadsOfProcess();
 }
 
 TEST(ReadAhead, DestroyedOrStoppedPartWayItWaitsForItsReadersAndLeavesNoThread)
@@ -193,7 +212,7 @@ TEST(ReadAhead, DestroyedOrStoppedPartWayItWaitsForItsReadersAndLeavesNoThread)
         }
         ended = true;
         opener.join();
-        EXPECT_EQ(threadsOfProcess(), before);
+        EXPECT_TRUE(threadCountComesTo(before)) << threadsOfProcess();
     }
 }
 

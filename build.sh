@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what Tandrel needs on Debian, builds it, then starts it or runs every test.
 #   ./build.sh start   install what is missing, build, start Tandrel on the sample modules
-#   ./build.sh test    install what is missing, build, run every test, the sanitizer builds, the fuzzer
-#                      and the package build
+#   ./build.sh test    install what is missing, build, run every test, the sanitizer builds, the fuzzer,
+#                      the package build and the Windows build's tests under Wine
 #   ./build.sh deb     install what is missing, build the Debian packages into build-deb/, lint them
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -21,6 +21,8 @@ packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev
 test_packages=(clang clang-format libclang-rt-14-dev libfuse3-dev fuse3 hyperfine desktop-file-utils appstream man-db)
 # The package build: debian/control's Build-Depends and the tools that build and check a package.
 deb_packages=(debhelper dpkg-dev fakeroot lintian cmake ninja-build qt6-base-dev libgl-dev nlohmann-json3-dev libssl-dev)
+# The Windows build and its tests under Wine.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest)
 
 install_missing() {
     local missing=()
@@ -66,7 +68,7 @@ start)
     cd build/samples && exec ../src/tandrel
     ;;
 test)
-    install_missing "${packages[@]}" "${test_packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
     configure build-test -DTANDREL_WERROR=ON
     cmake --build build-test -j "$(nproc)"
     (cd build-test && ctest --output-on-failure -j "$(nproc)")
@@ -74,6 +76,7 @@ test)
     bash .ci/tsan
     bash .ci/fuzz
     build_deb
+    bash .ci/windows
     ;;
 deb)
     build_deb

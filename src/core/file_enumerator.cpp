@@ -87,7 +87,7 @@ std::vector<std::string> matchingEntries(const std::string& folder, const std::v
     // A name is unique within its folder, so testing it against every pattern at once
     // lists it once, however many patterns it matches.
     for (auto& entry : fs::listFolder(folder)) {
-        if (isHiddenName(entry.name))
+        if (entry.isHidden)
             continue;
         if (folders && entry.isDirectory && !entry.isLink)
             folders->push_back(std::move(entry.name));

@@ -24,7 +24,7 @@ bool isHiddenName(std::string_view name);
 // only in case, so the order never depends on the order found.
 void sortFileNames(std::vector<std::string>& names);
 
-// Regular files only, hidden ones (names beginning with ".") left out, each file once,
+// Regular files only, hidden ones (by the system's rule) left out, each file once,
 // sorted without regard to letter case and then byte by byte.
 // Throws IoError when the folder cannot be read.
 std::vector<std::string> listMatchingFiles(const std::string& folder, std::string_view mask);

@@ -1,5 +1,6 @@
-// The few file-system operations Tandrel needs. fs_posix.cpp holds every POSIX call;
-// a Windows build supplies the same functions from the Win32 API.
+// The few file-system operations Tandrel needs. fs_posix.cpp holds every POSIX call,
+// fs_windows.cpp the same functions from the Win32 API. Error codes are the system's
+// own: errno on POSIX, the Win32 code on Windows (EISDIR stands for a folder on both).
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,16 @@
 
 namespace tandrel::fs {
 
+#ifdef _WIN32
+inline constexpr char separator = '\\';
+// Windows takes "/" as well; Tandrel writes "\\".
+inline constexpr const char* separators = "\\/";
+using FileHandle = std::intptr_t; // a HANDLE; INVALID_HANDLE_VALUE is -1
+#else
 inline constexpr char separator = '/';
+inline constexpr const char* separators = "/";
+using FileHandle = int;
+#endif
 
 struct FileStatus {
     bool isDirectory = false;
@@ -32,6 +42,8 @@ bool isDirectory(const std::string& path);
 bool parentExists(const std::string& path);
 // Whether this process may make files in folder (false for a read-only mount).
 bool isWritableFolder(const std::string& folder);
+// Whether the file permissions do not bind this process, as for root.
+bool passesEveryPermissionCheck();
 // Makes folder and whichever of its parents are missing, each with mode (less the umask).
 // Throws IoError when one cannot be made or exists as something else.
 void makeFolders(const std::string& folder, unsigned mode = 0777);
@@ -57,8 +69,8 @@ public:
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const;
 
 private:
-    ModuleFile(int fd, const FileStatus& status) : fd_(fd), status_(status) {}
-    int fd_ = -1;
+    ModuleFile(FileHandle fd, const FileStatus& status) : fd_(fd), status_(status) {}
+    FileHandle fd_ = -1;
     FileStatus status_;
 };
 
@@ -88,8 +100,8 @@ public:
     void close();
 
 private:
-    LockedInputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    int fd_ = -1;
+    LockedInputFile(FileHandle fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    FileHandle fd_ = -1;
     std::string path_;
     std::uint64_t size_ = 0;
     std::int64_t modifiedNanoseconds_ = 0;
@@ -125,8 +137,8 @@ private:
     std::string target_;    // the path as given, for error messages
     std::string realPath_;  // the file a link names, which is what gets replaced
     std::string tempPath_;  // empty when writing straight into a device or pipe
-    int fd_ = -1;           // where the bytes go
-    int lockFd_ = -1;       // the existing target, held under the exclusive lock
+    FileHandle fd_ = -1;     // where the bytes go
+    FileHandle lockFd_ = -1; // the existing target, held under the exclusive lock
     std::string buffer_;
 };
 
@@ -138,6 +150,8 @@ struct DirEntry {
     bool isDirectory = false; // what a link names counts, as for isRegular
     bool isRegular = false;
     bool isLink = false; // a symbolic link, whatever it names
+    // A leading "." on POSIX, the hidden or system attribute on Windows.
+    bool isHidden = false;
 };
 
 // The entries of a folder, "." and ".." left out, in no particular order.
@@ -166,6 +180,9 @@ std::vector<std::string> volumeRoots();
 // mount point of each device file once, its octal escapes (\040 for a blank) decoded.
 std::vector<std::string> parseMountPoints(std::istream& mounts);
 
+// The length of the root a path starts with (/ on POSIX; C:\ or \\server\share\ on
+// Windows); 0 for a relative path.
+std::size_t rootLength(const std::string& path);
 // Folder + name, with one separator unless the folder already ends in one.
 std::string joinPath(const std::string& folder, const std::string& name);
 // The text after the last separator.

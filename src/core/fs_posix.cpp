@@ -64,6 +64,11 @@ bool isWritableFolder(const std::string& folder)
     return isDirectory(folder) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+bool passesEveryPermissionCheck()
+{
+    return ::geteuid() == 0;
+}
+
 void makeFolders(const std::string& folder, unsigned mode)
 {
     if (isDirectory(folder))
@@ -146,6 +151,7 @@ std::vector<DirEntry> listFolder(const std::string& folder)
             continue;
         DirEntry entry;
         entry.name = e->d_name;
+        entry.isHidden = entry.name[0] == '.';
         // d_type is a hint only; links and unknown types need a stat.
         if (e->d_type == DT_REG) {
             entry.isRegular = true;
@@ -238,6 +244,11 @@ std::vector<std::string> volumeRoots()
 {
     std::ifstream mounts("/proc/self/mounts");
     return parseMountPoints(mounts);
+}
+
+std::size_t rootLength(const std::string& path)
+{
+    return !path.empty() && path[0] == separator ? 1 : 0;
 }
 
 std::optional<LocalDate> localDate(std::int64_t secondsSinceEpoch)

@@ -3,17 +3,37 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tandrel::fs {
 
+std::string folderOf(const std::string& path)
+{
+    const auto cut = path.find_last_of(separators);
+    if (cut == std::string::npos)
+        return {};
+    const std::size_t root = rootLength(path);
+    return cut < root ? path.substr(0, root) : path.substr(0, cut);
+}
+
+std::string withExtension(const std::string& path, const std::string& extension)
+{
+    const auto dot = path.find_last_of('.');
+    const auto cut = path.find_last_of(separators);
+    if (dot != std::string::npos && (cut == std::string::npos || dot > cut))
+        return path.substr(0, dot) + extension;
+    return path + extension;
+}
+
 std::vector<std::string> parseMountPoints(std::istream& mounts)
 {
-    std::vector<std::string> roots{std::string(1, separator)};
+    // Linux's own text, whatever the separator of the system reading it.
+    std::vector<std::string> roots{"/"};
     std::string device, mountPoint, type, rest;
     while (mounts >> device >> mountPoint >> type && std::getline(mounts, rest)) {
         // Kernel and virtual file systems are no volumes a user keeps modules on.
-        if (device.empty() || device[0] != separator || mountPoint == "/")
+        if (device.empty() || device[0] != '/' || mountPoint == "/")
             continue;
         std::string decoded;
         for (std::size_t i = 0; i < mountPoint.size(); ++i) {
@@ -35,32 +55,15 @@ std::vector<std::string> parseMountPoints(std::istream& mounts)
 
 std::string joinPath(const std::string& folder, const std::string& name)
 {
-    if (!folder.empty() && folder.back() == separator)
+    if (!folder.empty() && std::string_view(separators).find(folder.back()) != std::string_view::npos)
         return folder + name;
     return folder + separator + name;
 }
 
 std::string lastComponent(const std::string& path)
 {
-    const auto cut = path.find_last_of(separator);
+    const auto cut = path.find_last_of(separators);
     return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-std::string folderOf(const std::string& path)
-{
-    const auto cut = path.find_last_of(separator);
-    if (cut == std::string::npos)
-        return {};
-    return cut == 0 ? std::string(1, separator) : path.substr(0, cut);
-}
-
-std::string withExtension(const std::string& path, const std::string& extension)
-{
-    const auto dot = path.find_last_of('.');
-    const auto cut = path.find_last_of(separator);
-    if (dot != std::string::npos && (cut == std::string::npos || dot > cut))
-        return path.substr(0, dot) + extension;
-    return path + extension;
 }
 
 } // namespace tandrel::fs

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -77,10 +79,18 @@ protected:
 
 TEST_F(ListMatchingFiles, SortsWithoutRegardToCaseThenByBytes)
 {
-    for (const char* name : {"B.dll", "a.exe", "A.exe", "c.DRV", "_x.exe", "Zeta.ocx", "alpha.vxd"})
+    for (const char* name : {"B.dll", "a.exe", "c.DRV", "_x.exe", "Zeta.ocx", "alpha.vxd"})
         touch(name);
-    EXPECT_EQ(list("*.exe;*.dll;*.drv;*.ocx;*.vxd"),
-              (std::vector<std::string>{"_x.exe", "A.exe", "a.exe", "alpha.vxd", "B.dll", "c.DRV", "Zeta.ocx"}));
+#ifdef _WIN32
+    const std::vector<std::string> caseTwins; // one file on a file system blind to case
+#else
+    touch("A.exe");
+    const std::vector<std::string> caseTwins{"A.exe"};
+#endif
+    std::vector<std::string> expected{"_x.exe"};
+    expected.insert(expected.end(), caseTwins.begin(), caseTwins.end());
+    expected.insert(expected.end(), {"a.exe", "alpha.vxd", "B.dll", "c.DRV", "Zeta.ocx"});
+    EXPECT_EQ(list("*.exe;*.dll;*.drv;*.ocx;*.vxd"), expected);
 }
 
 TEST_F(ListMatchingFiles, ListsEachFileOnceWhateverThePatternOrder)
@@ -94,6 +104,9 @@ TEST_F(ListMatchingFiles, ListsEachFileOnceWhateverThePatternOrder)
 
 TEST_F(ListMatchingFiles, ListsRegularFilesAndLinksToThemOnly)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs and sockets are POSIX files, links need a privilege on Windows";
+#else
     touch("plain.exe");
     touch(".hidden.exe");
     stdfs::create_directory(dir_ / "folder.exe");
@@ -114,6 +127,7 @@ TEST_F(ListMatchingFiles, ListsRegularFilesAndLinksToThemOnly)
     ::close(fd);
 
     EXPECT_EQ(list("*"), (std::vector<std::string>{"link.exe", "plain.exe"}));
+#endif
 }
 
 TEST_F(ListMatchingFiles, EmptyFolderOrNoMatchGivesNothing)
@@ -131,8 +145,13 @@ TEST_F(ListMatchingFiles, UnreadableFolderThrowsTheUsersMessage)
         const char* folder;
         const char* message;
     };
-    for (const Case& c : {Case{"missing", "File not found"}, Case{"missing/deeper", "Invalid filename"},
-                          Case{"file", "Invalid filename"}})
+#ifdef _WIN32
+    // Windows says a missing folder is a missing path (3), whatever its parent.
+    const Case missing{"missing", "Invalid filename"};
+#else
+    const Case missing{"missing", "File not found"};
+#endif
+    for (const Case& c : {missing, Case{"missing/deeper", "Invalid filename"}, Case{"file", "Invalid filename"}})
         EXPECT_ERROR_MSG(listMatchingFiles((dir_ / c.folder).string(), "*"), IoError, c.message) << c.folder;
 }
 
@@ -154,6 +173,7 @@ TEST_F(ListMatchingFiles, ManyFilesComeSortedAndComplete)
 namespace tandrel {
 namespace {
 
+#ifndef _WIN32
 // A folder too deep to be named by a path: it cannot be listed, even by root, and stands
 // for any subfolder that cannot be read.
 std::string makeTooDeepFolder(const std::string& under, const std::string& first)
@@ -194,8 +214,13 @@ void removeTooDeepFolder(const std::string& under, const std::string& first)
     ::close(fds[0]);
 }
 
+#endif
+
 TEST(ListMatchingFilesRecursive, AFolderThatCannotBeReadIsToldAndTheRestListed)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder too deep for any path is made with openat, which Windows lacks";
+#else
     test::TempFolder folder;
     folder.write("b/y.dll");
     folder.write("top.dll");
@@ -211,6 +236,7 @@ TEST(ListMatchingFilesRecursive, AFolderThatCannotBeReadIsToldAndTheRestListed)
               "a/" + std::string(200, 'd') + '/' + std::string(200, 'd'));
     EXPECT_THROW(listMatchingFilesRecursive(folder.path() + "/missing", "*", [](auto&&...) {}), IoError);
     removeTooDeepFolder(folder.path(), "a");
+#endif
 }
 
 } // namespace

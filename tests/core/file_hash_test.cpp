@@ -41,9 +41,11 @@ TEST(FileHash, Sha256OfWholeFilesAcrossBlockBoundaries)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(hashOfFile(folder.write(std::string(c.name) + ".dll", c.bytes)), c.digest);
     }
+#ifndef _WIN32 // no FIFOs in a Windows folder
     const std::string fifo = folder.path() + "/pipe.dll";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(hashOfFile(fifo), "none: not a regular file"); // and does not block
+#endif
 }
 
 } // namespace

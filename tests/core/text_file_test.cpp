@@ -12,6 +12,11 @@
 #include <fstream>
 #include <functional>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -19,6 +24,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace tandrel {
 namespace {
@@ -43,6 +49,16 @@ std::vector<std::string> folderNames(const std::string& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+#ifdef _WIN32
+// The system's own codes: a sharing violation, a missing path.
+constexpr int heldByAnother = ERROR_SHARING_VIOLATION;
+constexpr const char* heldByAnotherText = "I/O error 32";
+constexpr int missingFolder = ERROR_PATH_NOT_FOUND;
+#else
+constexpr int heldByAnother = EAGAIN;
+constexpr const char* heldByAnotherText = "I/O error 11";
+constexpr int missingFolder = ENOENT;
 
 // EXPECT_IO_ERROR's check, made in a forked child and handed to the parent as text:
 // empty when it held.
@@ -83,6 +99,14 @@ std::string inChild(const std::function<std::string()>& body)
 }
 
 constexpr uid_t nobody = 65534;
+#endif
+
+void makeReadOnly(const std::string& path)
+{
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
+}
 
 TEST(TextFileReader, SplitsLinesAtCrAndStopsAtCtrlZ)
 {
@@ -134,15 +158,20 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
 {
     test::TempFolder temp;
     const std::string file = temp.write("list.csv", "a\r\n");
-    const std::string locked = temp.write("locked.csv", "a\r\n");
-    ::chmod(locked.c_str(), 0);
     auto open = [](const std::string& path) { TextFileReader reader(path); };
 
-    EXPECT_IO_ERROR(open(temp.path() + "/none.csv"), ENOENT, "File not found");
-    EXPECT_IO_ERROR(open(temp.path() + "/none/list.csv"), ENOENT, "Invalid filename");
+    EXPECT_IO_ERROR(open(temp.path() + "/none.csv"), 2, "File not found");
+    EXPECT_IO_ERROR(open(temp.path() + "/none/list.csv"), missingFolder, "Invalid filename");
+    EXPECT_NO_THROW(open(file));
+#ifdef _WIN32
+    EXPECT_IO_ERROR(open(file + "/list.csv"), ERROR_PATH_NOT_FOUND, "Invalid filename");
+    EXPECT_IO_ERROR(open(temp.path()), EISDIR, "Is a folder, not a file");
+    EXPECT_IO_ERROR(open("NUL"), ERROR_INVALID_PARAMETER, "Is a device, not a file");
+#else
     EXPECT_IO_ERROR(open(file + "/list.csv"), ENOTDIR, "Invalid filename");
     EXPECT_IO_ERROR(open(temp.path()), EISDIR, "Is a folder, not a file");
-    EXPECT_NO_THROW(open(file));
+    const std::string locked = temp.write("locked.csv", "a\r\n");
+    ::chmod(locked.c_str(), 0);
 
     // Root reads any file, so the permission check runs under another identity.
     ::chmod(temp.path().c_str(), 0755);
@@ -161,12 +190,16 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
                   return ioErrorIn([&] { open(file); }, EMFILE, "Too many open files");
               }),
               "");
+#endif
 }
 
 // Nothing but a regular file is read, and no kind of file can make the open or a
 // read wait: a FIFO with or without a writer, a device that never ends, a socket.
 TEST(TextFileReader, OnlyARegularFileIsReadAndNothingBlocks)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs, sockets and /dev are POSIX files";
+#else
     test::TempFolder temp;
     const std::string fifo = temp.path() + "/fifo.csv";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -198,12 +231,16 @@ TEST(TextFileReader, OnlyARegularFileIsReadAndNothingBlocks)
     if (::access("/proc/kmsg", R_OK) == 0) {
         EXPECT_THROW(open("/proc/kmsg"), IoError);
     }
+#endif
 }
 
 // A list shortened, lengthened or rewritten while it is read would give a partial
 // comparison: each is an error instead.
 TEST(TextFileReader, AChangeWhileReadingIsAnError)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a reader's sharing keeps every writer out on Windows";
+#else
     test::TempFolder temp;
     const std::string block(1 << 18, 'x');
     const std::string body = "d\r\n" + block + "\r\n" + block + "\r\n" + block + "\r\n";
@@ -231,11 +268,15 @@ TEST(TextFileReader, AChangeWhileReadingIsAnError)
     temp.write("list.csv", "d\r\na,1\r\n\x1a"
                            "tail");
     EXPECT_IO_ERROR(readAfter([&] { ::truncate(path.c_str(), 3); }), EIO, changed);
+#endif
 }
 
 // However long a line, a bounded read holds only what it keeps.
 TEST(TextFileReader, ABoundedReadKeepsMemoryBounded)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no memory limit for a child process on Windows";
+#else
     test::TempFolder temp;
     const std::string path = temp.path() + "/long.csv";
     {
@@ -256,6 +297,7 @@ TEST(TextFileReader, ABoundedReadKeepsMemoryBounded)
                   return out + line;
               }),
               "a,b 10 " + std::to_string((std::uint64_t{1} << 28) - 10) + " z,c");
+#endif
 }
 
 TEST(TextFileSharing, AWriterHoldsTheFileAgainstReaders)
@@ -267,12 +309,12 @@ TEST(TextFileSharing, AWriterHoldsTheFileAgainstReaders)
         TextFileReader first(path);
         TextFileReader second(path); // readers share
         EXPECT_EQ(second.readLine(), "old");
-        EXPECT_IO_ERROR(TextFileWriter writer(path), EAGAIN, "I/O error 11");
+        EXPECT_IO_ERROR(TextFileWriter writer(path), heldByAnother, heldByAnotherText);
     }
     {
         TextFileWriter writer(path);
         writer.writeLine("new");
-        EXPECT_IO_ERROR(read(), EAGAIN, "I/O error 11");
+        EXPECT_IO_ERROR(read(), heldByAnother, heldByAnotherText);
         writer.commit();
     }
     EXPECT_EQ(readAllLines(path), std::vector<std::string>{"new"});
@@ -288,7 +330,11 @@ TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
         writer.writeLine("desc");
         writer.writeLine("");
         writer.writeLine("a.dll,1.0");
+#ifdef _WIN32
+        EXPECT_ANY_THROW(temp.read("list.csv")); // a writer shares the file with nobody
+#else
         EXPECT_EQ(temp.read("list.csv"), "old list\r\n");
+#endif
         writer.commit();
     }
     EXPECT_EQ(temp.read("list.csv"), "desc\r\n\r\na.dll,1.0\r\n");
@@ -299,6 +345,7 @@ TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
     EXPECT_EQ(temp.read("list.csv"), "desc\r\n\r\na.dll,1.0\r\n");
     EXPECT_EQ(folderNames(temp.path()), std::vector<std::string>{"list.csv"});
 
+#ifndef _WIN32
     const std::string fresh = temp.path() + "/fresh.csv";
     const mode_t mask = ::umask(022);
     TextFileWriter writer(fresh);
@@ -306,10 +353,14 @@ TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
     ::umask(mask);
     EXPECT_EQ(temp.read("fresh.csv"), "");
     EXPECT_EQ(std::filesystem::status(fresh).permissions(), static_cast<std::filesystem::perms>(0644));
+#endif
 }
 
 TEST(TextFileWriter, AFailedSaveLeavesTheOldListWhole)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no file-size limit to make a write fail part-way on Windows";
+#else
     test::TempFolder temp;
     const std::string old = "desc\r\na.dll,1.0\r\n";
     const std::string path = temp.write("list.csv", old);
@@ -330,23 +381,32 @@ TEST(TextFileWriter, AFailedSaveLeavesTheOldListWhole)
               "");
     EXPECT_EQ(temp.read("list.csv"), old);
     EXPECT_EQ(folderNames(temp.path()), std::vector<std::string>{"list.csv"});
+#endif
 }
 
 TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
 {
     test::TempFolder temp;
     const std::string readOnly = temp.write("ro.csv", "keep\r\n");
-    ::chmod(readOnly.c_str(), 0444);
+    makeReadOnly(readOnly);
     auto save = [](const std::string& path) {
         TextFileWriter writer(path);
         writer.writeLine("x");
         writer.commit();
     };
     // No write bit is the read-only attribute: refused for root too.
+#ifdef _WIN32
+    EXPECT_IO_ERROR(save(readOnly), ERROR_ACCESS_DENIED, "File access denied");
+    EXPECT_IO_ERROR(save(temp.path()), ERROR_ACCESS_DENIED, "File access denied");
+#else
     EXPECT_IO_ERROR(save(readOnly), EACCES, "File access denied");
-    EXPECT_EQ(temp.read("ro.csv"), "keep\r\n");
-    EXPECT_IO_ERROR(save(temp.path() + "/none/list.csv"), ENOENT, "Invalid filename");
     EXPECT_IO_ERROR(save(temp.path()), EISDIR, "I/O error 21");
+#endif
+    EXPECT_EQ(temp.read("ro.csv"), "keep\r\n");
+    EXPECT_IO_ERROR(save(temp.path() + "/none/list.csv"), missingFolder, "Invalid filename");
+#ifdef _WIN32
+    EXPECT_EQ(folderNames(temp.path()), std::vector<std::string>{"ro.csv"});
+#else
 
     const std::string shut = temp.makeFolder("shut");
     ::chmod(temp.path().c_str(), 0755);
@@ -359,10 +419,14 @@ TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
               "");
     EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"ro.csv", "shut"}));
     EXPECT_TRUE(folderNames(shut).empty());
+#endif
 }
 
 TEST(TextFileWriter, ALinkKeepsPointingAtTheReplacedFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a symbolic link needs a privilege on Windows, and it has no permission bits";
+#else
     test::TempFolder temp;
     const std::string real = temp.write("lists/real.csv", "old\r\n");
     ::chmod(real.c_str(), 0640);
@@ -375,6 +439,7 @@ TEST(TextFileWriter, ALinkKeepsPointingAtTheReplacedFile)
     EXPECT_EQ(std::filesystem::status(real).permissions(), static_cast<std::filesystem::perms>(0640));
     EXPECT_EQ(folderNames(temp.path() + "/lists"), std::vector<std::string>{"real.csv"});
     EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"link.csv", "lists"}));
+#endif
 }
 
 } // namespace

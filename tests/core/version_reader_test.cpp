@@ -524,9 +524,11 @@ TEST(VersionReader, ReadsFilesFromDisk)
     EXPECT_EQ(formatVersion(*found), "4.0.1500.1");
     EXPECT_EQ(readFileVersion(folder.path() + "/missing.dll", 0x0409).reason, "cannot open");
     EXPECT_EQ(readFileVersion(folder.path(), 0x0409).reason, "not a regular file");
+#ifndef _WIN32
     const std::string fifo = folder.path() + "/pipe.dll";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(readFileVersion(fifo, 0x0409).reason, "not a regular file"); // and does not block
+#endif
 }
 
 } // namespace

@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # Sets up what Tandrel needs on Debian, builds it, then starts it or runs every test.
 #   ./build.sh start   install what is missing, build, start Tandrel on the sample modules
-#   ./build.sh test    install what is missing, build, run every test, the sanitizer build and the fuzzer
+#   ./build.sh test    install what is missing, build, run every test, the sanitizer builds, the fuzzer,
+#                      the package build and the Windows build's tests under Wine
+#   ./build.sh deb     install what is missing, build the Debian packages into build-deb/, lint them
 set -euo pipefail
 cd "$(dirname "$0")"
 
 usage() {
-    echo "usage: $0 start|test" >&2
+    echo "usage: $0 start|test|deb" >&2
     echo "  start  install what is missing, build, start Tandrel on the sample modules" >&2
-    echo "  test   the same set-up, then every test, the sanitizer build and the fuzzer" >&2
+    echo "  test   the same set-up, then every test, the sanitizer builds, the fuzzer and deb" >&2
+    echo "  deb    the Debian packages tandrel and tandrel-cli in build-deb/, checked by lintian" >&2
     exit 2
 }
 
 # What the build needs; the sanitizer and fuzz builds of `test` add clang and its runtimes.
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core nlohmann-json3-dev)
-test_packages=(clang libclang-rt-14-dev libfuse3-dev fuse3 hyperfine)
+          fonts-dejavu-core nlohmann-json3-dev libssl-dev)
+test_packages=(clang clang-format libclang-rt-14-dev libfuse3-dev fuse3 hyperfine desktop-file-utils appstream man-db)
+# The package build: debian/control's Build-Depends and the tools that build and check a package.
+deb_packages=(debhelper dpkg-dev fakeroot lintian cmake ninja-build qt6-base-dev libgl-dev nlohmann-json3-dev libssl-dev)
+# The Windows build and its tests under Wine.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest)
 
 install_missing() {
     local missing=()
@@ -30,24 +37,49 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# configure FOLDER OPTIONS...: `start` builds in build/, `test` in build-test/ of its own, so that
+# its warnings-as-errors stay out of the folder the README's other commands use.
 configure() {
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    local folder=$1
+    shift
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+}
+
+build_deb() {
+    install_missing "${deb_packages[@]}"
+    # Built in a copy of the tracked files, so that neither the tree nor its parent folder
+    # (where dpkg-buildpackage puts its results) collects the package build's files.
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir "$work/tandrel"
+    git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$work/tandrel"
+    (cd "$work/tandrel" && dpkg-buildpackage -us -uc -b)
+    rm -rf build-deb && mkdir build-deb
+    mv "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes build-deb/
+    lintian --fail-on error build-deb/*.changes
+    ls build-deb/*.deb
 }
 
 case "${1:-}" in
 start)
     install_missing "${packages[@]}"
-    configure
-    cmake --build build -j "$(nproc)" --target tandrel samples
+    configure build
+    cmake --build build -j "$(nproc)" --target tandrel tandrel-cli samples
     cd build/samples && exec ../src/tandrel
     ;;
 test)
-    install_missing "${packages[@]}" "${test_packages[@]}"
-    configure -DTANDREL_WERROR=ON
-    cmake --build build -j "$(nproc)"
-    (cd build && ctest --output-on-failure -j "$(nproc)")
+    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+    configure build-test -DTANDREL_WERROR=ON
+    cmake --build build-test -j "$(nproc)"
+    (cd build-test && ctest --output-on-failure -j "$(nproc)")
     bash .ci/sanitize
+    bash .ci/tsan
     bash .ci/fuzz
+    build_deb
+    bash .ci/windows
+    ;;
+deb)
+    build_deb
     ;;
 *)
     usage

@@ -1,9 +1,12 @@
 // Repainting the result grid through the real main window: a screenful should cost the
 // same whatever the row count, and writing cells out of view should cost no painting.
 #include "app/form1.h"
+#include "app/program.h"
+#include "platform/application.h"
 #include "core/grid_layout.h"
 #include "platform/error_report.h"
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
 #include "scan/scan_flags.h"
 
 #include <QImage>
@@ -26,10 +29,11 @@ enum Position { Middle, End };
 // A compared list of rows data rows, every third one differing, in a 800 x 600 window.
 std::unique_ptr<tandrel::TForm1> comparedForm(int rows)
 {
+    tandrel::setUpWindows(tandrel::TandrelApplication::instance());
     auto form = std::make_unique<tandrel::TForm1>();
     form->WaitTimer->stop();
     form->show();
-    form->setOuterSize(800, 600);
+    tandrel::setOuterSize(*form, QSize(800, 600));
     tandrel::StringGrid* grid = form->DataGrid;
     grid->setRowCount(rowOfFile(rows));
     grid->setFixedRows(firstDataRow);

@@ -1,6 +1,8 @@
 // Scanning 10,000 modules through the real main window against the bare reader over the
 // same files: the grid, the status box and the message pump should cost almost nothing.
 #include "app/form1.h"
+#include "app/program.h"
+#include "platform/application.h"
 #include "core/file_enumerator.h"
 #include "core/fs.h"
 #include "core/language_id.h"
@@ -8,7 +10,7 @@
 #include "platform/error_report.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 #include "scan/scan_flags.h"
 #include "support/module_builder.h"
 #include "support/temp_folder.h"
@@ -65,6 +67,7 @@ void ScanAgainstBareReader(benchmark::State& state)
     const auto names = tandrel::listMatchingFiles(folder, tandrel::defaultModuleMask);
     // Read once, as a scan's reading reads it once.
     const std::uint16_t language = tandrel::userLanguageId();
+    tandrel::setUpWindows(tandrel::TandrelApplication::instance());
     tandrel::TForm1 form;
     form.show();
     form.DirectoryList->setDirectory(folder);

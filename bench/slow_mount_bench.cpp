@@ -3,6 +3,8 @@
 // after another through the same mount. Needs FUSE (/dev/fuse and the right to mount);
 // skips where it is not there.
 #include "app/form1.h"
+#include "app/program.h"
+#include "platform/application.h"
 #include "core/file_enumerator.h"
 #include "core/grid_layout.h"
 #include "core/fs.h"
@@ -10,7 +12,7 @@
 #include "core/version_text.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "platform/short_date.h"
+#include "core/short_date.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "support/module_builder.h"
@@ -225,6 +227,7 @@ void ScanAgainstOneFileAfterAnother(benchmark::State& state)
             serial.push_back(tandrel::versionText(tandrel::fs::joinPath(folder, name), language, tandrel::shortDateText));
         const double serialTime = seconds(serialBegin);
 
+        tandrel::setUpWindows(tandrel::TandrelApplication::instance());
         tandrel::TForm1 form;
         form.show();
         form.DirectoryList->setDirectory(folder);

@@ -70,7 +70,7 @@ struct Unversioned {
             fixture::Bytes bytes;
             switch (i % 10) {
             case 0: case 1:
-                bytes = fixture::Bytes(200 + i % 700, 'a');
+                bytes = fixture::Bytes(static_cast<std::size_t>(200 + i % 700), 'a');
                 break;
             case 2: case 3:
                 bytes = fixture::Bytes(9000, static_cast<std::uint8_t>(i));

@@ -3,9 +3,13 @@
 // grid's cells, the row count's consequences and the repaint of a shown window. The merge
 // alone is in version_list_bench.
 #include "app/form1.h"
+#include "app/program.h"
+#include "platform/application.h"
 #include "core/grid_layout.h"
 #include "core/version_list.h"
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
+#include "versionlist/list_dialogs.h"
 #include "scan/scan_flags.h"
 #include "support/temp_folder.h"
 
@@ -48,17 +52,18 @@ void LoadThroughWindow(benchmark::State& state)
 {
     tandrel::resetScanFlags();
     tandrel::test::TempFolder folder;
+    tandrel::setUpWindows(tandrel::TandrelApplication::instance());
     auto form = std::make_unique<tandrel::TForm1>();
     form->WaitTimer->stop();
     form->show();
-    form->setOuterSize(800, 600);
+    tandrel::setOuterSize(*form, QSize(800, 600));
     form->DataGrid->mutateCells([](tandrel::CellStore& cells) {
         cells.setRowCount(tandrel::rowOfFile(rows));
         for (int i = 0; i < rows; ++i)
             tandrel::writeScannedRow(cells, i, "module" + std::to_string(i) + ".dll",
                                      "1." + std::to_string(i % 7) + "." + std::to_string(i) + ".3");
     });
-    form->DataGrid->setFixedRows(1);
+    form->DataGrid->setFixedRows(tandrel::firstDataRow);
     std::string list = "saved before the update\r\n";
     for (int i = rows - 1; i >= 0; --i) {
         const int listed = i % 100 == 99 ? rows + i : i;
@@ -71,7 +76,7 @@ void LoadThroughWindow(benchmark::State& state)
     peakBeforeLoad = peakKiB();
 
     for (auto _ : state)
-        form->loadVersionListFile(path);
+        form->versionLists().load(path);
 
     const std::string status = form->Status->text().toStdString();
     // 2,000 changed versions, 1,000 modules new and 1,000 gone.

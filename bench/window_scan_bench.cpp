@@ -4,9 +4,14 @@
 // peak memory is that of one window (or one CLI) and nothing else: the window is this
 // program again, started with --window-child, which does what the program's main does
 // and quits once the scan has ended.
+// Every window needs a clean start: no settings file from an earlier run (one remembering
+// a folder since deleted stops the start at an error box), and none left behind. So the
+// window runs from a copy of this program in a temporary folder, where its settings file
+// comes and goes with that folder.
 #include "app/form1.h"
 #include "app/program.h"
 #include "platform/application.h"
+#include "support/offscreen.h"
 #include "support/temp_folder.h"
 #include "tools/generated_modules.h"
 
@@ -20,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +93,7 @@ Run runProcess(const std::string& folder, const std::string& home, std::vector<s
         if (chdir(folder.c_str()) != 0)
             _exit(126);
         setenv("HOME", home.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         if (window) {
@@ -130,10 +137,18 @@ Run runProcess(const std::string& folder, const std::string& home, std::vector<s
     return run;
 }
 
+std::string selfPath;
+
 struct Folders {
     tandrel::test::TempFolder modules;
     tandrel::test::TempFolder home;
-    Folders() { tandrel::bench::makeModules(modules.path(), moduleCount, true); }
+    tandrel::test::TempFolder programFolder;
+    std::string program = programFolder.path() + "/window_scan_bench";
+    Folders()
+    {
+        tandrel::bench::makeModules(modules.path(), moduleCount, true);
+        std::filesystem::copy_file(selfPath, program);
+    }
 };
 
 const Folders& folders()
@@ -162,15 +177,13 @@ double megabytes(long kib)
     return static_cast<double>(kib) * 1024 / 1e6;
 }
 
-std::string selfPath;
-
 // Each iteration runs the CLI and the window back to back, so that the ratio is taken
 // between neighbours.
 void WindowScanAgainstCli(benchmark::State& state)
 {
     const auto& f = folders();
     const std::vector<std::string> cli = {TANDREL_CLI_PATH, "scan", "."};
-    const std::vector<std::string> window = {selfPath, childFlag};
+    const std::vector<std::string> window = {f.program, childFlag};
     runProcess(f.modules.path(), f.home.path(), cli, false); // the files into the cache
     std::vector<double> windowTimes;
     std::vector<double> cliTimes;
@@ -208,6 +221,7 @@ BENCHMARK(WindowScanAgainstCli)->UseManualTime()->Iterations(5)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
+    tandrel::test::useOffscreenPlatform();
     if (argc >= 2 && std::strcmp(argv[1], childFlag) == 0)
         return windowChild(argc, argv);
     char self[4096];
@@ -215,8 +229,6 @@ int main(int argc, char** argv)
     if (length <= 0)
         return 2;
     selfPath.assign(self, static_cast<std::size_t>(length));
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,17 +2,15 @@
 #pragma once
 
 #include "platform/application.h"
+#include "support/offscreen.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace tandrel::bench {
 
 inline int runWithApplication(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    test::useOffscreenPlatform();
     TandrelApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(reporter);

@@ -1,6 +1,9 @@
 #include "about/about_box.h"
+#include "tandrel/version.h"
 
-#include <QFontDatabase>
+#include "platform/application.h"
+#include "platform/window_frame.h"
+
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,12 +15,6 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
-
-// The picture lives in this static library; its resources must be registered by hand.
-static void initAboutResources()
-{
-    Q_INIT_RESOURCE(tandrel);
-}
 
 namespace tandrel {
 
@@ -84,11 +81,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
-    initAboutResources();
     setWindowTitle("About");
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(TandrelApplication::windowFont());
     setFixedSize(242, 213);
 
     Panel1 = new BevelPanel(this);
@@ -98,7 +92,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setPixmap(withoutBackdrop(QImage(":/tandrel.xpm")));
     ProductName = panelLabel(Panel1, "Tandrel", 112, 16);
-    Version = panelLabel(Panel1, "Version 1.10", 112, 40);
+    Version = panelLabel(Panel1, (std::string("Version ") + programVersion).c_str(), 112, 40);
     Copyright = panelLabel(Panel1, "Copyright \u00a9 2026 Tandrel authors", 8, 80);
 
     OKButton = dialogButton(this, "OK", 23);
@@ -121,7 +115,8 @@ void TAboutBox::setVisible(bool visible)
         if (!placed_) {
             placed_ = true;
             centreOnScreen();
-            centreWhenFramed_ = true;
+            // Again once its outer size is known.
+            whenFramed(*this, [this] { centreOnScreen(); });
         }
         OKButton->setFocus();
     }
@@ -134,16 +129,6 @@ void TAboutBox::centreOnScreen()
     const QSize outer = frameGeometry().size();
     move(screen.left() + std::max(0, (screen.width() - outer.width()) / 2),
          screen.top() + std::max(0, (screen.height() - outer.height()) / 2));
-}
-
-bool TAboutBox::event(QEvent* event)
-{
-    if (centreWhenFramed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        && frameGeometry().size() != geometry().size()) {
-        centreWhenFramed_ = false;
-        centreOnScreen();
-    }
-    return QDialog::event(event);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event)

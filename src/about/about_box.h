@@ -32,7 +32,6 @@ public:
 
 protected:
     void setVisible(bool visible) override;
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -40,8 +39,6 @@ private:
     void centreOnScreen();
 
     bool placed_ = false;
-    // Centred again once the window manager has framed it and its outer size is known.
-    bool centreWhenFramed_ = false;
 };
 
 extern TAboutBox* AboutBox;

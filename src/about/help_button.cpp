@@ -3,26 +3,17 @@
 #include "about/help_viewer.h"
 #include "app/form1.h"
 
-#include <QApplication>
-
 namespace tandrel {
 
 void TForm1::HelpBtnMouseUp(QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int)
 {
     // The pointer's position is not examined: a press that moves off the button still counts.
     if (button == Qt::RightButton) {
-        showHelpContents();
+        showHelpContents(*this);
         return;
     }
     if (AboutBox->exec() == TAboutBox::mrYes)
-        showHelpContents();
-}
-
-void TForm1::showHelpContents()
-{
-    if (!helpViewer_)
-        helpViewer_ = new HelpViewer(this);
-    helpViewer_->showContents(qApp->property("helpFile").toString().toStdString());
+        showHelpContents(*this);
 }
 
 } // namespace tandrel

@@ -1,5 +1,7 @@
 #include "about/help_viewer.h"
 
+#include "platform/application.h"
+
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
@@ -38,6 +40,14 @@ void HelpViewer::showContents(const std::string& helpFile)
     show();
     raise();
     activateWindow();
+}
+
+void showHelpContents(QWidget& owner)
+{
+    auto* viewer = owner.findChild<HelpViewer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!viewer)
+        viewer = new HelpViewer(&owner);
+    viewer->showContents(TandrelApplication::instance().helpFile());
 }
 
 } // namespace tandrel

@@ -25,4 +25,8 @@ private:
     QTextBrowser* browser_ = nullptr;
 };
 
+// Shows the program's help file at its contents in owner's help viewer: one window, made on
+// first use and reused after.
+void showHelpContents(QWidget& owner);
+
 } // namespace tandrel

@@ -3,41 +3,35 @@
 #include "core/differs.h"
 #include "core/file_enumerator.h"
 #include "core/fs.h"
+#include "platform/application.h"
 #include "platform/drive_combo.h"
 #include "platform/error_report.h"
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/recent_folders_combo.h"
 #include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
 #include "scan/scan_flags.h"
+#include "settings/settings_file.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
 
-// The pictures live in this static library; its resources must be registered by hand.
-static void initResources()
-{
-    Q_INIT_RESOURCE(tandrel);
-}
-
 namespace tandrel {
 
 TForm1* Form1 = nullptr;
 
 namespace {
-
-constexpr int leastWidth = 560;
-constexpr int leastHeight = 204;
 
 // Entry 0's mask is the file list's own, so the box shows the filter in force from the start.
 const std::string fileTypeFilter = std::string("all types listed below|") + defaultModuleMask
@@ -47,7 +41,7 @@ const std::string fileTypeFilter = std::string("all types listed below|") + defa
 SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* picture)
 {
     auto* button = new SpeedButton(panel);
-    button->setGeometry(left, 0, 25, 25);
+    button->move(left, 0);
     button->setToolTip(QString::fromUtf8(hint));
     button->setAccessibleName(QString::fromUtf8(hint));
     button->setGlyph(QPixmap(QString::fromUtf8(picture)));
@@ -63,16 +57,14 @@ TForm1::TForm1(QWidget* parent, std::string programPath)
 
 TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_(std::move(places))
 {
-    initResources();
     setWindowTitle("Tandrel");
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(TandrelApplication::windowFont());
     // Designed placement; FormCreate replaces it.
     move(287, 110);
     resize(548, 197);
 
     leaveUnusableStartFolder();
+    versionLists_ = new VersionListDialogs(*this);
     createControls();
     connectHandlers();
     createShortcuts();
@@ -160,11 +152,8 @@ void TForm1::createControls()
     Status->setFont(statusFont);
     Status->installEventFilter(this);
 
-    History = new QComboBox(this);
-    History->setEditable(true);
-    History->setInsertPolicy(QComboBox::NoInsert);
+    History = new RecentFoldersCombo(this);
     History->setGeometry(224, 2, 313, 21);
-    History->setMaxVisibleItems(8);
     History->setAccessibleName("Recent folders");
     // A folder dropped on it is opened, as anywhere on the window, not typed in.
     History->lineEdit()->setAcceptDrops(false);
@@ -202,8 +191,8 @@ void TForm1::connectHandlers()
     connectGuarded(UpBtn, &SpeedButton::clicked, this, [this] { UpBtnClick(UpBtn); });
     connectGuarded(SaveBtn, &SpeedButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
     connectGuarded(OpenBtn, &SpeedButton::clicked, this, [this] { OpenBtnClick(OpenBtn); });
-    // After the scan's own handler: a load chosen during the scan waits for its end.
-    connectGuarded(FileListBox, &FileList::changed, this, [this] { applyDeferredLoad(); });
+    connect(DataGrid, &StringGrid::rowActivated, this,
+            [this](int row) { guarded([&] { DataGridRowActivated(DataGrid, row); }); });
     connect(HelpBtn, &SpeedButton::mouseReleased, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
                 guarded([&] { HelpBtnMouseUp(HelpBtn, button, shift, pos.x(), pos.y()); });
@@ -214,33 +203,33 @@ void TForm1::FormCreate(QObject*)
 {
     resetScanFlags();
     DataGrid->setColWidth(fileNameColumn, 90);
-    DataGrid->setColWidth(versionColumn, 90);
-    DataGrid->setColWidth(oldVersionColumn, 102);
+    DataGrid->setColWidth(versionColumn, versionColumnWidth);
+    DataGrid->setColWidth(oldVersionColumn, oldVersionColumnWidth);
     writeTitles(*DataGrid);
     // A remembered folder that cannot be entered is reported once, and the folder list stays
     // where it started; start-up goes on regardless, so that the first scan still comes.
-    guarded([this] { readSettings(); });
+    guarded([this] { readSettings(*this, places_.settingsFile); });
     FormResize(this);
 
-    dialogFolder_ = fs::normalFolder(places_.listFolder.empty() ? fs::currentFolder() : places_.listFolder);
-    qApp->setProperty("helpFile", QString::fromUtf8(places_.helpFile));
+    versionLists_->setFolder(fs::normalFolder(places_.listFolder.empty() ? fs::currentFolder() : places_.listFolder));
+    TandrelApplication::instance().setHelpFile(places_.helpFile);
 
     WaitTimer->start();
 }
 
 void TForm1::FormResize(QObject*)
 {
-    const QSize outer = outerBounds().size();
+    const QSize outer = outerBounds(*this).size();
     const int height = std::max(outer.height(), leastHeight);
     const int width = std::max(outer.width(), leastWidth);
     if (height != outer.height() || width != outer.width())
-        setOuterSize(width, height);
-    DataGrid->resize(DataGrid->width(), height - 92);
-    DirectoryList->resize(DirectoryList->width(), height - 92);
-    DataGrid->resize(width - DataGrid->x() - 15, DataGrid->height());
-    Status->resize(width - Status->x() - 15, Status->height());
-    DataGrid->setColWidth(fileNameColumn, DataGrid->width() - 192);
-    History->resize(width - History->x() - 11, History->height());
+        setOuterSize(*this, QSize(width, height));
+    DataGrid->resize(DataGrid->width(), height - heightBesideLists);
+    DirectoryList->resize(DirectoryList->width(), height - heightBesideLists);
+    DataGrid->resize(width - DataGrid->x() - rightMargin, DataGrid->height());
+    Status->resize(width - Status->x() - rightMargin, Status->height());
+    DataGrid->setColWidth(fileNameColumn, DataGrid->width() - versionColumnWidth - oldVersionColumnWidth);
+    History->resize(width - History->x() - historyRightMargin, History->height());
 }
 
 void TForm1::ExitBtnClick(QObject*)
@@ -255,24 +244,6 @@ void TForm1::StatusClick(QObject*)
     Status->setEnabled(false);
     setFocus(Qt::OtherFocusReason);
     Status->setEnabled(true);
-}
-
-QRect TForm1::outerBounds() const
-{
-    return frameGeometry();
-}
-
-void TForm1::setOuterSize(int width, int height)
-{
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(width - frame.width(), height - frame.height());
-}
-
-void TForm1::setOuterBounds(const QRect& bounds)
-{
-    move(bounds.topLeft());
-    setOuterSize(bounds.width(), bounds.height());
-    pendingOuterSize_ = isVisible() ? QSize() : bounds.size();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -293,19 +264,6 @@ void TForm1::closeEvent(QCloseEvent* event)
     // program ends as soon as the scan has returned to the message loop.
     if (Scanning)
         requestScanStop();
-}
-
-bool TForm1::event(QEvent* event)
-{
-    // The frame is known only once the window manager has framed the window:
-    // apply the outer size asked for before showing once it is.
-    if (pendingOuterSize_.isValid() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        && frameGeometry().size() != geometry().size()) {
-        const QSize wanted = pendingOuterSize_;
-        pendingOuterSize_ = QSize();
-        setOuterSize(wanted.width(), wanted.height());
-    }
-    return QWidget::event(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

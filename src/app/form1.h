@@ -4,7 +4,6 @@
 #include "core/folder_reading.h"
 #include "core/program_places.h"
 
-#include <QSize>
 #include <QWidget>
 
 #include <optional>
@@ -13,7 +12,6 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QComboBox;
 class QTimer;
 class QFileDialog;
 
@@ -24,8 +22,10 @@ class FolderList;
 class DriveCombo;
 class FilterCombo;
 class FileList;
+class RecentFoldersCombo;
 class StringGrid;
-class HelpViewer;
+class VersionListDialogs;
+class DetailsView;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -34,6 +34,19 @@ public:
     // path unless a test gives another. Where they lie is decided once, here.
     explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
     TForm1(QWidget* parent, ProgramPlaces places);
+
+    // The layout, in outer sizes (frame included). The window is never smaller than this.
+    static constexpr int leastWidth = 560;
+    static constexpr int leastHeight = 204;
+    // What the window's height holds beside the grid and the folder list: toolbar, the
+    // status row, the frame and the bottom margin.
+    static constexpr int heightBesideLists = 92;
+    // Between the grid's and the status box's right edge and the window's.
+    static constexpr int rightMargin = 15;
+    static constexpr int historyRightMargin = 11;
+    // The name column takes what the two version columns leave of the grid's width.
+    static constexpr int versionColumnWidth = 90;
+    static constexpr int oldVersionColumnWidth = 102;
 
     // Controls, named as the handlers speak of them.
     QFrame* Panel1 = nullptr;
@@ -53,7 +66,7 @@ public:
     QLabel* SLabel = nullptr;
     SpeedButton* HelpBtn = nullptr;
     SpeedButton* SpeedButton1 = nullptr;
-    QComboBox* History = nullptr;
+    RecentFoldersCombo* History = nullptr;
     QLabel* Label1 = nullptr;
     QTimer* WaitTimer = nullptr;
 
@@ -77,6 +90,8 @@ public:
     // scan/folder_scan.cpp: the wait-timer step and the scan itself.
     void WaitTimerTimer(QObject* sender);
     void FileListBoxChange(QObject* sender);
+    // For tests: a stand-in for GetVersionText, under the same rules.
+    void setModuleReader(ModuleReader read) { scanReader_ = std::move(read); }
 
     // scan/folder_choice.cpp: folder, recent-folder and filter choices, and Abort.
     void DirectoryListChange(QObject* sender);
@@ -87,24 +102,19 @@ public:
     void DialogShow(QObject* sender);
     void DialogClose(QObject* sender);
     void OpenDialogSelectionChange(QObject* sender);
-    // The dialogs are made on first use, in the folder FormCreate keeps, so that no
-    // hidden dialog reads a folder.
-    QFileDialog* openDialog();
-    QFileDialog* saveDialog();
-    const std::string& dialogFolder() const { return dialogFolder_; }
 
     // versionlist/save_list.cpp
     void SaveBtnClick(QObject* sender);
 
-    // versionlist/load_list.cpp: loading a list and comparing it; a load chosen during a
-    // scan is applied when that scan ends, and dropped when a folder change replaces it.
+    // versionlist/load_list.cpp
     void OpenBtnClick(QObject* sender);
-    // What OpenBtnClick does with the file chosen in its dialog.
-    void loadVersionListFile(const std::string& path);
 
-    // settings/settings_file.cpp: the settings file at start-up (readSettings, below) and close.
+    // settings/settings_file.cpp: the settings file at close; readSettings reads it at start-up.
     // Runs on every close of the window; an error it throws abandons the close.
     void FormClose(QObject* sender);
+
+    // details/details_view.cpp: the details window for a row, by double-click or Enter.
+    void DataGridRowActivated(QObject* sender, int row);
 
     // about/help_button.cpp: the About box and the help.
     void HelpBtnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -116,16 +126,13 @@ public:
     // entered is reported, and the window starts as it would without it.
     void startIn(const std::string& path);
 
-    // app/form1.cpp: the window's outer bounds (frame included), as the window system
-    // reports them.
-    QRect outerBounds() const;
-    void setOuterBounds(const QRect& bounds);
-    void setOuterSize(int width, int height);
+
+    // The dialogs of OpenBtnClick and SaveBtnClick, and the load of a chosen list.
+    VersionListDialogs& versionLists() const { return *versionLists_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -146,44 +153,25 @@ private:
     // scan/folder_scan.cpp
     // Called on the read-ahead's threads: touches no member.
     static ScannedModule GetVersionText(const std::string& FileName, const ModuleReadSettings& settings);
-    // Stops the running scan before its next file, and its reading at once: what is queued
-    // is dropped and the reads in flight are waited for, so that no file is opened after
-    // this returns.
+    // Stops the running scan before its next file, and its reading at once: nothing not yet
+    // started is opened, and a read in flight is waited for only a moment; a read that does
+    // not return is left to its thread and its result dropped.
     void requestScanStop();
     void setStatus(const std::string& text);
-    void recordFolder(const std::string& folder);
-    std::string recentFolderAt(int index) const;
 
     // scan/folder_choice.cpp
-    // The selected entry's position; -1 when none is, as while the user types.
-    int selectedHistoryIndex() const;
     void FilterBoxChange(const std::string& mask);
     // Shows the filter entry whose mask the file list reads with.
     void showFilterInForce();
     // Asks the running scan to stop; the wait timer's next tick after it starts the scan anew.
     void stopScanAndRetry();
 
-    // settings/settings_file.cpp
-    std::string settingsPath() const;
-    void readSettings();
-
-    // versionlist/
-    QFileDialog* versionListDialog(int acceptMode);
-    void compareWith(const std::string& path);
-    void applyDeferredLoad();
-    std::string dialogFolder_;
-    std::string openDialogCurrent_; // the item the open dialog reported last
-    std::string deferredLoad_;      // chosen while a scan ran; empty: none
-
-    // about/help_button.cpp
-    // Opens the help file at its contents in the help viewer.
-    void showHelpContents();
-
     std::optional<FolderReading> scanReading_; // the running scan's, if it reads
+    ModuleReader scanReader_ = GetVersionText;
 
     const ProgramPlaces places_;
-    HelpViewer* helpViewer_ = nullptr;
-    QSize pendingOuterSize_;
+    VersionListDialogs* versionLists_ = nullptr;
+    DetailsView* detailsView_ = nullptr; // made when first asked for
 };
 
 extern TForm1* Form1;

@@ -4,6 +4,7 @@
 #include "core/text.h"
 #include "platform/error_report.h"
 #include "platform/folder_list.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -75,7 +76,7 @@ void TForm1::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     guarded([&] {
         if (isVersionListFile(*path))
-            loadVersionListFile(*path);
+            versionLists().load(*path);
         else
             openFolder(*path);
     });

@@ -7,11 +7,23 @@
 
 #include <QIcon>
 
+// The pictures live in the windows' static library; its resources must be registered by hand.
+static void initResources()
+{
+    Q_INIT_RESOURCE(tandrel);
+}
+
 namespace tandrel {
+
+void setUpWindows(TandrelApplication& app)
+{
+    initResources();
+    app.setWindowIcon(QIcon(":/tandrel.xpm"));
+}
 
 int runProgram(TandrelApplication& app, const std::function<void(TForm1&)>& beforeShow)
 {
-    app.setWindowIcon(QIcon(":/tandrel.xpm"));
+    setUpWindows(app);
     TForm1 form;
     Form1 = &form;
     TAboutBox aboutBox;

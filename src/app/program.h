@@ -8,6 +8,10 @@ namespace tandrel {
 class TandrelApplication;
 class TForm1;
 
+// What the program's windows need before the first is made: their pictures and the program's
+// icon. Tests that make a window call it too.
+void setUpWindows(TandrelApplication& app);
+
 // Makes Form1, AboutBox and info, shows the main window and runs the message loop;
 // beforeShow, if given, gets the main window first. Returns the loop's result.
 int runProgram(TandrelApplication& app, const std::function<void(TForm1&)>& beforeShow = {});

@@ -1,6 +1,7 @@
 #include "cli/arguments.h"
 
 #include "cli/escape.h"
+#include "core/version_list.h"
 
 #include <array>
 
@@ -19,30 +20,45 @@ const std::vector<Option>& options()
         {verbBit(Verb::none), 0, "version", "", "print the program's version",
          [](Arguments& a, std::string&&) { a.showVersion = true; }},
         {everyVerb, 'h', "help", "", "this help", [](Arguments& a, std::string&&) { a.help = true; }},
-        {listVerbs, 'm', "mask", "MASK",
-         std::string("file types, patterns separated by ';'\n(default \"") + allTypesMask + "\")",
+        {listVerbs | verbBit(Verb::version), 'm', "mask", "MASK",
+         std::string("file types, patterns separated by ';'\n(default \"") + defaultModuleMask + "\")",
          [](Arguments& a, std::string&& v) { a.mask = std::move(v); }},
         {verbBit(Verb::scan), 'd', "description", "TEXT",
-         "the list's first line, one line of at most 250\ncharacters (default: empty)",
+         "the list's first line, one line of at most " + std::to_string(maxDescriptionLength)
+             + "\ncharacters without Ctrl+Z (default: empty)",
          [](Arguments& a, std::string&& v) { a.description = std::move(v); }},
         {verbBit(Verb::scan), 'o', "output", "FILE",
          "write the list to FILE, replacing it only once the\nwhole list is written (default: standard "
          "output)",
          [](Arguments& a, std::string&& v) { a.output = std::move(v); }},
         {verbBit(Verb::scan), 0, "json", "",
-         "print one JSON document on standard output instead\nof the list (with -o, as well as writing the "
-         "list)",
+         "print one JSON document instead of the list (with -o,\nto FILE: a baseline for compare)",
          [](Arguments& a, std::string&&) { a.json = true; }},
         {verbBit(Verb::compare), 0, "json", "", "print one JSON document on standard output",
          [](Arguments& a, std::string&&) { a.json = true; }},
+        {listVerbs | verbBit(Verb::version), 'r', "recursive", "",
+         "every matching module under the folder too, named by\nits path relative to it (hidden folders and "
+         "links\nto folders left out)",
+         [](Arguments& a, std::string&&) { a.recursive = true; }},
+        {listVerbs, 0, "details", "",
+         "with --json: add each module's details (see\n'tandrel-cli details --help')",
+         [](Arguments& a, std::string&&) { a.details = true; }},
+        {listVerbs, 0, "hash", "", "with --json: add each module's SHA-256",
+         [](Arguments& a, std::string&&) { a.hash = true; }},
+        {verbBit(Verb::details), 0, "json", "", "print one JSON document on standard output",
+         [](Arguments& a, std::string&&) { a.json = true; }},
+        {verbBit(Verb::details), 0, "hash", "", "add the SHA-256 of each whole file",
+         [](Arguments& a, std::string&&) { a.hash = true; }},
     };
     return table;
 }
 
-constexpr std::array<VerbEntry, 3> verbs = {{
+constexpr std::array<VerbEntry, 4> verbs = {{
     {Verb::version, "version", "PATH...", "print the version text of each file"},
     {Verb::scan, "scan", "[FOLDER]", "write the version list of a folder"},
-    {Verb::compare, "compare", "FOLDER LIST", "compare a folder with a version list"},
+    {Verb::compare, "compare", "FOLDER|LIST LIST",
+     "compare a folder or a list with a version list\nor a JSON baseline"},
+    {Verb::details, "details", "FILE...", "print what each module says of itself"},
 }};
 
 constexpr const char* toolIntro =
@@ -61,7 +77,8 @@ constexpr const char* versionIntro =
     "else the date of the file's last change in the short date format of the locale.\n"
     "Bytes of a path that could break the line or reach the terminal as a control are\n"
     "written escaped: \\\\, \\n, \\t, \\r, \\a, \\b, \\f, \\v, and \\ooo (octal) for other\n"
-    "control bytes and for bytes that are not UTF-8.\n";
+    "control bytes, for the bidirectional controls (U+202E ...) and for bytes that\n"
+    "are not UTF-8.\n";
 
 constexpr const char* versionOutro =
     "A path that cannot be opened, a folder, and a module that cannot be read (its\n"
@@ -72,7 +89,13 @@ constexpr const char* scanIntro =
     "window's Save writes it after scanning that folder: the description line, then\n"
     "one line NAME,VERSION per matching file in the window's order, names in lower\n"
     "case, every line ended by CR LF. Names are written as they are: the list file\n"
-    "keeps their bytes.\n";
+    "keeps their bytes, but for a CR or Ctrl+Z, which would end the line, and a blank\n"
+    "or control at either end, which reading would trim. Each of those is written as\n"
+    "'/' and its octal code, so that the row shows as a difference on the next\n"
+    "compare; standard error names every row written so. With -r, FOLDER's\n"
+    "subfolders are listed too, names being paths relative to FOLDER\n"
+    "(\"sub/name.dll\"); a name holding a comma cannot come back from a version list,\n"
+    "so it is warned of on standard error.\n";
 
 constexpr const char* scanOutro =
     "JSON: {\"folder\", \"mask\", \"description\", \"rows\": [{\"name\", \"version\",\n"
@@ -80,7 +103,8 @@ constexpr const char* scanOutro =
     "for a date, says why: \"no version resource\" or the read error. Texts are\n"
     "UTF-8; a text whose bytes are not valid UTF-8 shows them replaced by U+FFFD and\n"
     "comes with a second member of the same name plus \"_base64\" (for example\n"
-    "\"name_base64\") holding the exact bytes in base64.\n"
+    "\"name_base64\") holding the exact bytes in base64. --details and --hash add the\n"
+    "members 'tandrel-cli details --help' describes to each row.\n"
     "\n"
     "Exit status: 0, or 2 on an error (nothing is written then) or when a module\n"
     "could not be read (its date is listed, as the window lists it).\n";
@@ -90,18 +114,48 @@ constexpr const char* compareIntro =
     "Open does. Prints each differing row as NAME,VERSION,OLD VERSION in the grid's\n"
     "order (fields escaped as by 'tandrel-cli version'), then the window's status\n"
     "text (\" No differences\", \" 1 difference\", \" N differences\") on standard\n"
-    "error as the last line.\n";
+    "error as the last line.\n"
+    "\n"
+    "LIST may be a JSON baseline (what scan --json -o writes), told apart by its\n"
+    "content. Against a baseline a row also differs when its version is the same but\n"
+    "its content is not (when the baseline holds hashes) or its machine is another\n"
+    "(when it holds details), and modules without a version are compared by their\n"
+    "hash, never by the date that stands for them. In place of FOLDER a first list\n"
+    "(CSV or JSON) may stand: the second is merged into it as into a scanned folder;\n"
+    "where either side is a CSV list only the texts are compared.\n";
 
 constexpr const char* compareOutro =
     "JSON: {\"folder\", \"list\", \"mask\", \"status\", \"differences\", \"rows\": [{\"name\",\n"
     "\"version\", \"old_version\", \"difference\", \"direction\", \"kind\", \"reason\"}]}\n"
-    "with every differing row. difference is \"only_in_folder\", \"only_in_list\" or\n"
-    "\"changed\"; direction, for a change between two four-part versions, is \"newer\"\n"
+    "with every differing row (\"first_list\" in place of \"folder\" for two lists).\n"
+    "difference is \"only_in_folder\", \"only_in_list\", \"changed\", or against a\n"
+    "baseline \"content\" or \"machine\"; direction, for a change between two four-part versions, is "
+    "\"newer\"\n"
     "or \"older\" (the folder's against the list's, number by number); kind and\n"
     "reason describe the folder's text as for scan. Texts that are not valid UTF-8\n"
     "come with a \"_base64\" member as for scan.\n"
     "\n"
     "Exit status: 0 for no differences, 1 for differences, 2 on an error.\n";
+
+constexpr const char* detailsIntro =
+    "Prints what each FILE says of itself, read from one open of it: the version the\n"
+    "Version column shows, the format and machine (PE32 i386, PE32+ AMD64, ARM64, ARM;\n"
+    "NE 16-bit; LE VxD), a PE module's time stamp and whether it carries a signature\n"
+    "(a certificate table), the fixed file information (product version, flags, file\n"
+    "OS and type) and the strings of the language its translation table names first\n"
+    "(CompanyName, FileDescription, FileVersion, ProductName, ProductVersion,\n"
+    "OriginalFilename, InternalName, LegalCopyright). Text output is one block of\n"
+    "aligned \"Name: value\" lines a file, escaped as by 'tandrel-cli version'.\n";
+
+constexpr const char* detailsOutro =
+    "JSON: {\"files\": [{\"path\", \"version\", \"kind\", \"reason\", \"format\",\n"
+    "\"machine\", \"time_stamp\", \"signed\", \"product_version\", \"flags\", \"file_os\",\n"
+    "\"file_type\", \"language\", \"code_page\", \"strings\": {NAME: TEXT},\n"
+    "\"file_version_differs\", \"sha256\"}]}; members a module does not have are left\n"
+    "out, and \"details_reason\" or \"strings_reason\" says why. time_stamp counts\n"
+    "seconds since 1970 (UTC), as the linker wrote it.\n"
+    "\n"
+    "Exit status: 0, or 2 when a file cannot be opened or read.\n";
 
 const VerbEntry* verbNamed(std::string_view name)
 {
@@ -175,16 +229,6 @@ std::string usageLine(Verb verb)
     return line + ' ' + std::string(v.operands) + '\n';
 }
 
-std::size_t characterCount(std::string_view text)
-{
-    if (!isValidUtf8(text))
-        return text.size();
-    std::size_t count = 0;
-    for (const char c : text)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return count;
-}
-
 // Applies the option argv[i] names, taking its value from argv[i + 1] when needed.
 void applyOption(Arguments& a, Verb verb, int argc, const char* const* argv, int& i)
 {
@@ -253,6 +297,7 @@ std::string helpText(Verb verb)
     case Verb::version: intro = versionIntro, outro = versionOutro; break;
     case Verb::scan: intro = scanIntro, outro = scanOutro; break;
     case Verb::compare: intro = compareIntro, outro = compareOutro; break;
+    case Verb::details: intro = detailsIntro, outro = detailsOutro; break;
     case Verb::none: break;
     }
     return usageLine(verb) + '\n' + intro + '\n' + optionLines(verb) + '\n' + outro;
@@ -304,15 +349,19 @@ Arguments parseArguments(int argc, const char* const* argv)
     case Verb::scan:
         if (a.operands.size() > 1)
             throw UsageError(verb, "one folder at most");
-        if (a.description.find_first_of("\r\n") != std::string::npos
-            || characterCount(a.description) > maxDescriptionLength)
-            throw UsageError(verb, "the description must be one line of at most 250 characters");
+        if (!fitsAsDescription(a.description))
+            throw UsageError(verb, "the description must be one line of at most "
+                                       + std::to_string(maxDescriptionLength) + " characters");
         if (a.output && a.output->empty())
             throw UsageError(verb, "option '-o' needs a file name");
         break;
     case Verb::compare:
         if (a.operands.size() != 2)
             throw UsageError(verb, "a folder and a list are needed");
+        break;
+    case Verb::details:
+        if (a.operands.empty())
+            throw UsageError(verb, "no file given");
         break;
     case Verb::none: break;
     }

@@ -1,6 +1,8 @@
 // The command line of tandrel-cli: verbs, options and their help.
 #pragma once
 
+#include "core/file_enumerator.h"
+
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -10,18 +12,18 @@
 
 namespace tandrel::cli {
 
-enum class Verb { none, version, scan, compare };
+enum class Verb { none, version, scan, compare, details };
 
-inline constexpr const char* allTypesMask = "*.exe;*.dll;*.drv;*.ocx;*.vxd";
-// The description window holds one line of at most this many characters.
-inline constexpr std::size_t maxDescriptionLength = 250;
 
 struct Arguments {
     Verb verb = Verb::none;
     bool help = false;
     bool showVersion = false;
     bool json = false;
-    std::string mask = allTypesMask;
+    bool details = false;
+    bool hash = false;
+    bool recursive = false;
+    std::string mask = defaultModuleMask;
     std::string description;
     std::optional<std::string> output;
     std::vector<std::string> operands;
@@ -35,7 +37,7 @@ constexpr VerbSet verbBit(Verb verb)
     return 1u << static_cast<unsigned>(verb);
 }
 inline constexpr VerbSet listVerbs = verbBit(Verb::scan) | verbBit(Verb::compare);
-inline constexpr VerbSet everyVerb = verbBit(Verb::version) | listVerbs;
+inline constexpr VerbSet everyVerb = verbBit(Verb::version) | listVerbs | verbBit(Verb::details);
 
 // One row of the options table, which drives both the parser and the help. An
 // option may have several rows for different verbs, each with its own help line.

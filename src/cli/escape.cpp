@@ -1,47 +1,18 @@
 #include "cli/escape.h"
 
+#include "core/text.h"
+
 #include <cstdint>
 
 namespace tandrel::cli {
 
 namespace {
 
-// The length of the valid UTF-8 sequence at the start of s, 0 when it is not one.
-std::size_t sequenceLength(std::string_view s, char32_t& codePoint)
+// Marks that reorder the text around them, so a name can show another name.
+bool isBidiControl(char32_t c)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    std::size_t length;
-    char32_t min;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        min = 0x80;
-        codePoint = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        min = 0x800;
-        codePoint = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        min = 0x10000;
-        codePoint = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (s.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
-    }
-    if (codePoint < min || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return 0;
-    return length;
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069);
 }
 
 void appendOctal(std::string& out, unsigned char byte)
@@ -60,7 +31,7 @@ std::string escapeField(std::string_view bytes)
     out.reserve(bytes.size());
     while (!bytes.empty()) {
         char32_t codePoint = 0;
-        const std::size_t length = sequenceLength(bytes, codePoint);
+        const std::size_t length = utf8SequenceLength(bytes, codePoint);
         if (length == 0) {
             appendOctal(out, static_cast<unsigned char>(bytes[0]));
             bytes.remove_prefix(1);
@@ -82,7 +53,7 @@ std::string escapeField(std::string_view bytes)
                 else
                     out += bytes[0];
             }
-        } else if (codePoint >= 0x80 && codePoint <= 0x9F) {
+        } else if ((codePoint >= 0x80 && codePoint <= 0x9F) || isBidiControl(codePoint)) {
             // Terminals take C1 controls as escape sequences too.
             for (std::size_t i = 0; i < length; ++i)
                 appendOctal(out, static_cast<unsigned char>(bytes[i]));
@@ -94,25 +65,13 @@ std::string escapeField(std::string_view bytes)
     return out;
 }
 
-bool isValidUtf8(std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        char32_t codePoint = 0;
-        const std::size_t length = sequenceLength(bytes, codePoint);
-        if (length == 0)
-            return false;
-        bytes.remove_prefix(length);
-    }
-    return true;
-}
-
 std::string utf8ForDisplay(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
     while (!bytes.empty()) {
         char32_t codePoint = 0;
-        const std::size_t length = sequenceLength(bytes, codePoint);
+        const std::size_t length = utf8SequenceLength(bytes, codePoint);
         if (length == 0) {
             out += "\xEF\xBF\xBD";
             bytes.remove_prefix(1);
@@ -129,24 +88,62 @@ std::string base64(std::string_view bytes)
     static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
+    const auto at = [&](std::size_t k) -> std::uint32_t { return static_cast<unsigned char>(bytes[k]); };
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16
-                                | static_cast<unsigned char>(bytes[i + 1]) << 8
-                                | static_cast<unsigned char>(bytes[i + 2]);
+        const std::uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
         out += digits[v >> 18];
         out += digits[(v >> 12) & 63];
         out += digits[(v >> 6) & 63];
         out += digits[v & 63];
     }
     if (i < bytes.size()) {
-        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+        std::uint32_t v = at(i) << 16;
         if (i + 1 < bytes.size())
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+            v |= at(i + 1) << 8;
         out += digits[v >> 18];
         out += digits[(v >> 12) & 63];
         out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';
         out += '=';
+    }
+    return out;
+}
+
+std::optional<std::string> decodeBase64(std::string_view text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A';
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 26;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 52;
+        if (c == '+')
+            return 62;
+        if (c == '/')
+            return 63;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        std::size_t pad = 0;
+        if (last && text[i + 3] == '=')
+            pad = text[i + 2] == '=' ? 2 : 1;
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const int d = k >= 4 - pad ? 0 : value(text[i + k]);
+            if (d < 0)
+                return std::nullopt;
+            v = v << 6 | static_cast<std::uint32_t>(d);
+        }
+        out += static_cast<char>(v >> 16);
+        if (pad < 2)
+            out += static_cast<char>(v >> 8 & 0xFF);
+        if (pad < 1)
+            out += static_cast<char>(v & 0xFF);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // How names reach a terminal or a program: escaped text for people, JSON for machines.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,16 +9,15 @@ namespace tandrel::cli {
 
 // One field of a line of text output, safe to print: a backslash becomes "\\", the usual
 // controls "\n", "\t", "\r", "\a", "\b", "\f", "\v", every other control byte (escape
-// included), a C1 control and every byte that is not part of valid UTF-8 "\ooo" in octal.
-// Printable UTF-8 stays as it is, so the text reads like the name on screen.
+// included), a C1 control, a bidirectional control and every byte that is not part of valid UTF-8 "\ooo" in
+// octal. Printable UTF-8 stays as it is, so the text reads like the name on screen.
 std::string escapeField(std::string_view bytes);
-
-// Whether bytes are valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
-bool isValidUtf8(std::string_view bytes);
 
 // The text of bytes with every byte that is not part of valid UTF-8 replaced by U+FFFD.
 std::string utf8ForDisplay(std::string_view bytes);
 
 std::string base64(std::string_view bytes);
+// base64's text back to its bytes; nothing when it is not what base64 writes.
+std::optional<std::string> decodeBase64(std::string_view text);
 
 } // namespace tandrel::cli

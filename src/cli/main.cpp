@@ -2,6 +2,7 @@
 #include "cli/arguments.h"
 #include "cli/output.h"
 #include "cli/verbs.h"
+#include "tandrel/version.h"
 
 #include <cstdio>
 #include <exception>
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
         const Arguments arguments = parseArguments(argc, argv);
         int status = 0;
         if (arguments.showVersion) {
-            out.line("Tandrel 1.10");
+            out.line(std::string("Tandrel ") + tandrel::programVersion);
         } else if (arguments.help) {
             out.write(helpText(arguments.verb));
         } else {
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
             case Verb::version: status = runVersion(arguments, out); break;
             case Verb::scan: status = runScan(arguments, out); break;
             case Verb::compare: status = runCompare(arguments, out); break;
+            case Verb::details: status = runDetails(arguments, out); break;
             case Verb::none: break;
             }
         }

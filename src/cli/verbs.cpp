@@ -1,30 +1,31 @@
 #include "cli/verbs.h"
 
 #include "cli/escape.h"
+#include "cli/module_json.h"
+#include "cli/saved_list.h"
 #include "core/cell_store.h"
 #include "core/differs.h"
 #include "core/error.h"
 #include "core/folder_reading.h"
+#include "core/short_date.h"
 #include "core/text_file.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
+#include "core/version_order.h"
 #include "core/version_text.h"
-#include "platform/short_date.h"
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tandrel::cli {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 using TextKind = ModuleText::Kind;
 using Outcome = ModuleText::Outcome;
@@ -37,14 +38,6 @@ const char* kindName(TextKind kind)
     case TextKind::unreadable: break;
     }
     return "unreadable";
-}
-
-// A text as JSON keeps every byte: see the help on "_base64".
-void putText(Json& object, const std::string& key, std::string_view bytes)
-{
-    object[key] = utf8ForDisplay(bytes);
-    if (!isValidUtf8(bytes))
-        object[key + "_base64"] = base64(bytes);
 }
 
 void putModule(Json& object, const ModuleText& module)
@@ -66,29 +59,54 @@ IoError openErrorOf(const ModuleText& module)
 // standing in its row.
 struct Scan {
     CellStore cells{columnCount, 1};
-    std::vector<ModuleText> modules; // modules[k] is the row of file k
+    std::vector<ScannedModule> modules; // modules[k] is the row of file k
     bool readFailed = false;
 };
 
-// The file list's names and order, read as the window's scan reads them.
-Scan scanFolder(const std::string& folder, const std::string& mask)
+struct ScanRequest {
+    std::string folder;
+    std::string mask;
+    bool recursive = false;
+    ModuleExtras extras;
+};
+
+// A subfolder that cannot be read costs its rows, not the scan.
+UnreadableFolder reportUnreadable(const std::string& folder, bool& failed)
 {
-    FolderReading reading(listFolderModules(folder, mask), shortDateText);
+    return [&folder, &failed](const std::string& relative, const IoError& e) {
+        reportError(fs::joinPath(folder, relative), e);
+        failed = true;
+    };
+}
+
+// The file list's names and order, read as the window's scan reads them.
+Scan scanFolder(const ScanRequest& request)
+{
     Scan scan;
+    FolderListing listing = request.recursive
+        ? listFolderModulesRecursive(request.folder, request.mask,
+                                     reportUnreadable(request.folder, scan.readFailed))
+        : listFolderModules(request.folder, request.mask);
+    FolderReading reading(std::move(listing), shortDateText, readScannedModule, {}, request.extras);
     const int count = static_cast<int>(reading.size());
     scan.cells.setRowCount(rowOfFile(count));
     writeTitles(scan.cells);
     scan.modules.reserve(reading.size());
     ProgressBar progress(reading.size());
     for (std::size_t k = 0; k < reading.size(); ++k) {
-        ModuleText module = reading.next().text;
-        if (module.outcome == Outcome::readFailed || module.outcome == Outcome::notOpenable) {
+        ScannedModule module = reading.next();
+        const ModuleText& text = module.text;
+        if (text.outcome == Outcome::readFailed || text.outcome == Outcome::notOpenable) {
             progress.finish();
-            reportError(reading.path(k), module.outcome == Outcome::notOpenable ? openErrorOf(module)
-                                                                                : IoError(0, module.reason));
+            reportError(reading.path(k),
+                        text.outcome == Outcome::notOpenable ? openErrorOf(text) : IoError(0, text.reason));
+            scan.readFailed = true;
+        } else if (module.sha256 && !*module.sha256) {
+            progress.finish();
+            reportError(reading.path(k), IoError(0, std::string(module.sha256->reason)));
             scan.readFailed = true;
         }
-        writeScannedRow(scan.cells, static_cast<int>(k), reading.names()[k], module.text);
+        writeScannedRow(scan.cells, static_cast<int>(k), reading.names()[k], text.text);
         scan.modules.push_back(std::move(module));
         progress.advance(k + 1);
     }
@@ -101,55 +119,97 @@ std::string folderOperand(const Arguments& arguments)
 }
 
 // Folder errors name the folder as typed.
-Scan scanOrThrow(const std::string& folder, const std::string& mask)
+Scan scanOrThrow(const ScanRequest& request)
 {
     try {
-        return scanFolder(folder, mask);
+        return scanFolder(request);
     } catch (const IoError& e) {
-        throw VerbError(errorLine(folder, e));
+        throw VerbError(errorLine(request.folder, e));
     }
 }
 
-std::optional<std::array<std::uint64_t, 4>> fourPartVersion(std::string_view text)
+// A CSV list splits a name at its first comma: say so, as the list is still written the
+// way the format has it.
+void warnOfCommas(const CellStore& cells)
 {
-    std::array<std::uint64_t, 4> parts{};
-    const char* p = text.data();
-    const char* const end = text.data() + text.size();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            if (p == end || *p != '.')
-                return std::nullopt;
-            ++p;
-        }
-        if (p == end || *p < '0' || *p > '9')
-            return std::nullopt;
-        const auto [next, ec] = std::from_chars(p, end, parts[i]);
-        if (ec != std::errc())
-            return std::nullopt;
-        p = next;
+    for (int row = firstDataRow; row < cells.rowCount(); ++row) {
+        const std::string& name = cells.cell(fileNameColumn, row);
+        if (name.find(',') != std::string::npos)
+            reportError(
+                "warning: " + escapeField(name)
+                + " holds a comma, which a version list cannot keep; a JSON baseline (--json -o) does");
     }
-    if (p != end)
-        return std::nullopt;
-    return parts;
+}
+
+// What compare knows of one side of a row beyond its text.
+struct Side {
+    std::optional<TextKind> kind; // nothing for a CSV list's row: only its text is known
+    std::optional<std::string> sha256;
+    std::optional<std::string> machine;
+};
+
+Side sideOf(const ScannedModule& module)
+{
+    Side side{module.text.kind, {}, {}};
+    if (module.sha256 && *module.sha256)
+        side.sha256 = **module.sha256;
+    if (module.details && module.details->kind)
+        side.machine = machineName(*module.details->kind);
+    return side;
+}
+
+Side sideOf(const ListedModule& module)
+{
+    return {module.kind, module.sha256, module.machine};
+}
+
+// Whether a row present on both sides differs, and how. Where one side tells only its
+// text (a CSV list), texts are compared as the window compares them. Where both tell
+// what their text is, a module without a version is compared by its content, never by
+// the date that stands for it, whose form follows the locale.
+const char* differenceOf(const std::string& version, const Side& a, const std::string& oldVersion,
+                         const Side& b)
+{
+    if (!a.kind || !b.kind)
+        return version == oldVersion ? nullptr : "changed";
+    const bool aVersion = *a.kind == TextKind::version;
+    const bool bVersion = *b.kind == TextKind::version;
+    if (aVersion != bVersion || (aVersion && version != oldVersion))
+        return "changed";
+    if (a.machine && b.machine && *a.machine != *b.machine)
+        return "machine";
+    if (a.sha256 && b.sha256 && *a.sha256 != *b.sha256)
+        return "content";
+    return nullptr;
 }
 
 } // namespace
 
-int compareFourPartVersions(std::string_view folderVersion, std::string_view listedVersion)
-{
-    const auto a = fourPartVersion(folderVersion);
-    const auto b = fourPartVersion(listedVersion);
-    if (!a || !b || *a == *b)
-        return 0;
-    return *a < *b ? -1 : 1;
-}
-
 int runVersion(const Arguments& arguments, CheckedOutput& out)
 {
-    // The operands are paths as typed, not names in one folder.
-    FolderReading reading({{}, arguments.operands}, shortDateText);
     int status = 0;
-    for (const std::string& path : arguments.operands) {
+    // The operands are paths as typed, not names in one folder; with -r a folder stands
+    // for every matching module under it.
+    std::vector<std::string> paths;
+    for (const std::string& operand : arguments.operands) {
+        if (!arguments.recursive || !fs::isDirectory(operand)) {
+            paths.push_back(operand);
+            continue;
+        }
+        bool failed = false;
+        try {
+            for (const auto& name :
+                 listMatchingFilesRecursive(operand, arguments.mask, reportUnreadable(operand, failed)))
+                paths.push_back(fs::joinPath(operand, name));
+        } catch (const IoError& e) {
+            reportError(operand, e);
+            failed = true;
+        }
+        if (failed)
+            status = 2;
+    }
+    FolderReading reading({{}, paths}, shortDateText);
+    for (const std::string& path : paths) {
         const ModuleText module = reading.next().text;
         if (module.outcome == Outcome::notOpenable) {
             reportError(path, openErrorOf(module));
@@ -168,15 +228,11 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
 int runScan(const Arguments& arguments, CheckedOutput& out)
 {
     const std::string folder = folderOperand(arguments);
-    const Scan scan = scanOrThrow(folder, arguments.mask);
+    const Scan scan = scanOrThrow({folder,
+                                   arguments.mask,
+                                   arguments.recursive,
+                                   {.details = arguments.details, .hash = arguments.hash}});
     const CellStore& cells = scan.cells;
-    if (arguments.output) {
-        try {
-            saveVersionList(cells, *arguments.output, arguments.description);
-        } catch (const IoError& e) {
-            throw VerbError(errorLine(*arguments.output, e));
-        }
-    }
     if (arguments.json) {
         Json doc = Json::object();
         putText(doc, "folder", folder);
@@ -184,15 +240,35 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
         putText(doc, "description", arguments.description);
         Json rows = Json::array();
         for (int row = firstDataRow; row < cells.rowCount(); ++row) {
+            const ScannedModule& module = scan.modules[static_cast<std::size_t>(row - firstDataRow)];
             Json entry = Json::object();
             putText(entry, "name", cells.cell(fileNameColumn, row));
             putText(entry, "version", cells.cell(versionColumn, row));
-            putModule(entry, scan.modules[static_cast<std::size_t>(row - firstDataRow)]);
+            putModule(entry, module.text);
+            putModuleExtras(entry, module);
             rows.push_back(std::move(entry));
         }
         doc["rows"] = std::move(rows);
-        out.line(doc.dump(2));
-    } else if (!arguments.output) {
+        if (arguments.output) {
+            // The baseline, replaced only once it is whole.
+            try {
+                fs::replaceFile(*arguments.output, doc.dump(2) + '\n');
+            } catch (const IoError& e) {
+                throw VerbError(errorLine(*arguments.output, e));
+            }
+        } else {
+            out.line(doc.dump(2));
+        }
+        return scan.readFailed ? 2 : 0;
+    }
+    warnOfCommas(cells);
+    if (arguments.output) {
+        try {
+            saveVersionList(cells, *arguments.output, arguments.description);
+        } catch (const IoError& e) {
+            throw VerbError(errorLine(*arguments.output, e));
+        }
+    } else {
         // The same lines as the file, to standard output.
         std::string text;
         forEachVersionListLine(cells, arguments.description, [&](std::string_view line) {
@@ -200,55 +276,117 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
         });
         out.write(text);
     }
+    for (const int row : rowsWrittenChanged(cells)) {
+        const std::string& name = cells.cell(fileNameColumn, row);
+        reportError(
+            escapeField(name) + ": written as "
+            + escapeField(FormatVersionListLine(listField(name), listField(cells.cell(versionColumn, row))))
+            + ", which shows as a difference");
+    }
     return scan.readFailed ? 2 : 0;
 }
 
 int runCompare(const Arguments& arguments, CheckedOutput& out)
 {
-    const std::string& folder = arguments.operands[0];
+    const std::string& first = arguments.operands[0];
     const std::string& list = arguments.operands[1];
-    Scan scan = scanOrThrow(folder, arguments.mask);
-    CellStore& cells = scan.cells;
-    const int scannedRows = cells.rowCount();
-    int differences = 0;
+    SavedList saved;
     try {
-        differences = loadVersionList(cells, list);
+        saved = readSavedList(list);
     } catch (const IoError& e) {
         throw VerbError(errorLine(list, e));
     }
+    // A baseline's hashes and machines are compared, so they are read of the folder too.
+    Scan scan;
+    std::vector<Side> firstSides;
+    const bool firstIsFolder = fs::isDirectory(first);
+    if (firstIsFolder) {
+        scan = scanOrThrow({first,
+                            arguments.mask,
+                            arguments.recursive,
+                            {.details = arguments.details || saved.hasMachines(),
+                             .hash = arguments.hash || saved.hasHashes()}});
+        for (const auto& module : scan.modules)
+            firstSides.push_back(sideOf(module));
+    } else {
+        // Two lists: the first stands where a scanned folder would.
+        SavedList firstList;
+        try {
+            firstList = readSavedList(first);
+        } catch (const IoError& e) {
+            throw VerbError(errorLine(first, e));
+        }
+        scan.cells.setRowCount(rowOfFile(static_cast<int>(firstList.rows.size())));
+        writeTitles(scan.cells);
+        for (std::size_t k = 0; k < firstList.rows.size(); ++k) {
+            ListedModule& m = firstList.rows[k];
+            scan.cells.setCell(fileNameColumn, rowOfFile(static_cast<int>(k)), std::move(m.name));
+            scan.cells.setCell(versionColumn, rowOfFile(static_cast<int>(k)), m.version);
+            firstSides.push_back(sideOf(m));
+        }
+    }
+    CellStore& cells = scan.cells;
+    removeTrailingRowsWithoutVersion(cells);
+    clearOldVersionColumn(cells);
+    const int firstRows = cells.rowCount();
+    {
+        VersionListMerge merge(cells);
+        for (const ListedModule& m : saved.rows)
+            merge.add(m.name, m.version);
+    }
+    // Each entry went to the first row of its name, and of entries with one name the last
+    // one's text stands there, as the merge leaves it.
+    std::unordered_map<std::string_view, int> firstRowOf;
+    for (int row = firstDataRow; row < cells.rowCount(); ++row)
+        firstRowOf.emplace(cells.cell(fileNameColumn, row), row);
+    std::unordered_map<int, const ListedModule*> listed;
+    for (const ListedModule& m : saved.rows)
+        listed[firstRowOf.at(m.name)] = &m;
 
     Json rows = Json::array();
+    int differences = 0;
     for (int row = firstDataRow; row < cells.rowCount(); ++row) {
-        if (!rowDiffers(cells, row))
-            continue;
         const std::string& name = cells.cell(fileNameColumn, row);
         const std::string& version = cells.cell(versionColumn, row);
         const std::string& oldVersion = cells.cell(oldVersionColumn, row);
+        const bool inFirst = row < firstRows;
+        const auto it = listed.find(row);
+        const ListedModule* entry = it != listed.end() ? it->second : nullptr;
+        const char* difference = nullptr;
+        if (!inFirst)
+            difference = version == oldVersion ? nullptr : "only_in_list";
+        else if (!entry || (oldVersion.empty() && !saved.baseline))
+            difference = version == oldVersion ? nullptr : "only_in_folder";
+        else
+            difference = differenceOf(version, firstSides[static_cast<std::size_t>(row - firstDataRow)],
+                                      oldVersion, sideOf(*entry));
+        if (!difference)
+            continue;
+        ++differences;
         if (!arguments.json) {
             out.line(escapeField(name) + ',' + escapeField(version) + ',' + escapeField(oldVersion));
             continue;
         }
-        Json entry = Json::object();
-        putText(entry, "name", name);
-        putText(entry, "version", version);
-        putText(entry, "old_version", oldVersion);
-        if (row >= scannedRows) {
-            entry["difference"] = "only_in_list";
-        } else if (oldVersion.empty()) {
-            entry["difference"] = "only_in_folder";
-        } else {
-            entry["difference"] = "changed";
+        Json object = Json::object();
+        putText(object, "name", name);
+        putText(object, "version", version);
+        putText(object, "old_version", oldVersion);
+        object["difference"] = difference;
+        if (std::string_view(difference) == "changed") {
             if (const int order = compareFourPartVersions(version, oldVersion))
-                entry["direction"] = order > 0 ? "newer" : "older";
+                object["direction"] = order > 0 ? "newer" : "older";
         }
-        if (row < scannedRows)
-            putModule(entry, scan.modules[static_cast<std::size_t>(row - firstDataRow)]);
-        rows.push_back(std::move(entry));
+        if (inFirst && firstIsFolder) {
+            const ScannedModule& module = scan.modules[static_cast<std::size_t>(row - firstDataRow)];
+            putModule(object, module.text);
+            putModuleExtras(object, module);
+        }
+        rows.push_back(std::move(object));
     }
     const std::string status = differencesText(differences);
     if (arguments.json) {
         Json doc = Json::object();
-        putText(doc, "folder", folder);
+        putText(doc, firstIsFolder ? "folder" : "first_list", first);
         putText(doc, "list", list);
         putText(doc, "mask", arguments.mask);
         doc["status"] = status;

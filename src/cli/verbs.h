@@ -10,9 +10,6 @@ namespace tandrel::cli {
 int runVersion(const Arguments& arguments, CheckedOutput& out);
 int runScan(const Arguments& arguments, CheckedOutput& out);
 int runCompare(const Arguments& arguments, CheckedOutput& out);
-
-// For the JSON: a change between two four-part versions, number by number; 0 when they
-// are equal or either is not four decimal numbers joined by dots.
-int compareFourPartVersions(std::string_view folderVersion, std::string_view listedVersion);
+int runDetails(const Arguments& arguments, CheckedOutput& out);
 
 } // namespace tandrel::cli

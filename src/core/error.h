@@ -18,8 +18,9 @@ class IoError : public Error {
 public:
     IoError(int code, const std::string& message) : Error(message), code_(code) {}
 
-    // Maps errno to the user's message. A missing entry is "File not found" when
-    // its folder exists and "Invalid filename" when a folder on the path is missing.
+    // Maps the system's error code (errno; on Windows the Win32 code) to the user's
+    // message. A missing entry is "File not found" when its folder exists and
+    // "Invalid filename" when a folder on the path is missing.
     static IoError fromErrno(int err, const std::string& path);
 
     int code() const { return code_; }
@@ -28,7 +29,7 @@ private:
     int code_;
 };
 
-// errno as the user reads it, as fromErrno words it.
+// The system's error code as the user reads it, as fromErrno words it.
 std::string userMessage(int err, const std::string& path);
 
 // The message as the default report shows it: a full stop is added unless the

@@ -1,5 +1,6 @@
 #include "core/file_enumerator.h"
 
+#include "core/error.h"
 #include "core/fs.h"
 #include "core/text.h"
 
@@ -10,14 +11,9 @@
 namespace tandrel {
 
 namespace {
-char lowerByte(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool sameLetter(char a, char b)
 {
-    return lowerByte(a) == lowerByte(b);
+    return asciiLower(a) == asciiLower(b);
 }
 } // namespace
 
@@ -81,14 +77,21 @@ std::vector<std::string> splitMask(std::string_view mask)
     return patterns;
 }
 
-std::vector<std::string> listMatchingFiles(const std::string& folder, std::string_view mask)
+namespace {
+
+// The folder's matching files, sorted; its subfolders to walk into go to folders, unsorted.
+std::vector<std::string> matchingEntries(const std::string& folder, const std::vector<std::string>& patterns,
+                                         std::vector<std::string>* folders)
 {
-    const auto patterns = splitMask(mask);
     std::vector<std::string> names;
     // A name is unique within its folder, so testing it against every pattern at once
     // lists it once, however many patterns it matches.
     for (auto& entry : fs::listFolder(folder)) {
-        if (!entry.isRegular || isHiddenName(entry.name))
+        if (entry.isHidden)
+            continue;
+        if (folders && entry.isDirectory && !entry.isLink)
+            folders->push_back(std::move(entry.name));
+        if (!entry.isRegular)
             continue;
         const bool matches = std::any_of(patterns.begin(), patterns.end(),
                                          [&](const std::string& p) { return wildcardMatch(p, entry.name); });
@@ -97,6 +100,43 @@ std::vector<std::string> listMatchingFiles(const std::string& folder, std::strin
     }
     sortFileNames(names);
     return names;
+}
+
+void walk(const std::string& folder, const std::string& relative, const std::vector<std::string>& patterns,
+          const UnreadableFolder& unreadable, std::vector<std::string>& out)
+{
+    std::vector<std::string> folders;
+    std::vector<std::string> names;
+    try {
+        names =
+            matchingEntries(relative.empty() ? folder : fs::joinPath(folder, relative), patterns, &folders);
+    } catch (const IoError& e) {
+        if (relative.empty())
+            throw;
+        unreadable(relative, e);
+        return;
+    }
+    const std::string prefix = relative.empty() ? std::string() : relative + '/';
+    for (auto& name : names)
+        out.push_back(prefix + name);
+    sortFileNames(folders);
+    for (const auto& sub : folders)
+        walk(folder, prefix + sub, patterns, unreadable, out);
+}
+
+} // namespace
+
+std::vector<std::string> listMatchingFiles(const std::string& folder, std::string_view mask)
+{
+    return matchingEntries(folder, splitMask(mask), nullptr);
+}
+
+std::vector<std::string> listMatchingFilesRecursive(const std::string& folder, std::string_view mask,
+                                                    const UnreadableFolder& unreadable)
+{
+    std::vector<std::string> out;
+    walk(folder, {}, splitMask(mask), unreadable, out);
+    return out;
 }
 
 } // namespace tandrel

@@ -1,6 +1,7 @@
 // Lists the files of one folder that match a file-type mask.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +24,21 @@ bool isHiddenName(std::string_view name);
 // only in case, so the order never depends on the order found.
 void sortFileNames(std::vector<std::string>& names);
 
-// Regular files only, hidden ones (names beginning with ".") left out, each file once,
+// Regular files only, hidden ones (by the system's rule) left out, each file once,
 // sorted without regard to letter case and then byte by byte.
 // Throws IoError when the folder cannot be read.
 std::vector<std::string> listMatchingFiles(const std::string& folder, std::string_view mask);
+
+class IoError;
+// Told of a subfolder that cannot be read: its path relative to the top folder, and why.
+using UnreadableFolder = std::function<void(const std::string& relative, const IoError& error)>;
+
+// Every matching file under folder as a path relative to it, joined with "/": a folder's
+// files in listMatchingFiles' order, then each of its subfolders in that order, in full.
+// Hidden folders are left out as hidden files are, and links to folders are not followed,
+// so no folder is listed twice and no loop is walked. A subfolder that cannot be read is
+// told to unreadable and skipped; the top folder's failure throws IoError.
+std::vector<std::string> listMatchingFilesRecursive(const std::string& folder, std::string_view mask,
+                                                    const UnreadableFolder& unreadable);
 
 } // namespace tandrel

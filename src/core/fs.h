@@ -1,5 +1,6 @@
-// The few file-system operations Tandrel needs. fs_posix.cpp holds every POSIX call;
-// a Windows build supplies the same functions from the Win32 API.
+// The few file-system operations Tandrel needs. fs_posix.cpp holds every POSIX call,
+// fs_windows.cpp the same functions from the Win32 API. Error codes are the system's
+// own: errno on POSIX, the Win32 code on Windows (EISDIR stands for a folder on both).
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,16 @@
 
 namespace tandrel::fs {
 
+#ifdef _WIN32
+inline constexpr char separator = '\\';
+// Windows takes "/" as well; Tandrel writes "\\".
+inline constexpr const char* separators = "\\/";
+using FileHandle = std::intptr_t; // a HANDLE; INVALID_HANDLE_VALUE is -1
+#else
 inline constexpr char separator = '/';
+inline constexpr const char* separators = "/";
+using FileHandle = int;
+#endif
 
 struct FileStatus {
     bool isDirectory = false;
@@ -22,6 +32,9 @@ struct FileStatus {
     std::int64_t modifiedSeconds = 0; // since the epoch, UTC
 };
 
+// The longest path the system takes, in bytes.
+std::size_t longestPath();
+
 // Follows symbolic links; nothing when the path names no entry.
 std::optional<FileStatus> status(const std::string& path);
 bool isDirectory(const std::string& path);
@@ -29,6 +42,8 @@ bool isDirectory(const std::string& path);
 bool parentExists(const std::string& path);
 // Whether this process may make files in folder (false for a read-only mount).
 bool isWritableFolder(const std::string& folder);
+// Whether the file permissions do not bind this process, as for root.
+bool passesEveryPermissionCheck();
 // Makes folder and whichever of its parents are missing, each with mode (less the umask).
 // Throws IoError when one cannot be made or exists as something else.
 void makeFolders(const std::string& folder, unsigned mode = 0777);
@@ -54,8 +69,8 @@ public:
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const;
 
 private:
-    ModuleFile(int fd, const FileStatus& status) : fd_(fd), status_(status) {}
-    int fd_ = -1;
+    ModuleFile(FileHandle fd, const FileStatus& status) : fd_(fd), status_(status) {}
+    FileHandle fd_ = -1;
     FileStatus status_;
 };
 
@@ -65,6 +80,9 @@ private:
 class LockedInputFile {
 public:
     // Throws IoError; a file another copy holds for writing gives the lock's errno.
+    // Only a regular file opens: a folder, FIFO, device or socket is an error that
+    // names its kind. Reads stay non-blocking, so that a file of the kernel's that
+    // waits for data (such as /proc/kmsg) fails instead of hanging the caller.
     static LockedInputFile open(const std::string& path);
 
     LockedInputFile(LockedInputFile&& other) noexcept;
@@ -75,12 +93,18 @@ public:
 
     // Reads up to n bytes; 0 only at the end. Throws IoError.
     std::size_t read(void* buffer, std::size_t n);
+    // The size when the file was opened.
+    std::uint64_t size() const { return size_; }
+    // Whether the file's size or time of change differs from when it was opened.
+    bool changedSinceOpen() const;
     void close();
 
 private:
-    LockedInputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    int fd_ = -1;
+    LockedInputFile(FileHandle fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    FileHandle fd_ = -1;
     std::string path_;
+    std::uint64_t size_ = 0;
+    std::int64_t modifiedNanoseconds_ = 0;
 };
 
 // Replaces a whole file without ever leaving it half written: the bytes go to a
@@ -113,8 +137,8 @@ private:
     std::string target_;    // the path as given, for error messages
     std::string realPath_;  // the file a link names, which is what gets replaced
     std::string tempPath_;  // empty when writing straight into a device or pipe
-    int fd_ = -1;           // where the bytes go
-    int lockFd_ = -1;       // the existing target, held under the exclusive lock
+    FileHandle fd_ = -1;     // where the bytes go
+    FileHandle lockFd_ = -1; // the existing target, held under the exclusive lock
     std::string buffer_;
 };
 
@@ -123,8 +147,11 @@ void replaceFile(const std::string& path, const std::string& bytes);
 
 struct DirEntry {
     std::string name;
-    bool isDirectory = false;
+    bool isDirectory = false; // what a link names counts, as for isRegular
     bool isRegular = false;
+    bool isLink = false; // a symbolic link, whatever it names
+    // A leading "." on POSIX, the hidden or system attribute on Windows.
+    bool isHidden = false;
 };
 
 // The entries of a folder, "." and ".." left out, in no particular order.
@@ -153,6 +180,9 @@ std::vector<std::string> volumeRoots();
 // mount point of each device file once, its octal escapes (\040 for a blank) decoded.
 std::vector<std::string> parseMountPoints(std::istream& mounts);
 
+// The length of the root a path starts with (/ on POSIX; C:\ or \\server\share\ on
+// Windows); 0 for a relative path.
+std::size_t rootLength(const std::string& path);
 // Folder + name, with one separator unless the folder already ends in one.
 std::string joinPath(const std::string& folder, const std::string& name);
 // The text after the last separator.

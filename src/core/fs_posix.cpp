@@ -33,6 +33,11 @@ FileStatus statusOf(const struct stat& st)
 
 } // namespace
 
+std::size_t longestPath()
+{
+    return PATH_MAX;
+}
+
 std::optional<FileStatus> status(const std::string& path)
 {
     struct stat st {};
@@ -57,6 +62,11 @@ bool isWritableFolder(const std::string& folder)
 {
     // The effective ids decide, as they do when the file is made.
     return isDirectory(folder) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool passesEveryPermissionCheck()
+{
+    return ::geteuid() == 0;
 }
 
 void makeFolders(const std::string& folder, unsigned mode)
@@ -141,14 +151,21 @@ std::vector<DirEntry> listFolder(const std::string& folder)
             continue;
         DirEntry entry;
         entry.name = e->d_name;
+        entry.isHidden = entry.name[0] == '.';
         // d_type is a hint only; links and unknown types need a stat.
         if (e->d_type == DT_REG) {
             entry.isRegular = true;
         } else if (e->d_type == DT_DIR) {
             entry.isDirectory = true;
-        } else if (const auto s = status(joinPath(folder, entry.name))) {
-            entry.isRegular = s->isRegular;
-            entry.isDirectory = s->isDirectory;
+        } else {
+            const std::string path = joinPath(folder, entry.name);
+            struct stat own {};
+            entry.isLink = e->d_type == DT_LNK
+                || (e->d_type == DT_UNKNOWN && ::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode));
+            if (const auto s = status(path)) {
+                entry.isRegular = s->isRegular;
+                entry.isDirectory = s->isDirectory;
+            }
         }
         entries.push_back(std::move(entry));
     }
@@ -229,43 +246,9 @@ std::vector<std::string> volumeRoots()
     return parseMountPoints(mounts);
 }
 
-std::vector<std::string> parseMountPoints(std::istream& mounts)
+std::size_t rootLength(const std::string& path)
 {
-    std::vector<std::string> roots{std::string(1, separator)};
-    std::string device, mountPoint, type, rest;
-    while (mounts >> device >> mountPoint >> type && std::getline(mounts, rest)) {
-        // Kernel and virtual file systems are no volumes a user keeps modules on.
-        if (device.empty() || device[0] != separator || mountPoint == "/")
-            continue;
-        std::string decoded;
-        for (std::size_t i = 0; i < mountPoint.size(); ++i) {
-            if (mountPoint[i] == '\\' && i + 3 < mountPoint.size()) {
-                decoded += static_cast<char>(std::stoi(mountPoint.substr(i + 1, 3), nullptr, 8));
-                i += 3;
-            } else {
-                decoded += mountPoint[i];
-            }
-        }
-        bool known = false;
-        for (const auto& r : roots)
-            known = known || r == decoded;
-        if (!known)
-            roots.push_back(decoded);
-    }
-    return roots;
-}
-
-std::string joinPath(const std::string& folder, const std::string& name)
-{
-    if (!folder.empty() && folder.back() == separator)
-        return folder + name;
-    return folder + separator + name;
-}
-
-std::string lastComponent(const std::string& path)
-{
-    const auto cut = path.find_last_of(separator);
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    return !path.empty() && path[0] == separator ? 1 : 0;
 }
 
 std::optional<LocalDate> localDate(std::int64_t secondsSinceEpoch)
@@ -313,28 +296,61 @@ void clearNonBlocking(int fd)
 
 constexpr std::size_t writeBlock = 1 << 16;
 
+std::int64_t modifiedNanoseconds(const struct stat& st)
+{
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+IoError notAFile(const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return {EISDIR, "Is a folder, not a file"};
+    if (S_ISFIFO(st.st_mode))
+        return {EINVAL, "Is a FIFO, not a file"};
+    if (S_ISSOCK(st.st_mode))
+        return {EINVAL, "Is a socket, not a file"};
+    return {EINVAL, "Is a device, not a file"};
+}
+
 } // namespace
 
 LockedInputFile LockedInputFile::open(const std::string& path)
 {
     // Non-blocking so that opening a FIFO cannot hang the program.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        throw IoError::fromErrno(errno, path);
+    if (fd < 0) {
+        const int err = errno;
+        // A socket does not open at all; it is named as the other kinds are.
+        struct stat st {};
+        if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw notAFile(st);
+        throw IoError::fromErrno(err, path);
+    }
     LockedInputFile file(fd, path);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         throw IoError::fromErrno(errno, path);
-    if (S_ISDIR(st.st_mode))
-        throw IoError::fromErrno(EISDIR, path);
+    if (!S_ISREG(st.st_mode))
+        throw notAFile(st);
     // Sharing between copies of Tandrel: a writer holds the file exclusively.
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
         throw IoError::fromErrno(errno, path);
-    clearNonBlocking(fd);
+    file.size_ = static_cast<std::uint64_t>(st.st_size);
+    file.modifiedNanoseconds_ = modifiedNanoseconds(st);
     return file;
 }
 
-LockedInputFile::LockedInputFile(LockedInputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+bool LockedInputFile::changedSinceOpen() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return true;
+    return static_cast<std::uint64_t>(st.st_size) != size_ || modifiedNanoseconds(st) != modifiedNanoseconds_;
+}
+
+LockedInputFile::LockedInputFile(LockedInputFile&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), size_(other.size_),
+      modifiedNanoseconds_(other.modifiedNanoseconds_)
 {
     other.fd_ = -1;
 }
@@ -345,6 +361,8 @@ LockedInputFile& LockedInputFile::operator=(LockedInputFile&& other) noexcept
         close();
         fd_ = other.fd_;
         path_ = std::move(other.path_);
+        size_ = other.size_;
+        modifiedNanoseconds_ = other.modifiedNanoseconds_;
         other.fd_ = -1;
     }
     return *this;

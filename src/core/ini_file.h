@@ -41,6 +41,10 @@ public:
     // skipped. Anything else, trailing blanks included, gives the fallback.
     static int toInteger(std::string_view text, int fallback);
 
+    // Whether a value written reads back as it was (up to maxValueLength): it holds no line
+    // end and no blank at either end.
+    static bool canHold(std::string_view value);
+
 private:
     std::string path_;
 };

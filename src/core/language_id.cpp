@@ -3,7 +3,6 @@
 #include "core/text.h"
 
 #include <array>
-#include <cstdlib>
 #include <string>
 
 namespace tandrel {
@@ -62,17 +61,6 @@ std::uint16_t languageIdForLocale(std::string_view localeName)
             return entry.id;
     }
     return 0x0409;
-}
-
-std::uint16_t userLanguageId()
-{
-    // Plain getenv, no setlocale: the scan may ask from several threads at once.
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value)
-            return languageIdForLocale(value);
-    }
-    return languageIdForLocale("C");
 }
 
 } // namespace tandrel

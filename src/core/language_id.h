@@ -11,7 +11,7 @@ namespace tandrel {
 std::uint16_t languageIdForLocale(std::string_view localeName);
 
 // The language id of the locale in force: the first of LC_ALL, LC_MESSAGES and LANG
-// that is set and not empty.
+// that is set and not empty; on Windows the user's UI language.
 std::uint16_t userLanguageId();
 
 } // namespace tandrel

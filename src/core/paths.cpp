@@ -1,23 +1,69 @@
 // Path rules that are text alone and ask the file system nothing.
 #include "core/fs.h"
 
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace tandrel::fs {
 
 std::string folderOf(const std::string& path)
 {
-    const auto cut = path.find_last_of(separator);
+    const auto cut = path.find_last_of(separators);
     if (cut == std::string::npos)
         return {};
-    return cut == 0 ? std::string(1, separator) : path.substr(0, cut);
+    const std::size_t root = rootLength(path);
+    return cut < root ? path.substr(0, root) : path.substr(0, cut);
 }
 
 std::string withExtension(const std::string& path, const std::string& extension)
 {
     const auto dot = path.find_last_of('.');
-    const auto cut = path.find_last_of(separator);
+    const auto cut = path.find_last_of(separators);
     if (dot != std::string::npos && (cut == std::string::npos || dot > cut))
         return path.substr(0, dot) + extension;
     return path + extension;
+}
+
+std::vector<std::string> parseMountPoints(std::istream& mounts)
+{
+    // Linux's own text, whatever the separator of the system reading it.
+    std::vector<std::string> roots{"/"};
+    std::string device, mountPoint, type, rest;
+    while (mounts >> device >> mountPoint >> type && std::getline(mounts, rest)) {
+        // Kernel and virtual file systems are no volumes a user keeps modules on.
+        if (device.empty() || device[0] != '/' || mountPoint == "/")
+            continue;
+        std::string decoded;
+        for (std::size_t i = 0; i < mountPoint.size(); ++i) {
+            if (mountPoint[i] == '\\' && i + 3 < mountPoint.size()) {
+                decoded += static_cast<char>(std::stoi(mountPoint.substr(i + 1, 3), nullptr, 8));
+                i += 3;
+            } else {
+                decoded += mountPoint[i];
+            }
+        }
+        bool known = false;
+        for (const auto& r : roots)
+            known = known || r == decoded;
+        if (!known)
+            roots.push_back(decoded);
+    }
+    return roots;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && std::string_view(separators).find(folder.back()) != std::string_view::npos)
+        return folder + name;
+    return folder + separator + name;
+}
+
+std::string lastComponent(const std::string& path)
+{
+    const auto cut = path.find_last_of(separators);
+    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 } // namespace tandrel::fs

@@ -1,6 +1,7 @@
 // Byte-string helpers: Tandrel's texts are bytes as the file system and files hold them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,10 @@
 namespace tandrel {
 
 // Maps only A to Z; every other byte, accented letters included, stays.
+constexpr char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string lowerAscii(std::string_view s);
 
 // Removes leading and trailing bytes with codes 0 to 32.
@@ -19,5 +24,10 @@ std::vector<std::string> splitText(std::string_view text, char separator);
 // Compares without regard to the letter case of A to Z only.
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 int compareIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// The length of the valid UTF-8 sequence at the start of s, with its code point; 0 when
+// it is not one (no overlong forms, no surrogates, nothing past U+10FFFF).
+std::size_t utf8SequenceLength(std::string_view s, char32_t& codePoint);
+bool isValidUtf8(std::string_view bytes);
 
 } // namespace tandrel

@@ -1,5 +1,9 @@
 #include "core/text_file.h"
 
+#include "core/error.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace tandrel {
@@ -21,8 +25,19 @@ bool TextFileReader::fill()
         return false;
     pos_ = 0;
     end_ = file_.read(buffer_.get(), readBlock);
+    consumed_ += end_;
+    // Never more than the file held when it was opened, so an endless one ends here.
+    if (consumed_ > file_.size())
+        changed();
     eof_ = end_ == 0;
+    if (eof_ && (consumed_ != file_.size() || file_.changedSinceOpen()))
+        changed();
     return !eof_;
+}
+
+void TextFileReader::changed() const
+{
+    throw IoError(EIO, "The file changed while it was read");
 }
 
 bool TextFileReader::atEnd()
@@ -39,7 +54,21 @@ std::string TextFileReader::readLine()
 
 void TextFileReader::readLine(std::string& line)
 {
+    readLine(line, std::string::npos);
+}
+
+DroppedPart TextFileReader::readLine(std::string& line, std::size_t keep)
+{
     line.clear();
+    DroppedPart dropped;
+    const auto take = [&](const char* begin, std::size_t n) {
+        const std::size_t room = keep - line.size();
+        line.append(begin, std::min(n, room));
+        if (n > room) {
+            dropped.bytes += n - room;
+            dropped.hasComma = dropped.hasComma || std::memchr(begin + room, ',', n - room) != nullptr;
+        }
+    };
     while (fill()) {
         const char* begin = buffer_.get() + pos_;
         const std::size_t avail = end_ - pos_;
@@ -48,23 +77,26 @@ void TextFileReader::readLine(std::string& line)
         const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', avail));
         const std::size_t span = cr ? static_cast<std::size_t>(cr - begin) : avail;
         if (const auto* z = static_cast<const char*>(std::memchr(begin, ctrlZ, span))) {
-            line.append(begin, static_cast<std::size_t>(z - begin));
+            take(begin, static_cast<std::size_t>(z - begin));
             pos_ += static_cast<std::size_t>(z - begin);
-            return;
+            return dropped;
         }
-        line.append(begin, span);
+        take(begin, span);
         pos_ += span;
         if (cr) {
             ++pos_;
             if (fill() && buffer_[pos_] == '\n')
                 ++pos_;
-            return;
+            return dropped;
         }
     }
+    return dropped;
 }
 
 void TextFileReader::close()
 {
+    if (!eof_ && file_.changedSinceOpen())
+        changed();
     file_.close();
     pos_ = end_ = 0;
     eof_ = true;

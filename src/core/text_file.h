@@ -3,6 +3,7 @@
 
 #include "core/fs.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,10 +12,18 @@ namespace tandrel {
 
 inline constexpr char ctrlZ = 26;
 
-// Reads lines in large blocks; a line has no length limit. Every failure is an IoError.
+// What a bounded readLine passed over of a line longer than it keeps.
+struct DroppedPart {
+    std::uint64_t bytes = 0;
+    bool hasComma = false;
+};
+
+// Reads lines in large blocks; a line has no length limit. Every failure is an IoError,
+// a file whose size or time changes while it is read too: it would give half a list.
 class TextFileReader {
 public:
-    // The file must exist; another copy of Tandrel writing it makes the open fail.
+    // The file must be a regular one; another copy of Tandrel writing it makes the
+    // open fail.
     explicit TextFileReader(const std::string& path);
 
     // True when no byte is left or the next byte is Ctrl+Z.
@@ -24,23 +33,29 @@ public:
     std::string readLine();
     // The same into line, whose storage is reused from line to line.
     void readLine(std::string& line);
+    // The same, keeping at most keep bytes of the line: memory stays bounded
+    // however long the line.
+    DroppedPart readLine(std::string& line, std::size_t keep);
+    // Throws when the file changed since it was opened.
     void close();
 
 private:
     bool fill(); // false at the end of the data
+    [[noreturn]] void changed() const;
 
     fs::LockedInputFile file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    std::uint64_t consumed_ = 0; // bytes read from the file so far
     bool eof_ = false;
 };
 
-// Writes a whole new file: the target is replaced only by commit(), and a writer
-// destroyed without it leaves the target as it was. Every failure is an IoError.
 // What ends every written line.
 inline constexpr std::string_view lineEnd = "\r\n";
 
+// Writes a whole new file: the target is replaced only by commit(), and a writer
+// destroyed without it leaves the target as it was. Every failure is an IoError.
 class TextFileWriter {
 public:
     // Fails at once for a read-only target, a missing folder or a locked file.

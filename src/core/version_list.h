@@ -7,8 +7,19 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tandrel {
+
+// A list's description is one line of at most this many characters.
+inline constexpr std::size_t maxDescriptionLength = 250;
+
+// Characters as the user counts them: a UTF-8 sequence is one, and in text that is not
+// UTF-8 every byte is one.
+std::size_t descriptionLength(std::string_view text);
+// Whether text can be a description: no line end, no Ctrl+Z, at most maxDescriptionLength
+// characters.
+bool fitsAsDescription(std::string_view text);
 
 // A reader keeps at most this many characters of an entry's version.
 inline constexpr std::size_t maxListedVersionLength = 255;
@@ -26,22 +37,49 @@ std::string FormatVersionListLine(std::string_view name, std::string_view versio
 // back split: its rest joins the version.
 VersionListEntry ParseVersionListLine(std::string_view line);
 
-// The file's first line, as the line-reading rule gives it. Throws IoError.
-std::string ReadFirstLine(const std::string& path);
+// The file's first line, as the line-reading rule gives it, at most keep bytes of it.
+// Throws IoError.
+std::string ReadFirstLine(const std::string& path, std::size_t keep = std::string::npos);
+
+class TextFileReader;
+// The next entry of a list, reading at most a few kilobytes of its line whatever its
+// length: a name longer than the longest path is no module's, and stands cut, with
+// a "/" that no file name holds, so that it matches no row.
+VersionListEntry readVersionListEntry(TextFileReader& reader, std::string& buffer);
+
+// Whether the reader would take the byte as a line end or as the end of the text.
+constexpr bool endsListLine(char c)
+{
+    return c == '\r' || c == 26;
+}
+
+// A field as it can be written without touching another row: each byte that would
+// end the line, and each blank or control at either end (the reader trims them, so
+// "kernel.dll " would read as "kernel.dll"), becomes "/" and its octal code. No file
+// name holds a "/", so such a row shows as a difference on the next compare.
+std::string listField(std::string_view text);
+
+// The data rows whose name or version listField changes.
+std::vector<int> rowsWrittenChanged(const CellStore& cells);
 
 // Hands on the list's lines for the grid, each without its line end: the description,
-// then File Name and Version of each data row.
+// then File Name and Version of rows 1 and up, as listField writes them.
 template <typename WriteLine>
 void forEachVersionListLine(const CellStore& cells, std::string_view description, WriteLine&& writeLine)
 {
-    writeLine(std::string_view(description));
+    std::string first(description);
+    for (char& c : first)
+        if (endsListLine(c))
+            c = ' ';
+    writeLine(std::string_view(first));
     for (int row = firstDataRow; row < cells.rowCount(); ++row)
-        writeLine(std::string_view(
-            FormatVersionListLine(cells.cell(fileNameColumn, row), cells.cell(versionColumn, row))));
+        writeLine(std::string_view(FormatVersionListLine(listField(cells.cell(fileNameColumn, row)),
+                                                         listField(cells.cell(versionColumn, row)))));
 }
 
 // Writes forEachVersionListLine's lines. The file is replaced only once all of it is
-// written. Throws IoError.
-void saveVersionList(const CellStore& cells, const std::string& path, std::string_view description);
+// written. Returns rowsWrittenChanged. Throws IoError.
+std::vector<int> saveVersionList(const CellStore& cells, const std::string& path,
+                                 std::string_view description);
 
 } // namespace tandrel

@@ -28,6 +28,14 @@ void clearOldVersionColumn(CellStore& cells)
 }
 
 namespace {
+// Only a hint, where the compiler knows one.
+inline void prefetch([[maybe_unused]] const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#endif
+}
+
 std::uint64_t hashOf(std::string_view name)
 {
     return std::hash<std::string_view>{}(name);
@@ -108,7 +116,7 @@ void VersionListMerge::addSoon(std::string name, std::string version)
     p.hash = hashOf(name);
     p.name = std::move(name);
     p.version = std::move(version);
-    __builtin_prefetch(&slots_[p.hash & (slots_.size() - 1)]);
+    prefetch(&slots_[p.hash & (slots_.size() - 1)]);
     // Half the pipeline back, that entry's slot has come in: its row is fetched next.
     if (pendingEnd_ - pendingFirst_ > pipelineDepth / 2)
         prefetchRow(pending_[(pendingEnd_ - 1 - pipelineDepth / 2) % pipelineDepth].hash);
@@ -133,8 +141,8 @@ void VersionListMerge::prefetchRow(std::uint64_t hash) const
     const auto tag = tagOf(hash);
     for (std::size_t i = hash & mask; slots_[i].row >= 0; i = (i + 1) & mask) {
         if (slots_[i].tag == tag) {
-            __builtin_prefetch(&cells_.cell(fileNameColumn, slots_[i].row));
-            __builtin_prefetch(&cells_.cell(oldVersionColumn, slots_[i].row));
+            prefetch(&cells_.cell(fileNameColumn, slots_[i].row));
+            prefetch(&cells_.cell(oldVersionColumn, slots_[i].row));
             return;
         }
     }
@@ -168,13 +176,12 @@ int loadVersionList(CellStore& cells, const std::string& path)
     removeTrailingRowsWithoutVersion(cells);
     clearOldVersionColumn(cells);
     TextFileReader reader(path);
-    reader.readLine(); // the description
-    VersionListMerge merge(cells);
     std::string line;
+    reader.readLine(line, 0); // the description
+    VersionListMerge merge(cells);
     try {
         while (!reader.atEnd()) {
-            reader.readLine(line);
-            auto entry = ParseVersionListLine(line);
+            auto entry = readVersionListEntry(reader, line);
             merge.addSoon(std::move(entry.name), std::move(entry.version));
         }
     } catch (...) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/cell_store.h"
-#include "core/differs.h"
+#include "core/grid_layout.h"
 
 #include <array>
 #include <cstddef>
@@ -30,14 +30,16 @@ public:
     explicit VersionListMerge(CellStore& cells);
 
     void add(std::string name, std::string version);
-    // As add(), but the entry waits a few entries behind the newest while its slot and
-    // then its row come in from memory: over a hundred thousand rows a lookup would
-    // otherwise wait for memory at every entry. Entries are added in their order, as by
-    // add(); flush() adds those still waiting, and must come before the cells are read.
+
+private:
+    friend int loadVersionList(CellStore& cells, const std::string& path);
+    // The load's way to add: the entry waits a few entries behind the newest while its
+    // slot and then its row come in from memory, as over a hundred thousand rows a lookup
+    // would otherwise wait for memory at every entry. Entries are added in their order, as
+    // by add(); flush() adds those still waiting, and must come before the cells are read.
     void addSoon(std::string name, std::string version);
     void flush();
 
-private:
     // An open-addressing table of row numbers: the names stay in the cells, so the
     // index copies none of them and a probe touches one array.
     struct Slot {
@@ -69,13 +71,13 @@ private:
     std::size_t pendingEnd_ = 0;
 };
 
-// Removes the trailing rows without a version, empties the Old Version column,
-// merges the list file's entries and returns the number of differing rows. Throws
-// IoError; the entries merged before a failure stay in the cells.
 // The status text for a count of differing rows: " No differences", " 1 difference",
 // " 12 differences".
 std::string differencesText(int count);
 
+// Removes the trailing rows without a version, empties the Old Version column,
+// merges the list file's entries and returns the number of differing rows. Throws
+// IoError; the entries merged before a failure stay in the cells.
 int loadVersionList(CellStore& cells, const std::string& path);
 
 } // namespace tandrel

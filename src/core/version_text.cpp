@@ -17,13 +17,26 @@ constexpr const char* unreadableMarker = "unreadable";
 
 ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate)
 {
+    return moduleText(path, formatDate, [userLanguage](const fs::ModuleFile& file) {
+        return readFileVersion(file, userLanguage);
+    });
+}
+
+ModuleText moduleText(const std::string& path, const DateFormatter& formatDate, const OpenModuleReader& read)
+{
+    int err = 0;
+    const auto file = fs::ModuleFile::open(path, err);
+    return moduleTextOf(path, file ? &*file : nullptr, err, formatDate, read);
+}
+
+ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int err,
+                        const DateFormatter& formatDate, const OpenModuleReader& read)
+{
     ModuleText result;
     std::optional<std::int64_t> modified;
     {
-        int err = 0;
-        const auto file = fs::ModuleFile::open(path, err);
         if (file) {
-            const auto version = readFileVersion(*file, userLanguage);
+            const auto version = read(*file);
             if (version)
                 return {formatVersion(*version), ModuleText::Kind::version, ModuleText::Outcome::version, {}, 0};
             result.reason = version.reason;

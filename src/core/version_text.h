@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/fs.h"
+#include "core/version/version_reader.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,14 @@ struct ModuleText {
 // One open, one fstat, the reads the module needs and one close; the date comes
 // from the fstat. Keeps no state, so that several threads may call it at once.
 ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate);
+
+// What moduleText reads of the file it opened, in place of the version alone, so that
+// more of it (the details, a hash) comes from the same open: returns the version.
+using OpenModuleReader = std::function<Found<FileVersion>(const fs::ModuleFile& file)>;
+ModuleText moduleText(const std::string& path, const DateFormatter& formatDate, const OpenModuleReader& read);
+// The same over a file the caller opened and keeps: file, or nothing and the open's errno.
+ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int openError,
+                        const DateFormatter& formatDate, const OpenModuleReader& read);
 
 // The text alone, for callers that show nothing else.
 std::string versionText(const std::string& path, std::uint16_t userLanguage,

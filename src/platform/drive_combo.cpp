@@ -31,7 +31,7 @@ void DriveCombo::setDirList(FolderList* list)
 
 std::string DriveCombo::drive() const
 {
-    return shown_ < static_cast<int>(roots_.size()) ? roots_[shown_] : std::string();
+    return shown_ < static_cast<int>(roots_.size()) ? roots_[static_cast<std::size_t>(shown_)] : std::string();
 }
 
 void DriveCombo::showDriveOf(const std::string& folder)
@@ -51,7 +51,7 @@ void DriveCombo::driveChosen(int index)
         shown_ = index;
         return;
     }
-    const std::string target = Volumes::system().currentFolder(roots_[index]);
+    const std::string target = Volumes::system().currentFolder(roots_[static_cast<std::size_t>(index)]);
     guarded([&] { dirList_->setDirectory(target); });
     // Back to the list's volume when the chosen one could not be entered, so that the
     // box never names a volume the list is not on. The keyboard path of the combo box

@@ -33,11 +33,11 @@ void SpeedButton::setGlyph(const QPixmap& glyph)
                 line[x] = qRgba(0, 0, 0, 0);
         }
     }
-    const int side = image.height();
+    const int glyphSide = image.height();
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(image.copy(0, 0, side, side)), QIcon::Normal);
-    if (image.width() >= 2 * side)
-        icon.addPixmap(QPixmap::fromImage(image.copy(side, 0, side, side)), QIcon::Disabled);
+    icon.addPixmap(QPixmap::fromImage(image.copy(0, 0, glyphSide, glyphSide)), QIcon::Normal);
+    if (image.width() >= 2 * glyphSide)
+        icon.addPixmap(QPixmap::fromImage(image.copy(glyphSide, 0, glyphSide, glyphSide)), QIcon::Disabled);
     setIcon(icon);
 }
 

@@ -3,9 +3,9 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/recent_folders_combo.h"
 #include "scan/scan_flags.h"
 
-#include <QComboBox>
 #include <QTimer>
 
 namespace tandrel {
@@ -28,21 +28,12 @@ void TForm1::stopScanAndRetry()
         WaitTimer->start();
 }
 
-int TForm1::selectedHistoryIndex() const
-{
-    // While the user types, the text matches no entry: nothing is selected.
-    const int index = History->currentIndex();
-    if (index < 0 || History->currentText() != History->itemText(index))
-        return -1;
-    return index;
-}
-
 void TForm1::HistoryChange(QObject*)
 {
-    const int index = selectedHistoryIndex();
+    const int index = History->selectedIndex();
     if (index < 0)
         return;
-    const std::string folder = recentFolderAt(index);
+    const std::string folder = History->folderAt(index);
     if (!folder.empty())
         DirectoryList->setDirectory(folder);
 }

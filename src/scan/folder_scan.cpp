@@ -3,16 +3,17 @@
 #include "core/folder_reading.h"
 #include "core/fs.h"
 #include "core/grid_layout.h"
-#include "core/recent_folders.h"
+#include "core/short_date.h"
 #include "platform/drive_combo.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "platform/short_date.h"
+#include "platform/recent_folders_combo.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
+#include "versionlist/list_dialogs.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -26,6 +27,27 @@ namespace {
 std::string progressText(int processed, int count)
 {
     return " Processed " + std::to_string(processed) + " files of " + std::to_string(count);
+}
+
+// A read that comes back within this keeps the pump's rhythm of every tenth file; one that
+// takes longer lets the window answer meanwhile.
+constexpr auto readPatience = std::chrono::milliseconds(100);
+
+// Handles the window's events, as between pump points, until the reading's next result is
+// read or a stop comes: a read that does not return freezes nothing.
+void waitForReading(FolderReading& reading)
+{
+    if (reading.readyWithin(readPatience))
+        return;
+    QEventLoop wait;
+    reading.notifyWhenReady([&wait] { QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection); });
+    // Once this returns no read calls the notification any more, so wait may go.
+    struct Unhook {
+        FolderReading& reading;
+        ~Unhook() { reading.notifyWhenReady({}); }
+    } unhook{reading};
+    if (!reading.ready() && !AbortScan)
+        wait.exec();
 }
 } // namespace
 
@@ -68,7 +90,7 @@ void TForm1::FileListBoxChange(QObject*)
         }
     } endOfScan;
 
-    recordFolder(DirectoryList->directory());
+    History->recordFolder(DirectoryList->directory());
     int processed = 0;
     int batch = 0;
     setStatus(progressText(0, FileListBox->count()));
@@ -94,16 +116,21 @@ void TForm1::FileListBoxChange(QObject*)
         std::optional<FolderReading>& reading;
         ~EndOfReading() { reading.reset(); }
     } endOfReading{scanReading_};
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count;) {
         if (AbortScan)
             break;
         const std::string name = FileListBox->item(k);
         const std::string path = fs::joinPath(FileListBox->directory(), name);
         // Started at the first file, so that a pending abort reads nothing.
         if (!scanReading_)
-            scanReading_.emplace(currentListing(), shortDateText, GetVersionText);
-        const auto index = static_cast<std::size_t>(k);
-        writeScannedRow(*DataGrid, k, name, scanReading_->nextFor(index, path, currentListing).text.text);
+            scanReading_.emplace(currentListing(), shortDateText, scanReader_);
+        auto module = scanReading_->tryNextFor(static_cast<std::size_t>(k), path, currentListing);
+        if (!module) {
+            waitForReading(*scanReading_);
+            continue; // the events handled meanwhile may have changed the list: look again
+        }
+        writeScannedRow(*DataGrid, k, name, std::move(module->text.text));
+        ++k;
         if (++batch == 10) {
             processed += 10;
             batch = 0;
@@ -112,41 +139,19 @@ void TForm1::FileListBoxChange(QObject*)
         }
     }
     setStatus(AbortScan ? " Scanning aborted" : " Processed all files");
+    versionLists().applyDeferredLoad();
 }
 
 void TForm1::requestScanStop()
 {
     AbortScan = true;
     if (scanReading_)
-        scanReading_->stop();
+        scanReading_->stop(readPatience);
 }
 
 void TForm1::setStatus(const std::string& text)
 {
     Status->setText(QString::fromUtf8(text));
-}
-
-std::string TForm1::recentFolderAt(int index) const
-{
-    // The entry's text is for the eye; the folder's bytes, which need not be UTF-8, are
-    // kept beside it.
-    return History->itemData(index).toByteArray().toStdString();
-}
-
-void TForm1::recordFolder(const std::string& folder)
-{
-    std::vector<std::string> entries;
-    entries.reserve(History->count());
-    for (int i = 0; i < History->count(); ++i)
-        entries.push_back(recentFolderAt(i));
-    const RecentFolderUpdate update =
-        recordRecentFolder(entries, folder, static_cast<std::size_t>(History->maxVisibleItems()));
-    const QSignalBlocker quiet(History);
-    if (update.inserted)
-        History->insertItem(0, QString::fromUtf8(folder), QByteArray::fromStdString(folder));
-    if (update.droppedLast)
-        History->removeItem(History->count() - 1);
-    History->setCurrentIndex(update.selected);
 }
 
 } // namespace tandrel

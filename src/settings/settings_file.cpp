@@ -1,51 +1,52 @@
 // Window placement and recent folders across runs, in the settings file.
-#include "app/form1.h"
+#include "settings/settings_file.h"
 
 #include "core/error.h"
 #include "core/fs.h"
 #include "core/ini_file.h"
+#include "platform/recent_folders_combo.h"
+#include "platform/window_frame.h"
 
-#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 
+#include <algorithm>
 #include <string>
 
 namespace tandrel {
 
-namespace {
-
-constexpr const char* windowSection = "Window";
-constexpr const char* historySection = "History";
-
-} // namespace
-
-std::string TForm1::settingsPath() const
+void readSettings(TForm1& form, const std::string& settingsFile)
 {
-    return places_.settingsFile;
-}
-
-void TForm1::readSettings()
-{
-    const IniFile ini(settingsPath());
+    const IniFile ini(settingsFile);
     // Applied as read: the layout pass that follows raises what is below the minimum.
-    const int top = ini.readInteger(windowSection, "Top", 0);
-    const int left = ini.readInteger(windowSection, "Left", 0);
-    const int width = ini.readInteger(windowSection, "Width", 560);
-    const int height = ini.readInteger(windowSection, "Height", 204);
-    setOuterBounds(QRect(left, top, width, height));
+    std::array<int, windowPlacement.size()> placement{};
+    for (std::size_t i = 0; i < windowPlacement.size(); ++i)
+        placement[i] =
+            ini.readInteger(windowPlacement[i].section, windowPlacement[i].key, windowPlacement[i].fallback);
+    const auto [top, left, width, height] = placement;
+    // Never larger than the screen's room for windows, as the system limits a window's
+    // tracking size; every window pixel costs memory and time.
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(width, height);
+    setOuterBounds(form, QRect(left, top, std::min(width, room.width()), std::min(height, room.height())));
 
     // Gaps and empty values close up; nothing is compared with the file system here.
-    History->clear();
-    for (int i = 0; i < History->maxVisibleItems(); ++i) {
-        const std::string folder = ini.readString(historySection, std::to_string(i), "");
+    RecentFoldersCombo& history = *form.History;
+    history.clear();
+    for (int i = 0; i < RecentFoldersCombo::capacity; ++i) {
+        const std::string folder = ini.readString(recentFoldersSection, std::to_string(i), "");
         if (!folder.empty())
-            History->addItem(QString::fromUtf8(folder), QByteArray::fromStdString(folder));
+            history.addFolder(folder);
     }
-    if (History->count() == 0)
+    if (history.count() == 0)
         return;
     // A position outside the list selects nothing, and the folder list stays where it is.
-    const int last = ini.readInteger(historySection, "Last", 0);
-    History->setCurrentIndex(last >= 0 && last < History->count() ? last : -1);
-    HistoryChange(History);
+    const int last =
+        ini.readInteger(lastRecentFolder.section, lastRecentFolder.key, lastRecentFolder.fallback);
+    history.setCurrentIndex(last >= 0 && last < history.count() ? last : -1);
+    form.HistoryChange(&history);
 }
 
 void TForm1::FormClose(QObject*)
@@ -54,21 +55,33 @@ void TForm1::FormClose(QObject*)
     // reported by the write below, as any settings file that cannot be written is.
     if (places_.mode == PlacesMode::installed) {
         try {
-            fs::makeFolders(fs::folderOf(settingsPath()), 0700);
+            fs::makeFolders(fs::folderOf(places_.settingsFile), 0700);
         } catch (const IoError&) {
         }
     }
-    IniFile ini(settingsPath());
-    const QRect bounds = outerBounds();
-    ini.writeInteger(windowSection, "Top", bounds.top());
-    ini.writeInteger(windowSection, "Left", bounds.left());
-    ini.writeInteger(windowSection, "Width", bounds.width());
-    ini.writeInteger(windowSection, "Height", bounds.height());
-    for (int i = 0; i < History->count(); ++i)
-        ini.writeString(historySection, std::to_string(i), recentFolderAt(i));
-    const int selected = selectedHistoryIndex();
-    if (selected >= 0)
-        ini.writeInteger(historySection, "Last", selected);
+    IniFile ini(places_.settingsFile);
+    const QRect bounds = outerBounds(*this);
+    const std::array<int, windowPlacement.size()> placement{bounds.top(), bounds.left(), bounds.width(),
+                                                            bounds.height()};
+    for (std::size_t i = 0; i < windowPlacement.size(); ++i)
+        ini.writeInteger(windowPlacement[i].section, windowPlacement[i].key, placement[i]);
+    // A folder whose name the file cannot hold as it is stays out (it would add lines, or read
+    // back as another folder); the others close up, and the keys the list used are emptied.
+    const int selected = History->selectedIndex();
+    int written = 0;
+    int selectedWritten = -1;
+    for (int i = 0; i < History->count(); ++i) {
+        const std::string folder = History->folderAt(i);
+        if (!IniFile::canHold(folder))
+            continue;
+        if (i == selected)
+            selectedWritten = written;
+        ini.writeString(recentFoldersSection, std::to_string(written++), folder);
+    }
+    for (int i = written; i < History->count(); ++i)
+        ini.writeString(recentFoldersSection, std::to_string(i), "");
+    if (selectedWritten >= 0)
+        ini.writeInteger(lastRecentFolder.section, lastRecentFolder.key, selectedWritten);
 }
 
 } // namespace tandrel

@@ -1,6 +1,9 @@
 #include "versionlist/info.h"
 
+#include "platform/window_frame.h"
+
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -33,7 +36,10 @@ DescriptionMemo::DescriptionMemo(QWidget* parent) : QPlainTextEdit(parent)
     setReadOnly(true);
     setTabChangesFocus(true);
     // Checked after every change, typed or pasted, so the box never holds more.
-    connect(this, &QPlainTextEdit::textChanged, this, &DescriptionMemo::enforceMaxLength);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        if (!pasting_)
+            enforceMaxLength(position, added);
+    });
 }
 
 std::string DescriptionMemo::firstLine() const
@@ -43,13 +49,14 @@ std::string DescriptionMemo::firstLine() const
 
 void DescriptionMemo::setFirstLine(const std::string& text)
 {
-    QTextCursor cursor(document()->firstBlock());
-    cursor.select(QTextCursor::BlockUnderCursor);
-    // BlockUnderCursor takes the line end before the block; the first block has none.
-    cursor.movePosition(QTextCursor::StartOfBlock);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    const int rest = characterCount(toPlainText()) - characterCount(cursor.selectedText());
-    cursor.insertText(firstCharacters(QString::fromUtf8(text), std::max(0, maxLength - rest)));
+    // The whole text is that one line: a line end inside it shows as its symbol, so that
+    // the line stays one line and nothing of an earlier text stays below it.
+    QString line = firstCharacters(QString::fromUtf8(text), maxLength);
+    line.replace(QChar('\n'), QChar(0x240A));
+    line.replace(QChar('\r'), QChar(0x240D));
+    line.replace(QChar::LineSeparator, QChar(0x2424));
+    line.replace(QChar::ParagraphSeparator, QChar(0x2424));
+    setPlainText(line);
 }
 
 void DescriptionMemo::keyPressEvent(QKeyEvent* event)
@@ -61,18 +68,36 @@ void DescriptionMemo::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void DescriptionMemo::enforceMaxLength()
+void DescriptionMemo::insertFromMimeData(const QMimeData* source)
+{
+    // A Ctrl+Z would end the saved list's text; a CR ends a line there, as here.
+    QString text = source->text();
+    text.remove(QChar(0x1A));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    // Trimmed once the paste is in: inside its edit block the document takes no other edit.
+    const int start = textCursor().selectionStart();
+    pasting_ = true;
+    insertPlainText(text);
+    pasting_ = false;
+    enforceMaxLength(start, textCursor().position() - start);
+}
+
+void DescriptionMemo::enforceMaxLength(int position, int added)
 {
     const QString text = toPlainText();
-    if (characterCount(text) <= maxLength)
+    const int excess = characterCount(text) - maxLength;
+    if (excess <= 0 || added <= 0)
         return;
-    const QSignalBlocker quiet(this);
-    QTextCursor cursor = textCursor();
-    const int position = cursor.position();
-    setPlainText(firstCharacters(text, maxLength));
-    cursor = textCursor();
-    cursor.setPosition(std::min(position, static_cast<int>(toPlainText().size())));
-    setTextCursor(cursor);
+    // What was just put in gives way, from its end: the text already there is never pushed
+    // out, and a key pressed at the limit changes nothing.
+    const QString inserted = text.mid(position, added);
+    const auto kept = firstCharacters(inserted, std::max(0, characterCount(inserted) - excess)).size();
+    QTextCursor cursor(document());
+    cursor.setPosition(position + static_cast<int>(kept));
+    // A change that replaces everything counts the document's closing paragraph mark too.
+    cursor.setPosition(std::min(position + added, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }
 
 Tinfo::Tinfo(QWidget* parent) : QWidget(parent, frameFlags)
@@ -82,25 +107,10 @@ Tinfo::Tinfo(QWidget* parent) : QWidget(parent, frameFlags)
     setAttribute(Qt::WA_ShowWithoutActivating);
     Memo = new DescriptionMemo(this);
     Memo->setAccessibleName("Description");
-    // The designed outer bounds; without a window manager the frame is nil.
-    move(301, 87);
-    resize(429, 68);
-    pendingOuterSize_ = size();
+    // The designed outer bounds: the frame comes out of the size once the window manager
+    // has framed the window; later showings keep the inner size.
+    setOuterBounds(*this, QRect(301, 87, 429, 68));
     Memo->setGeometry(rect()); // a hidden window has its resize event only when shown
-}
-
-bool Tinfo::event(QEvent* event)
-{
-    // The frame is known only once the window manager has framed the window: take it
-    // out of the designed size then, once; later showings keep the inner size.
-    if (pendingOuterSize_.isValid() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        && frameGeometry().size() != geometry().size()) {
-        const QSize frame = frameGeometry().size() - geometry().size();
-        const QSize wanted = pendingOuterSize_;
-        pendingOuterSize_ = QSize();
-        resize(wanted - frame);
-    }
-    return QWidget::event(event);
 }
 
 void Tinfo::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,8 @@
 // The description window that accompanies the version-list dialogs.
 #pragma once
 
+#include "core/version_list.h"
+
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -12,20 +14,23 @@ namespace tandrel {
 class DescriptionMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
-    static constexpr int maxLength = 250;
+    static constexpr int maxLength = static_cast<int>(maxDescriptionLength);
 
     explicit DescriptionMemo(QWidget* parent = nullptr);
 
     // The first line, without its line end, as UTF-8 bytes.
     std::string firstLine() const;
-    // Puts text in place of the first line, cut to what the box may still hold.
+    // Replaces the whole text with text's first maxLength characters, on one line.
     void setFirstLine(const std::string& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    void enforceMaxLength();
+    // Takes what the change at position added off its end, as far as the text is too long.
+    void enforceMaxLength(int position, int added);
+    bool pasting_ = false;
 };
 
 class Tinfo : public QWidget {
@@ -39,11 +44,7 @@ public:
     DescriptionMemo* Memo = nullptr;
 
 protected:
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QSize pendingOuterSize_;
 };
 
 extern Tinfo* info;

@@ -1,4 +1,6 @@
 // The version-list file dialogs and the description window that goes with them.
+#include "versionlist/list_dialogs.h"
+
 #include "app/form1.h"
 #include "core/fs.h"
 #include "core/version_list.h"
@@ -28,10 +30,7 @@ public:
     EntryKindIcons() { setOptions(DontUseCustomDirectoryIcons); }
 
     QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
-    QIcon icon(const QFileInfo& entry) const override
-    {
-        return icon(entry.isDir() ? Folder : File);
-    }
+    QIcon icon(const QFileInfo& entry) const override { return icon(entry.isDir() ? Folder : File); }
     QString type(const QFileInfo& entry) const override
     {
         if (entry.isDir())
@@ -53,7 +52,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == parent() && !static_cast<QWidget*>(watched)->isHidden() && event->type() == QEvent::Show)
+        if (watched == parent() && !static_cast<QWidget*>(watched)->isHidden()
+            && event->type() == QEvent::Show)
             guarded(shown_);
         else if (watched == parent() && event->type() == QEvent::Hide)
             guarded(hidden_);
@@ -81,7 +81,8 @@ protected:
             shown_ = true;
             info->show();
             info->raise();
-        } else if (shown_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)) {
+        } else if (shown_
+                   && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)) {
             info->raise();
         }
         return false;
@@ -100,42 +101,92 @@ std::string existingFolderAtOrAbove(std::string folder)
     return folder;
 }
 
+// A name accepted with Enter while its completion showed leaves the completer's popup up,
+// holding the pointer: the next click anywhere would only close it.
+void hideCompleterPopups(QWidget& dialog)
+{
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (completer->popup()->isVisible())
+            completer->popup()->hide();
+}
+
+// In the description window, when path is a file.
+void showFirstLineOf(const std::string& path)
+{
+    const auto entry = fs::status(path);
+    if (path.empty() || !entry || !entry->isRegular)
+        return;
+    info->Memo->setFirstLine(ReadFirstLine(path));
+}
+
 } // namespace
 
-QFileDialog* TForm1::versionListDialog(int acceptMode)
+VersionListDialogs::VersionListDialogs(TForm1& form)
+    : QObject(&form), form_(form), icons_(std::make_unique<EntryKindIcons>())
 {
-    static EntryKindIcons icons;
+}
+
+VersionListDialogs::~VersionListDialogs()
+{
+    delete std::exchange(form_.OpenDialog, nullptr);
+    delete std::exchange(form_.SaveDialog, nullptr);
+}
+
+QFileDialog* VersionListDialogs::makeDialog(int acceptMode)
+{
     // Made with its folder, so that its model never settles anywhere else first.
-    auto* dialog = new QFileDialog(this, QString(), QString::fromUtf8(existingFolderAtOrAbove(dialogFolder_)));
+    auto* dialog = new QFileDialog(&form_, QString(), QString::fromUtf8(existingFolderAtOrAbove(folder_)));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
-    dialog->setIconProvider(&icons);
+    dialog->setIconProvider(icons_.get());
     dialog->setAcceptMode(static_cast<QFileDialog::AcceptMode>(acceptMode));
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilter("Version List (*.csv)");
     dialog->setDefaultSuffix(QString());
-    new DialogWatcher(dialog, [this] { DialogShow(this); }, [this] { DialogClose(this); });
+    TForm1& form = form_;
+    new DialogWatcher(
+        dialog, [&form] { form.DialogShow(&form); },
+        [&form, dialog] {
+            hideCompleterPopups(*dialog);
+            form.DialogClose(&form);
+        });
     return dialog;
 }
 
-QFileDialog* TForm1::openDialog()
+QFileDialog* VersionListDialogs::openDialog()
 {
-    if (!OpenDialog) {
-        OpenDialog = versionListDialog(QFileDialog::AcceptOpen);
-        connect(OpenDialog, &QFileDialog::currentChanged, this, [this](const QString& path) {
+    if (!form_.OpenDialog) {
+        form_.OpenDialog = makeDialog(QFileDialog::AcceptOpen);
+        connect(form_.OpenDialog, &QFileDialog::currentChanged, this, [this](const QString& path) {
             openDialogCurrent_ = path.toStdString();
-            guarded([this] { OpenDialogSelectionChange(OpenDialog); });
+            guarded([this] { form_.OpenDialogSelectionChange(form_.OpenDialog); });
         });
+        if (!lastOpened_.empty())
+            form_.OpenDialog->selectFile(QString::fromUtf8(lastOpened_));
     }
-    return OpenDialog;
+    return form_.OpenDialog;
 }
 
-QFileDialog* TForm1::saveDialog()
+std::optional<std::string> VersionListDialogs::runOpenDialog()
 {
-    if (!SaveDialog)
-        SaveDialog = versionListDialog(QFileDialog::AcceptSave);
-    return SaveDialog;
+    QFileDialog* dialog = openDialog();
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        lastOpened_ = dialog->selectedFiles().first().toStdString();
+        dialog->selectFile(QString::fromUtf8(lastOpened_));
+        return lastOpened_;
+    }
+    // The folder the user moved to, its history and the typed name go with this dialog; the
+    // next run makes one as the last choice left it.
+    delete std::exchange(form_.OpenDialog, nullptr);
+    return std::nullopt;
+}
+
+QFileDialog* VersionListDialogs::saveDialog()
+{
+    if (!form_.SaveDialog)
+        form_.SaveDialog = makeDialog(QFileDialog::AcceptSave);
+    return form_.SaveDialog;
 }
 
 void TForm1::DialogShow(QObject*)
@@ -152,6 +203,9 @@ void TForm1::DialogShow(QObject*)
     // Mapped before the dialog, the window would go under it once the window manager has
     // framed the dialog.
     new InfoInFront(dialog->windowHandle());
+    // The file offered again is selected before the dialog shows, so no change reports it.
+    if (dialog == OpenDialog && !OpenDialog->selectedFiles().isEmpty())
+        showFirstLineOf(OpenDialog->selectedFiles().first().toStdString());
 }
 
 void TForm1::DialogClose(QObject*)
@@ -180,11 +234,7 @@ void TForm1::DialogClose(QObject*)
 
 void TForm1::OpenDialogSelectionChange(QObject*)
 {
-    const std::string path = openDialogCurrent_;
-    const auto entry = fs::status(path);
-    if (path.empty() || !entry || !entry->isRegular)
-        return;
-    info->Memo->setFirstLine(ReadFirstLine(path));
+    showFirstLineOf(versionLists().openDialogCurrent());
 }
 
 } // namespace tandrel

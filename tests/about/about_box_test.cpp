@@ -1,4 +1,6 @@
 #include "about/about_box.h"
+#include "app/program.h"
+#include "platform/application.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -33,7 +35,12 @@ void press(Qt::Key key)
     QTest::keyClick(QApplication::focusWidget(), key);
 }
 
-TEST(AboutBox, ShowsTheProgramsTextsInItsDesignedPlaces)
+class AboutBox : public ::testing::Test {
+protected:
+    AboutBox() { setUpWindows(TandrelApplication::instance()); }
+};
+
+TEST_F(AboutBox, ShowsTheProgramsTextsInItsDesignedPlaces)
 {
     TAboutBox box;
     EXPECT_EQ(box.windowTitle(), "About");
@@ -80,7 +87,7 @@ TEST(AboutBox, ShowsTheProgramsTextsInItsDesignedPlaces)
     EXPECT_EQ(image.pixel(223, 50), shade(QPalette::Dark));
 }
 
-TEST(AboutBox, KeysAndTheCloseBoxGiveTheirResults)
+TEST_F(AboutBox, KeysAndTheCloseBoxGiveTheirResults)
 {
     TAboutBox box;
     const struct {
@@ -116,7 +123,7 @@ TEST(AboutBox, KeysAndTheCloseBoxGiveTheirResults)
     EXPECT_FALSE(box.isVisible());
 }
 
-TEST(AboutBox, FirstShowingIsCentredAndLaterOnesComeBackWhereItWasLeft)
+TEST_F(AboutBox, FirstShowingIsCentredAndLaterOnesComeBackWhereItWasLeft)
 {
     TAboutBox box;
     QRect screen;

@@ -2,6 +2,7 @@
 
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
 
 #include <QImage>
 #include <QScrollBar>
@@ -108,7 +109,7 @@ TEST_F(DifferenceNavigation, AFoundRowNearTheEndStaysOnTopUntilTheWindowIsResize
     for (int y = 3 * 19; y < image.height(); y += 5)
         EXPECT_EQ(image.pixelColor(10, y), base) << y;
 
-    form->setOuterSize(560, 260);
+    setOuterSize(*form, QSize(560, 260));
     EXPECT_EQ(grid->topRow(), 31 - grid->visibleRowCount());
 }
 

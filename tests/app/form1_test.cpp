@@ -1,12 +1,16 @@
 #include "support/form_fixture.h"
 
 #include "core/fs.h"
+#include "platform/application.h"
 #include "platform/drive_combo.h"
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -39,7 +43,7 @@ class MainWindow : public ::testing::Test, public FormFixture {};
 TEST_F(MainWindow, FirstStartOpensAtTheOriginWithTheMinimumSize)
 {
     TForm1& f = *form;
-    EXPECT_EQ(f.outerBounds(), QRect(0, 0, 560, 204));
+    EXPECT_EQ(outerBounds(f), QRect(0, 0, 560, 204));
     EXPECT_EQ(f.DataGrid->size(), QSize(289, 112));
     EXPECT_EQ(f.DataGrid->colWidth(0), 97);
     EXPECT_EQ(f.DataGrid->colWidth(1), 90);
@@ -57,7 +61,7 @@ TEST_F(MainWindow, LayoutFollowsTheWindowAndKeepsItsMinimum)
 {
     TForm1& f = *form;
     f.show();
-    f.setOuterSize(800, 300);
+    setOuterSize(f, QSize(800, 300));
     EXPECT_EQ(f.DataGrid->width(), 529);
     EXPECT_EQ(f.DataGrid->colWidth(0), 337);
     EXPECT_EQ(f.Status->width(), 489);
@@ -67,10 +71,10 @@ TEST_F(MainWindow, LayoutFollowsTheWindowAndKeepsItsMinimum)
     EXPECT_EQ(f.Panel1->width(), f.width());
 
     // Only the dimension that is too small snaps back.
-    f.setOuterSize(700, 100);
-    EXPECT_EQ(f.outerBounds().size(), QSize(700, 204));
-    f.setOuterSize(300, 250);
-    EXPECT_EQ(f.outerBounds().size(), QSize(560, 250));
+    setOuterSize(f, QSize(700, 100));
+    EXPECT_EQ(outerBounds(f).size(), QSize(700, 204));
+    setOuterSize(f, QSize(300, 250));
+    EXPECT_EQ(outerBounds(f).size(), QSize(560, 250));
 }
 
 TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
@@ -211,17 +215,17 @@ TEST_F(MainWindow, DialogsStartInTheExecutablesFolderAndTheHelpFileSitsBesideIt)
 {
     // The fixture names the program after a folder of its own.
     TForm1& f = *form;
-    EXPECT_EQ(f.dialogFolder(), temp.path());
+    EXPECT_EQ(f.versionLists().folder(), temp.path());
     EXPECT_EQ(f.OpenDialog, nullptr) << "made on first use";
-    EXPECT_EQ(f.openDialog()->directory().absolutePath().toStdString(), temp.path());
-    EXPECT_EQ(f.saveDialog()->directory(), f.openDialog()->directory());
-    EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), programPath() + ".hlp");
+    EXPECT_EQ(f.versionLists().openDialog()->directory().absolutePath().toStdString(), temp.path());
+    EXPECT_EQ(f.versionLists().saveDialog()->directory(), f.versionLists().openDialog()->directory());
+    EXPECT_EQ(TandrelApplication::instance().helpFile(), programPath() + ".hlp");
 
     // Without a path of the test's own, the files are the executable's.
     const std::string exe = fs::executablePath();
     TForm1 plain;
-    EXPECT_EQ(plain.dialogFolder(), exe.substr(0, exe.find_last_of('/')));
-    EXPECT_EQ(qApp->property("helpFile").toString().toStdString(), exe + ".hlp");
+    EXPECT_EQ(plain.versionLists().folder(), exe.substr(0, exe.find_last_of('/')));
+    EXPECT_EQ(TandrelApplication::instance().helpFile(), exe + ".hlp");
 }
 
 TEST_F(MainWindow, ClickInTheStatusBoxLeavesNoCaret)

@@ -1,6 +1,7 @@
 #include "support/form_fixture.h"
 
 #include "platform/folder_list.h"
+#include "platform/recent_folders_combo.h"
 #include "platform/string_grid.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #include "cli/arguments.h"
+#include "support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(Arguments, AnOptionOutsideItsVerbsOrMisspeltIsRefused)
     } cases[] = {
         {{"--json"}, "unknown option '--json'"},
         {{"--", "scan"}, "unknown option '--'"},
-        {{"version", "--mask=x", "p"}, "unknown option '--mask=x'"},
+        {{"version", "--description=x", "p"}, "unknown option '--description=x'"},
         {{"compare", "-o", "x", "f", "l"}, "unknown option '-o'"},
         {{"scan", "--json=yes"}, "unknown option '--json=yes'"},
         {{"scan", "-hx"}, "unknown option '-hx'"},
@@ -52,19 +53,14 @@ TEST(Arguments, AnOptionOutsideItsVerbsOrMisspeltIsRefused)
         {{"scan", "--mask"}, "option '--mask' needs a value"},
     };
     for (const auto& c : cases) {
-        try {
-            parse(c.words);
-            ADD_FAILURE() << c.message;
-        } catch (const UsageError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
+        EXPECT_ERROR_MSG(parse(c.words), UsageError, c.message);
     }
 }
 
 // The manual and the user's guide describe the same options as the help.
 TEST(Arguments, EveryVerbAndOptionIsDocumented)
 {
-    const std::string manual = sourceFile("data/tandrel-cli.1");
+    const std::string manual = sourceFile("data/tandrel-cli.1.in");
     ASSERT_FALSE(manual.empty());
     for (const VerbEntry& v : verbTable())
         EXPECT_NE(manual.find(".B tandrel-cli " + std::string(v.name)), std::string::npos) << v.name;

@@ -1,9 +1,9 @@
 // Runs the built tandrel-cli through the shell and collects what it wrote.
 #pragma once
 
+#include "support/temp_folder.h"
+
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <signal.h>
@@ -26,21 +26,14 @@ inline std::string shellWord(const std::string& text)
     return q + "'";
 }
 
-inline std::string readWhole(const std::string& path)
+// arguments are shell words, already quoted where needed; program is the built one unless given.
+inline CliOutcome runCli(const std::string& arguments, const std::string& environment = "LC_ALL=C.UTF-8 TZ=UTC",
+                         const std::string& program = TANDREL_CLI_PATH)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// arguments are shell words, already quoted where needed.
-inline CliOutcome runCli(const std::string& arguments, const std::string& environment = "LC_ALL=C.UTF-8 TZ=UTC")
-{
-    char errPath[] = "/tmp/tandrel-cli-err-XXXXXX";
-    const int fd = ::mkstemp(errPath);
-    if (fd >= 0)
-        ::close(fd);
+    const TempFolder errFolder;
+    const std::string errPath = errFolder.write("err");
     const std::string command =
-        environment + " " + shellWord(TANDREL_CLI_PATH) + " " + arguments + " 2>" + shellWord(errPath);
+        environment + " " + shellWord(program) + " " + arguments + " 2>" + shellWord(errPath);
     CliOutcome r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe) {
@@ -50,8 +43,7 @@ inline CliOutcome runCli(const std::string& arguments, const std::string& enviro
         const int raw = ::pclose(pipe);
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
-    r.err = readWhole(errPath);
-    ::unlink(errPath);
+    r.err = errFolder.read("err");
     return r;
 }
 

@@ -89,21 +89,6 @@ TEST_F(CompareCommand, JsonNamesTheKindOfEachDifference)
     EXPECT_EQ(onlyInFolder["rows"][0]["difference"], "only_in_folder");
 }
 
-TEST(FourPartVersions, ComparedNumberByNumber)
-{
-    const struct {
-        const char* folder;
-        const char* list;
-        int order;
-    } cases[] = {
-        {"4.0.10.0", "4.0.9.0", 1}, {"4.0.9.0", "4.0.10.0", -1}, {"5.0.0.0", "4.99.99.99", 1},
-        {"4.0.0.1", "4.0.0.01", 0}, {"4.0.0", "4.0.0.1", 0},      {"3/5/21", "4.0.0.0", 0},
-        {"4.0.0.0.", "4.0.0.0", 0}, {"", "1.0.0.0", 0},          {"1.-1.0.0", "1.0.0.0", 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(cli::compareFourPartVersions(c.folder, c.list), c.order) << c.folder << " against " << c.list;
-}
-
 TEST_F(CompareCommand, ErrorsNameThePathAndEndWithStatus2)
 {
     const std::string missingFolder = folder_.path() + "/gone";
@@ -115,8 +100,11 @@ TEST_F(CompareCommand, ErrorsNameThePathAndEndWithStatus2)
     } cases[] = {
         {shellWord(missingFolder) + " " + shellWord(list("")), missingFolder + ": File not found"},
         {shellWord(folder_.path()) + " " + shellWord(missingList), missingList + ": File not found"},
-        {shellWord(folder_.path()) + " " + shellWord(inMissingFolder), inMissingFolder + ": Invalid filename"},
-        {shellWord(folder_.path()) + " " + shellWord(lists_.path()), lists_.path() + ": I/O error 21 (Is a directory)"},
+        {shellWord(folder_.path()) + " " + shellWord(inMissingFolder),
+         inMissingFolder + ": Invalid filename"},
+        {shellWord(folder_.path()) + " " + shellWord(lists_.path()),
+         lists_.path() + ": Is a folder, not a file"},
+        {shellWord(folder_.path()) + " /dev/zero", "/dev/zero: Is a device, not a file"},
     };
     for (const auto& c : cases) {
         const CliOutcome r = runCli("compare " + c.arguments);
@@ -149,11 +137,17 @@ TEST(EscapedFields, EveryByteThatCouldHarmIsEscapedAndTextStays)
         {std::string("nul\0x", 5), "nul\\000x"},
         {"\x1b]0;title\x07", "\\033]0;title\\a"},
         {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"}, // UTF-8 stays
-        {"\xC2\x9B" "31m", "\\302\\23331m"},                       // a C1 control in UTF-8
-        {"\xE9\xFF", "\\351\\377"},                                // not UTF-8
-        {"\xC0\xAF", "\\300\\257"},                                // overlong
-        {"\xED\xA0\x80", "\\355\\240\\200"},                       // a surrogate
-        {"\xE2\x82", "\\342\\202"},                                // cut short
+        {"\xC2\x9B"
+         "31m",
+         "\\302\\23331m"}, // a C1 control in UTF-8
+        {"evil\xE2\x80\xAElld.exe", "evil\\342\\200\\256lld.exe"}, // U+202E turns the rest around
+        {"\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9",
+         "\\330\\234\\342\\200\\216\\342\\200\\217\\342\\200\\252\\342\\201\\246\\342\\201\\251"},
+        {"\xE2\x80\xA9\xE2\x81\xAA", "\xE2\x80\xA9\xE2\x81\xAA"}, // neighbours stay
+        {"\xE9\xFF", "\\351\\377"}, // not UTF-8
+        {"\xC0\xAF", "\\300\\257"}, // overlong
+        {"\xED\xA0\x80", "\\355\\240\\200"}, // a surrogate
+        {"\xE2\x82", "\\342\\202"}, // cut short
     };
     for (const auto& c : cases)
         EXPECT_EQ(cli::escapeField(c.bytes), c.escaped) << c.escaped;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -55,18 +56,29 @@ TEST_F(Failures, EachReasonAPathCannotBeOpenedHasItsOwnWords)
 
 TEST_F(Failures, AModuleThatCannotBeReadShowsItsDateButFails)
 {
-    // Root reads every file: run as nobody then.
+    // Root reads every file: run as nobody then. Nobody need not reach the build (a checkout
+    // in root's home), so nobody runs a copy of the program from a folder it can reach.
     std::string user = "LC_ALL=C.UTF-8 TZ=UTC";
+    std::string program = TANDREL_CLI_PATH;
+    const test::TempFolder programFolder;
     if (::geteuid() == 0) {
         if (!std::filesystem::exists("/usr/bin/setpriv"))
-            GTEST_SKIP() << "root reads every file";
-        user = "setpriv --reuid=65534 --regid=65534 --clear-groups env " + user;
+            GTEST_SKIP() << "root reads every file, and there is no setpriv to run as nobody";
+        const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        user = asNobody + "env " + user;
+        program = programFolder.path() + "/tandrel-cli";
+        std::filesystem::copy_file(TANDREL_CLI_PATH, program);
         using std::filesystem::perms;
-        std::filesystem::permissions(folder_.path(), perms::owner_all | perms::group_read | perms::group_exec
-                                                         | perms::others_read | perms::others_exec);
+        const perms reachable = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read
+            | perms::others_exec;
+        std::filesystem::permissions(programFolder.path(), reachable);
+        std::filesystem::permissions(folder_.path(), reachable);
+        const std::string reach = asNobody + "test -x " + shellWord(program) + " -a -x " + shellWord(folder_.path());
+        if (std::system(reach.c_str()) != 0)
+            GTEST_SKIP() << "nobody cannot reach the temporary folder " << programFolder.path();
     }
     std::filesystem::permissions(module_, std::filesystem::perms::none);
-    const auto runCli = [&](const std::string& arguments) { return test::runCli(arguments, user); };
+    const auto runCli = [&](const std::string& arguments) { return test::runCli(arguments, user, program); };
     const CliOutcome version = runCli("version " + shellWord(module_));
     EXPECT_EQ(version.status, 2);
     EXPECT_NE(version.out.find(module_ + "\t"), std::string::npos);

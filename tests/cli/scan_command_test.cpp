@@ -12,9 +12,8 @@ namespace tandrel {
 namespace {
 
 using test::CliOutcome;
-using test::shellWord;
-using test::readWhole;
 using test::runCli;
+using test::shellWord;
 
 void setDate(const std::string& path)
 {
@@ -54,7 +53,7 @@ TEST_F(ScanCommand, WritesTheListAsSaveDoesToStandardOutputOrAFile)
                                     "LC_ALL=en_US.UTF-8 TZ=UTC");
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "");
-    EXPECT_EQ(readWhole(target), printed.out);
+    EXPECT_EQ(out_.read("list.csv"), printed.out);
 }
 
 TEST_F(ScanCommand, DefaultsToTheCurrentFolderAndTakesAMask)
@@ -82,7 +81,7 @@ TEST_F(ScanCommand, ErrorsLeaveTheTargetAsItWas)
     const CliOutcome noFolder = runCli("scan -o " + shellWord(target) + " " + shellWord(missing));
     EXPECT_EQ(noFolder.status, 2);
     EXPECT_EQ(noFolder.err, "tandrel-cli: " + missing + ": File not found\n");
-    EXPECT_EQ(readWhole(target), "old contents");
+    EXPECT_EQ(out_.read("list.csv"), "old contents");
 
     const std::string nowhere = out_.path() + "/no/such/list.csv";
     const CliOutcome noTarget = runCli("scan -o " + shellWord(nowhere) + " " + shellWord(folder_.path()));
@@ -113,6 +112,35 @@ TEST_F(ScanCommand, JsonSaysWhatEachTextIsAndKeepsEveryByte)
     EXPECT_EQ(rows[3]["kind"], "version");
     EXPECT_FALSE(rows[3].contains("reason"));
     EXPECT_FALSE(rows[3].contains("name_base64"));
+}
+
+// Planted names cannot hide the change of the real module from the next compare.
+TEST(ScanPlantedNames, NoNameForgesAnotherRowAndEachIsReported)
+{
+    test::TempFolder folder;
+    test::TempFolder out;
+    folder.write("kernel.dll", fixture::pe32(fixture::versionBlock32({4, 0, 1000, 1})));
+    const auto planted = fixture::pe32(fixture::versionBlock32({4, 0, 1500, 1}));
+    folder.write("zz\rkernel.dll,4.0.1500.1\r.dll", planted);
+    folder.write("zz\x1a.dll", planted);
+    folder.write(" kernel.dll", planted);
+    const std::string list = out.path() + "/list.csv";
+    const CliOutcome scan = runCli("scan -o " + shellWord(list) + " " + shellWord(folder.path()));
+    EXPECT_EQ(scan.status, 0) << scan.err;
+    EXPECT_EQ(scan.err,
+              "tandrel-cli: warning: zz\\rkernel.dll,4.0.1500.1\\r.dll holds a comma, which a version list cannot "
+              "keep; a JSON baseline (--json -o) does\n"
+              "tandrel-cli:  kernel.dll: written as /040kernel.dll,4.0.1500.1, which shows as a difference\n"
+              "tandrel-cli: zz\\rkernel.dll,4.0.1500.1\\r.dll: written as "
+              "zz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1, which shows as a difference\n"
+              "tandrel-cli: zz\\032.dll: written as zz/032.dll,4.0.1500.1, which shows as a difference\n");
+    EXPECT_EQ(runCli("scan " + shellWord(folder.path())).out, out.read("list.csv"));
+
+    folder.write("kernel.dll", planted); // the real module changes
+    const CliOutcome compare = runCli("compare " + shellWord(folder.path()) + " " + shellWord(list));
+    EXPECT_EQ(compare.status, 1);
+    EXPECT_NE(compare.out.find("kernel.dll,4.0.1500.1,4.0.1000.1\n"), std::string::npos) << compare.out;
+    EXPECT_EQ(compare.err, " 7 differences\n");
 }
 
 TEST(ScanUsage, BadCommandLinesSayWhatIsWrong)
@@ -146,7 +174,7 @@ TEST(ScanUsage, HelpForTheToolAndEachVerbAndTheVersion)
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.rfind(std::string("Usage: tandrel-cli ") + verb, 0), 0u) << r.out;
     }
-    EXPECT_NE(runCli("-h").out.find("compare FOLDER LIST"), std::string::npos);
+    EXPECT_NE(runCli("-h").out.find("compare FOLDER|LIST LIST"), std::string::npos);
     const CliOutcome version = runCli("--version");
     EXPECT_EQ(version.out, "Tandrel 1.10\n");
 }

@@ -72,8 +72,8 @@ TEST_P(VersionCommandInLocale, PrintsOneLinePerFileWithThePathAsGiven)
 INSTANTIATE_TEST_SUITE_P(Locales, VersionCommandInLocale,
                          ::testing::Values(LocaleCase{"de_DE.UTF-8", "05.03.21"},
                                            LocaleCase{"en_US.UTF-8", "3/5/21"}),
-                         [](const auto& info) {
-                             const std::string locale = info.param.lcAll;
+                         [](const auto& instance) {
+                             const std::string locale = instance.param.lcAll;
                              return locale.substr(0, locale.find('.'));
                          });
 

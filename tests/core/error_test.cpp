@@ -30,6 +30,21 @@ INSTANTIATE_TEST_SUITE_P(Messages, ReportText,
                                          ReportCase{"a/", "a/."},
                                          ReportCase{"", ""}));
 
+#ifdef _WIN32
+TEST(IoErrorMessages, MapTheSystemsCodesToTheUsersMessages)
+{
+    const struct {
+        int code;
+        const char* message;
+    } cases[] = {{2, "File not found"}, {3, "Invalid filename"}, {4, "Too many open files"},
+                 {5, "File access denied"}, {32, "I/O error 32"}, {267, "I/O error 267"}};
+    for (const auto& c : cases) {
+        const IoError e = IoError::fromErrno(c.code, "C:\\x\\y");
+        EXPECT_STREQ(e.what(), c.message);
+        EXPECT_EQ(e.code(), c.code);
+    }
+}
+#else
 TEST(IoErrorMessages, MapErrnoToTheUsersMessages)
 {
     const auto dir = std::filesystem::temp_directory_path();
@@ -46,6 +61,7 @@ TEST(IoErrorMessages, MapErrnoToTheUsersMessages)
     EXPECT_EQ(busy.what(), "I/O error " + std::to_string(EAGAIN));
     EXPECT_EQ(busy.code(), EAGAIN);
 }
+#endif
 
 } // namespace
 } // namespace tandrel

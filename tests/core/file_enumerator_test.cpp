@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -23,15 +26,15 @@ struct MatchCase {
     bool matches;
 };
 
-class WildcardMatchTest : public ::testing::TestWithParam<MatchCase> {};
+class WildcardMatch : public ::testing::TestWithParam<MatchCase> {};
 
-TEST_P(WildcardMatchTest, Matches)
+TEST_P(WildcardMatch, Matches)
 {
     const auto& c = GetParam();
     EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatchTest, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatch, ::testing::Values(
     MatchCase{"*.exe", "setup.exe", true},
     MatchCase{"*.exe", "SETUP.EXE", true},
     MatchCase{"*.EXE", "setup.exe", true},
@@ -57,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatchTest, ::testing::Values(
     MatchCase{"[ab].exe", "[ab].exe", true},
     MatchCase{"", "a", false}));
 
-TEST(SplitMaskTest, SplitsOnSemicolonsAndKeepsBlanks)
+TEST(SplitMask, SplitsOnSemicolonsAndKeepsBlanks)
 {
     EXPECT_EQ(splitMask("*.exe;*.dll;*.drv"), (std::vector<std::string>{"*.exe", "*.dll", "*.drv"}));
     EXPECT_EQ(splitMask("*.exe; *.dll"), (std::vector<std::string>{"*.exe", " *.dll"}));
@@ -65,7 +68,7 @@ TEST(SplitMaskTest, SplitsOnSemicolonsAndKeepsBlanks)
     EXPECT_TRUE(splitMask("").empty());
 }
 
-class ListMatchingFilesTest : public ::testing::Test {
+class ListMatchingFiles : public ::testing::Test {
 protected:
     void touch(const std::string& name) { folder_.write(name, "x"); }
     std::vector<std::string> list(const std::string& mask) { return listMatchingFiles(folder_.path(), mask); }
@@ -74,15 +77,23 @@ protected:
     const stdfs::path dir_{folder_.path()};
 };
 
-TEST_F(ListMatchingFilesTest, SortsWithoutRegardToCaseThenByBytes)
+TEST_F(ListMatchingFiles, SortsWithoutRegardToCaseThenByBytes)
 {
-    for (const char* name : {"B.dll", "a.exe", "A.exe", "c.DRV", "_x.exe", "Zeta.ocx", "alpha.vxd"})
+    for (const char* name : {"B.dll", "a.exe", "c.DRV", "_x.exe", "Zeta.ocx", "alpha.vxd"})
         touch(name);
-    EXPECT_EQ(list("*.exe;*.dll;*.drv;*.ocx;*.vxd"),
-              (std::vector<std::string>{"_x.exe", "A.exe", "a.exe", "alpha.vxd", "B.dll", "c.DRV", "Zeta.ocx"}));
+#ifdef _WIN32
+    const std::vector<std::string> caseTwins; // one file on a file system blind to case
+#else
+    touch("A.exe");
+    const std::vector<std::string> caseTwins{"A.exe"};
+#endif
+    std::vector<std::string> expected{"_x.exe"};
+    expected.insert(expected.end(), caseTwins.begin(), caseTwins.end());
+    expected.insert(expected.end(), {"a.exe", "alpha.vxd", "B.dll", "c.DRV", "Zeta.ocx"});
+    EXPECT_EQ(list("*.exe;*.dll;*.drv;*.ocx;*.vxd"), expected);
 }
 
-TEST_F(ListMatchingFilesTest, ListsEachFileOnceWhateverThePatternOrder)
+TEST_F(ListMatchingFiles, ListsEachFileOnceWhateverThePatternOrder)
 {
     for (const char* name : {"b.exe", "a.dll", "c.txt"})
         touch(name);
@@ -91,8 +102,11 @@ TEST_F(ListMatchingFilesTest, ListsEachFileOnceWhateverThePatternOrder)
     EXPECT_EQ(list("a*;*.dll;*.exe"), expected);
 }
 
-TEST_F(ListMatchingFilesTest, ListsRegularFilesAndLinksToThemOnly)
+TEST_F(ListMatchingFiles, ListsRegularFilesAndLinksToThemOnly)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs and sockets are POSIX files, links need a privilege on Windows";
+#else
     touch("plain.exe");
     touch(".hidden.exe");
     stdfs::create_directory(dir_ / "folder.exe");
@@ -113,9 +127,10 @@ TEST_F(ListMatchingFilesTest, ListsRegularFilesAndLinksToThemOnly)
     ::close(fd);
 
     EXPECT_EQ(list("*"), (std::vector<std::string>{"link.exe", "plain.exe"}));
+#endif
 }
 
-TEST_F(ListMatchingFilesTest, EmptyFolderOrNoMatchGivesNothing)
+TEST_F(ListMatchingFiles, EmptyFolderOrNoMatchGivesNothing)
 {
     EXPECT_TRUE(list("*").empty());
     touch("readme.txt");
@@ -123,19 +138,24 @@ TEST_F(ListMatchingFilesTest, EmptyFolderOrNoMatchGivesNothing)
     EXPECT_TRUE(list("").empty());
 }
 
-TEST_F(ListMatchingFilesTest, UnreadableFolderThrowsTheUsersMessage)
+TEST_F(ListMatchingFiles, UnreadableFolderThrowsTheUsersMessage)
 {
     touch("file");
     struct Case {
         const char* folder;
         const char* message;
     };
-    for (const Case& c : {Case{"missing", "File not found"}, Case{"missing/deeper", "Invalid filename"},
-                          Case{"file", "Invalid filename"}})
+#ifdef _WIN32
+    // Windows says a missing folder is a missing path (3), whatever its parent.
+    const Case missing{"missing", "Invalid filename"};
+#else
+    const Case missing{"missing", "File not found"};
+#endif
+    for (const Case& c : {missing, Case{"missing/deeper", "Invalid filename"}, Case{"file", "Invalid filename"}})
         EXPECT_ERROR_MSG(listMatchingFiles((dir_ / c.folder).string(), "*"), IoError, c.message) << c.folder;
 }
 
-TEST_F(ListMatchingFilesTest, ManyFilesComeSortedAndComplete)
+TEST_F(ListMatchingFiles, ManyFilesComeSortedAndComplete)
 {
     constexpr int count = 12000;
     for (int i = count - 1; i >= 0; --i)
@@ -143,8 +163,80 @@ TEST_F(ListMatchingFilesTest, ManyFilesComeSortedAndComplete)
     touch("other.txt");
     const auto names = list("*.exe;*.dll");
     ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < names.size(); ++i)
         ASSERT_EQ(names[i].substr(1, 6), std::to_string(100000 + i));
+}
+
+} // namespace
+} // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+#ifndef _WIN32
+// A folder too deep to be named by a path: it cannot be listed, even by root, and stands
+// for any subfolder that cannot be read.
+std::string makeTooDeepFolder(const std::string& under, const std::string& first)
+{
+    int fd = ::open(under.c_str(), O_DIRECTORY | O_RDONLY);
+    const std::string part(200, 'd');
+    for (int level = 0; level < 22 && fd >= 0; ++level) {
+        const std::string name = level == 0 ? first : part;
+        ::mkdirat(fd, name.c_str(), 0755);
+        const int next = ::openat(fd, name.c_str(), O_DIRECTORY | O_RDONLY);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd >= 0) {
+        const int file = ::openat(fd, "x.dll", O_CREAT | O_WRONLY, 0644);
+        ::close(file);
+        ::close(fd);
+    }
+    return first;
+}
+
+// Removes it level by level, as no path reaches its bottom.
+void removeTooDeepFolder(const std::string& under, const std::string& first)
+{
+    const std::string part(200, 'd');
+    std::vector<int> fds{::open(under.c_str(), O_DIRECTORY | O_RDONLY)};
+    std::vector<std::string> names;
+    for (int level = 0; level < 22 && fds.back() >= 0; ++level) {
+        names.push_back(level == 0 ? first : part);
+        fds.push_back(::openat(fds.back(), names.back().c_str(), O_DIRECTORY | O_RDONLY));
+    }
+    if (fds.back() >= 0)
+        ::unlinkat(fds.back(), "x.dll", 0);
+    for (std::size_t i = names.size(); i-- > 0;) {
+        ::close(fds[i + 1]);
+        ::unlinkat(fds[i], names[i].c_str(), AT_REMOVEDIR);
+    }
+    ::close(fds[0]);
+}
+
+#endif
+
+TEST(ListMatchingFilesRecursive, AFolderThatCannotBeReadIsToldAndTheRestListed)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder too deep for any path is made with openat, which Windows lacks";
+#else
+    test::TempFolder folder;
+    folder.write("b/y.dll");
+    folder.write("top.dll");
+    makeTooDeepFolder(folder.path(), "a");
+    std::vector<std::string> unreadable;
+    const auto names =
+        listMatchingFilesRecursive(folder.path(), "*.dll", [&](const std::string& relative, const IoError&) {
+            unreadable.push_back(relative);
+        });
+    EXPECT_EQ(names, (std::vector<std::string>{"top.dll", "b/y.dll"}));
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable[0].substr(0, 2 + 200 * 2 + 1),
+              "a/" + std::string(200, 'd') + '/' + std::string(200, 'd'));
+    EXPECT_THROW(listMatchingFilesRecursive(folder.path() + "/missing", "*", [](auto&&...) {}), IoError);
+    removeTooDeepFolder(folder.path(), "a");
+#endif
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "core/folder_reading.h"
 #include "core/language_id.h"
+#include "support/native_path.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,16 +12,18 @@
 namespace tandrel {
 namespace {
 
+using test::nativePath;
+
 // Stands in for the module reader: the path it was given becomes the text, and every
-// call is recorded.
+// call is recorded. The log is shared with the reads, which may end after the reading.
 class RecordingReader {
 public:
     ModuleReader reader()
     {
-        return [this](const std::string& path, const ModuleReadSettings& settings) {
-            const std::lock_guard lock(mutex_);
-            paths_.push_back(path);
-            languages_.push_back(settings.language);
+        return [log = log_](const std::string& path, const ModuleReadSettings& settings) {
+            const std::lock_guard lock(log->mutex);
+            log->paths.push_back(path);
+            log->languages.push_back(settings.language);
             ScannedModule module;
             module.text.text = "read " + path + " " + settings.formatDate({2001, 2, 3});
             return module;
@@ -27,19 +31,22 @@ public:
     }
     std::vector<std::string> paths()
     {
-        const std::lock_guard lock(mutex_);
-        return paths_;
+        const std::lock_guard lock(log_->mutex);
+        return log_->paths;
     }
     std::vector<std::uint16_t> languages()
     {
-        const std::lock_guard lock(mutex_);
-        return languages_;
+        const std::lock_guard lock(log_->mutex);
+        return log_->languages;
     }
 
 private:
-    std::mutex mutex_;
-    std::vector<std::string> paths_;
-    std::vector<std::uint16_t> languages_;
+    struct Log {
+        std::mutex mutex;
+        std::vector<std::string> paths;
+        std::vector<std::uint16_t> languages;
+    };
+    std::shared_ptr<Log> log_ = std::make_shared<Log>();
 };
 
 std::string dayOf(const fs::LocalDate& date)
@@ -53,11 +60,13 @@ TEST(FolderReading, ReadsTheListingsNamesInOrderUnderItsFolderWithOneLanguage)
         FolderListing listing;
         std::vector<std::string> paths;
     } cases[] = {
-        {{"/mods", {"a.dll", "B.EXE", "sub/c.dll"}}, {"/mods/a.dll", "/mods/B.EXE", "/mods/sub/c.dll"}},
-        {{"/", {"x.dll"}}, {"/x.dll"}},
+        {{nativePath("/mods"), {"a.dll", "B.EXE", nativePath("sub/c.dll")}},
+         {nativePath("/mods/a.dll"), nativePath("/mods/B.EXE"), nativePath("/mods/sub/c.dll")}},
+        {{nativePath("/"), {"x.dll"}}, {nativePath("/x.dll")}},
         // No folder: the names are the paths as typed.
-        {{"", {"rel/x.dll", "/abs/y.dll"}}, {"rel/x.dll", "/abs/y.dll"}},
-        {{"/empty", {}}, {}},
+        {{"", {nativePath("rel/x.dll"), nativePath("/abs/y.dll")}},
+         {nativePath("rel/x.dll"), nativePath("/abs/y.dll")}},
+        {{nativePath("/empty"), {}}, {}},
     };
     for (const auto& c : cases) {
         RecordingReader recorder;
@@ -80,26 +89,26 @@ TEST(FolderReading, ReadsTheListingsNamesInOrderUnderItsFolderWithOneLanguage)
 TEST(FolderReading, AListingChangedUnderItIsReadAgainFromTheRowThatDiffers)
 {
     RecordingReader recorder;
-    FolderReading reading({"/f", {"a", "b", "c", "d"}}, dayOf, recorder.reader(), {1, 1});
+    FolderReading reading({nativePath("/f"), {"a", "b", "c", "d"}}, dayOf, recorder.reader(), {1, 1});
     int relists = 0;
     const auto relist = [&] {
         ++relists;
-        return FolderListing{"/f", {"a", "b", "x", "y", "z"}};
+        return FolderListing{nativePath("/f"), {"a", "b", "x", "y", "z"}};
     };
-    EXPECT_EQ(reading.nextFor(0, "/f/a", relist).text.text, "read /f/a 3");
-    EXPECT_EQ(reading.nextFor(1, "/f/b", relist).text.text, "read /f/b 3");
+    EXPECT_EQ(reading.nextFor(0, nativePath("/f/a"), relist).text.text, "read " + nativePath("/f/a") + " 3");
+    EXPECT_EQ(reading.nextFor(1, nativePath("/f/b"), relist).text.text, "read " + nativePath("/f/b") + " 3");
     EXPECT_EQ(relists, 0);
     // The list now names x where c stood: the rest comes from the new listing.
-    EXPECT_EQ(reading.nextFor(2, "/f/x", relist).text.text, "read /f/x 3");
+    EXPECT_EQ(reading.nextFor(2, nativePath("/f/x"), relist).text.text, "read " + nativePath("/f/x") + " 3");
     EXPECT_EQ(relists, 1);
-    EXPECT_EQ(reading.nextFor(3, "/f/y", relist).text.text, "read /f/y 3");
-    EXPECT_EQ(reading.nextFor(4, "/f/z", relist).text.text, "read /f/z 3");
+    EXPECT_EQ(reading.nextFor(3, nativePath("/f/y"), relist).text.text, "read " + nativePath("/f/y") + " 3");
+    EXPECT_EQ(reading.nextFor(4, nativePath("/f/z"), relist).text.text, "read " + nativePath("/f/z") + " 3");
     EXPECT_EQ(relists, 1);
     EXPECT_EQ(reading.names().size(), 5u);
     reading.stop();
     // Nothing before the changed row is read twice; c, read ahead, may have been read once.
     for (const auto& path : recorder.paths())
-        EXPECT_NE(path, "/f/d");
+        EXPECT_NE(path, nativePath("/f/d"));
 }
 
 } // namespace

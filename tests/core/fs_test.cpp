@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "core/fs.h"
 #include "support/expect_error.h"
+#include "support/native_path.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,13 @@ namespace {
 
 TEST(FileSystem, PathsGetOneSeparatorAndARootKeepsItsOwn)
 {
-    EXPECT_EQ(fs::joinPath("/", "setup.exe"), "/setup.exe");
-    EXPECT_EQ(fs::joinPath("/usr/lib", "a.dll"), "/usr/lib/a.dll");
-    EXPECT_EQ(fs::lastComponent("/usr/lib"), "lib");
-    EXPECT_EQ(fs::lastComponent("/"), "");
-    EXPECT_EQ(fs::normalFolder("/usr//lib/./x/.."), "/usr/lib");
-    EXPECT_EQ(fs::normalFolder("/.."), "/");
-    EXPECT_EQ(fs::normalFolder("/tmp/A/"), "/tmp/A");
+    EXPECT_EQ(fs::joinPath(test::nativePath("/"), "setup.exe"), test::nativePath("/setup.exe"));
+    EXPECT_EQ(fs::joinPath(test::nativePath("/usr/lib"), "a.dll"), test::nativePath("/usr/lib/a.dll"));
+    EXPECT_EQ(fs::lastComponent(test::nativePath("/usr/lib")), "lib");
+    EXPECT_EQ(fs::lastComponent(test::nativePath("/")), "");
+    EXPECT_EQ(fs::normalFolder(test::nativePath("/usr//lib/./x/..")), test::nativePath("/usr/lib"));
+    EXPECT_EQ(fs::normalFolder(test::nativePath("/..")), test::nativePath("/"));
+    EXPECT_EQ(fs::normalFolder(test::nativePath("/tmp/A/")), test::nativePath("/tmp/A"));
 }
 
 TEST(FileSystem, PositionedReadsStopAtTheEnd)
@@ -46,7 +47,11 @@ TEST(FileSystem, PositionedReadsStopAtTheEnd)
 TEST(FileSystem, UnreadableFoldersRaiseTheUsersMessages)
 {
     test::TempFolder temp;
+#ifdef _WIN32
+    EXPECT_IO_ERROR(fs::listFolder(temp.path() + "/none"), 3, "Invalid filename"); // Windows's own answer
+#else
     EXPECT_IO_ERROR(fs::listFolder(temp.path() + "/none"), ENOENT, "File not found");
+#endif
     EXPECT_THROW(fs::checkFolderReadable(temp.path() + "/none/deeper"), IoError);
     EXPECT_NO_THROW(fs::checkFolderReadable(temp.path()));
     temp.write("sub/file", "x");
@@ -91,7 +96,7 @@ TEST(FileSystem, VolumesStartWithTheRoot)
 {
     const auto roots = fs::volumeRoots();
     ASSERT_FALSE(roots.empty());
-    EXPECT_EQ(roots.front(), "/");
+    EXPECT_EQ(roots.front(), test::nativePath("/")); // Wine's first drive is C:
 }
 
 } // namespace

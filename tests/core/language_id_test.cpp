@@ -25,6 +25,7 @@ TEST(LanguageId, OfTheLocaleName)
         EXPECT_EQ(languageIdForLocale(c.locale), c.id) << c.locale;
 }
 
+#ifndef _WIN32
 // Sets the three variables for the length of a test and puts back what was there.
 class LocaleVariables {
 public:
@@ -54,8 +55,13 @@ private:
     std::array<std::optional<std::string>, 3> saved_;
 };
 
+#endif
+
 TEST(LanguageId, OfTheUserFromLcAllThenLcMessagesThenLang)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows takes the user's UI language, not the locale variables";
+#else
     const struct {
         const char* lcAll;
         const char* lcMessages;
@@ -77,6 +83,7 @@ TEST(LanguageId, OfTheUserFromLcAllThenLcMessagesThenLang)
         EXPECT_EQ(userLanguageId(), c.id) << (c.lcAll ? c.lcAll : "-") << ' ' << (c.lcMessages ? c.lcMessages : "-")
                                           << ' ' << (c.lang ? c.lang : "-");
     }
+#endif
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/fs.h"
+#include "support/native_path.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST(Paths, FolderOfKeepsTheRootAndDropsTheName)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fs::folderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(fs::folderOf(test::nativePath(c.path)), test::nativePath(c.folder)) << c.path;
 }
 
 TEST(Paths, WithExtensionReplacesOnlyTheLastNamesExtension)
@@ -37,7 +38,7 @@ TEST(Paths, WithExtensionReplacesOnlyTheLastNamesExtension)
         {"", ".hlp", ".hlp"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fs::withExtension(c.path, c.extension), c.expected) << c.path;
+        EXPECT_EQ(fs::withExtension(test::nativePath(c.path), c.extension), test::nativePath(c.expected)) << c.path;
 }
 
 } // namespace

@@ -11,6 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#define SKIP_ON_WINDOWS() GTEST_SKIP() << "the places follow the Linux desktop's folders, for the window only"
+#else
+#define SKIP_ON_WINDOWS() static_cast<void>(0)
+#endif
+
 namespace tandrel {
 namespace {
 
@@ -26,6 +32,7 @@ PlaceFacts factsFor(const std::string& exe, bool writable, bool settingsBeside)
 
 TEST(ProgramPlaces, AWritableFolderOrOneWithSettingsKeepsEverythingBesideTheProgram)
 {
+    SKIP_ON_WINDOWS();
     const struct {
         bool writable;
         bool settingsBeside;
@@ -50,8 +57,34 @@ TEST(ProgramPlaces, AWritableFolderOrOneWithSettingsKeepsEverythingBesideTheProg
     }
 }
 
+TEST(ProgramPlaces, ForRootAnInstalledTreeIsInstalledThoughItsFolderIsWritable)
+{
+    const struct {
+        bool writesAnywhere;
+        bool helpBeside;
+        bool helpInData;
+        bool settingsBeside;
+        PlacesMode mode;
+    } cases[] = {
+        {true, false, true, false, PlacesMode::installed}, // root starting a package's program
+        {true, false, true, true, PlacesMode::portable}, // its settings were put beside it
+        {true, true, true, false, PlacesMode::portable}, // a portable folder with its own help
+        {true, false, false, false, PlacesMode::portable}, // a build folder
+        {false, false, true, false, PlacesMode::portable}, // a user's own install into ~/.local
+    };
+    for (const auto& c : cases) {
+        PlaceFacts facts = factsFor("/usr/bin/tandrel", true, c.settingsBeside);
+        facts.writesAnywhere = c.writesAnywhere;
+        facts.helpBeside = c.helpBeside;
+        facts.helpInData = c.helpInData;
+        EXPECT_EQ(decidePlaces(facts).mode, c.mode)
+            << c.writesAnywhere << c.helpBeside << c.helpInData << c.settingsBeside;
+    }
+}
+
 TEST(ProgramPlaces, InstalledSettingsFollowAnAbsoluteConfigHomeOnly)
 {
+    SKIP_ON_WINDOWS();
     const struct {
         const char* configHome;
         const char* settingsFile;
@@ -69,6 +102,7 @@ TEST(ProgramPlaces, InstalledSettingsFollowAnAbsoluteConfigHomeOnly)
 
 TEST(ProgramPlaces, DocumentsComeFromTheVariableThenUserDirsThenHome)
 {
+    SKIP_ON_WINDOWS();
     const struct {
         const char* variable;
         const char* userDirs;
@@ -100,6 +134,7 @@ TEST(ProgramPlaces, DocumentsComeFromTheVariableThenUserDirsThenHome)
 
 TEST(ProgramPlaces, HelpIsBesideTheProgramOrInItsInstalledDataFolder)
 {
+    SKIP_ON_WINDOWS();
     const struct {
         const char* exe;
         bool helpBeside;
@@ -141,6 +176,7 @@ protected:
 
 TEST_F(ProgramPlacesProbe, FindsTheSettingsAndHelpBesideTheProgramAndTheUserDirsFile)
 {
+    SKIP_ON_WINDOWS();
     const std::string exe = temp.write("bin/tandrel");
     PlaceFacts facts = probe(exe);
     EXPECT_TRUE(facts.folderWritable);
@@ -171,8 +207,11 @@ TEST_F(ProgramPlacesProbe, FindsTheSettingsAndHelpBesideTheProgramAndTheUserDirs
 
 TEST_F(ProgramPlacesProbe, AFolderTheUserCannotWriteIsNotWritable)
 {
+    SKIP_ON_WINDOWS();
+#ifndef _WIN32
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into any folder";
+#endif
     const std::string exe = temp.write("bin/tandrel");
     ASSERT_EQ(::chmod((temp.path() + "/bin").c_str(), 0555), 0);
     const PlaceFacts facts = probe(exe);
@@ -187,15 +226,22 @@ TEST(FileSystem, MakeFoldersMakesTheMissingParentsAndLeavesExistingOnesAlone)
     const std::string deep = temp.path() + "/a/b/c";
     fs::makeFolders(deep, 0700);
     EXPECT_TRUE(fs::isDirectory(deep));
+#ifndef _WIN32 // no mode bits on Windows
     struct stat st {};
     ASSERT_EQ(::stat(deep.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
     fs::makeFolders(deep); // already there
     fs::makeFolders(temp.path() + "/a/b/c/"); // a trailing separator names the same folder
 
     temp.write("file");
-    EXPECT_IO_ERROR(fs::makeFolders(temp.path() + "/file"), ENOTDIR, "Invalid filename");
-    EXPECT_IO_ERROR(fs::makeFolders(temp.path() + "/file/sub"), ENOTDIR, "Invalid filename");
+#ifdef _WIN32
+    constexpr int notAFolder = 3; // the path is missing a folder
+#else
+    constexpr int notAFolder = ENOTDIR;
+#endif
+    EXPECT_IO_ERROR(fs::makeFolders(temp.path() + "/file"), notAFolder, "Invalid filename");
+    EXPECT_IO_ERROR(fs::makeFolders(temp.path() + "/file/sub"), notAFolder, "Invalid filename");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/save_name.h"
+#include "support/native_path.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +40,14 @@ TEST(SaveName, TakesTheFirstNumberNoFileHasInAnyCase)
             exe.write(f, "x");
         for (const auto& f : c.folders)
             exe.makeFolder(f);
-        EXPECT_EQ(proposeSaveName(c.scanned, exe.path()), c.proposal);
+        EXPECT_EQ(proposeSaveName(test::nativePath(c.scanned), exe.path()), c.proposal);
     }
 }
 
 TEST(SaveName, AMissingExecutableFolderTakesNoNumber)
 {
     test::TempFolder temp;
-    EXPECT_EQ(proposeSaveName("/srv/app", temp.path() + "/gone"), "app00.csv");
+    EXPECT_EQ(proposeSaveName(test::nativePath("/srv/app"), temp.path() + "/gone"), "app00.csv");
 }
 
 } // namespace

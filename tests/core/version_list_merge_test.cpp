@@ -1,13 +1,13 @@
 #include "core/error.h"
+#include "core/fs.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
+#include "support/expect_error.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace tandrel {
 namespace {
@@ -20,9 +20,9 @@ const Row titles{" File Name", " Version", " Old Version"};
 CellStore storeOf(const Rows& rows)
 {
     CellStore cells(3, static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < 3; ++c)
-            cells.setCell(c, r, rows[r][c]);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < 3; ++c)
+            cells.setCell(static_cast<int>(c), static_cast<int>(r), rows[r][c]);
     return cells;
 }
 
@@ -109,12 +109,7 @@ TEST(VersionListMerge, AFailedOpenLeavesTheGridCleanedUp)
 {
     CellStore cells = storeOf({titles, {"a.dll", "1.0", "1.0"}, {"x.dll", "", "2"}});
     test::TempFolder temp;
-    try {
-        loadVersionList(cells, temp.path() + "/none.csv");
-        FAIL();
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
+    EXPECT_IO_ERROR(loadVersionList(cells, temp.path() + "/none.csv"), ENOENT, "File not found");
     EXPECT_EQ(rowsOf(cells), (Rows{titles, {"a.dll", "1.0", ""}}));
 }
 
@@ -144,7 +139,7 @@ TEST(VersionListMerge, ManyAppendedNamesAreFoundAgain)
     EXPECT_EQ(cells.cell(0, 5000), "m4999.dll");
 }
 
-TEST(VersionListMerge, EntriesAddedSoonEndAsThoughAddedAtOnce)
+TEST(VersionListMerge, ALoadEndsAsThoughEachEntryWereAddedAtOnce)
 {
     // Names that come back while earlier ones still wait: at once, a few entries on,
     // about the depth of the wait, and far on; new names among them, which the index
@@ -162,16 +157,19 @@ TEST(VersionListMerge, EntriesAddedSoonEndAsThoughAddedAtOnce)
         start.push_back({"a" + std::to_string(i * 3) + ".dll", "1", ""});
     start.push_back({"a0.dll", "dup", ""});
     CellStore atOnce = storeOf(start);
-    CellStore soon = storeOf(start);
+    CellStore loaded = storeOf(start);
     VersionListMerge byAdd(atOnce);
-    VersionListMerge bySoon(soon);
+    std::string list = "description\r\n";
     for (const auto& [name, version] : entries) {
         byAdd.add(name, version);
-        bySoon.addSoon(name, version);
+        list += FormatVersionListLine(name, version) + "\r\n";
     }
-    bySoon.flush();
+    test::TempFolder temp;
+    const std::string path = temp.write("list.csv", list);
+    // The load pipelines its lookups; the rows must come out as though it did not.
+    loadVersionList(loaded, path);
     ASSERT_GT(atOnce.rowCount(), 400);
-    EXPECT_EQ(rowsOf(soon), rowsOf(atOnce));
+    EXPECT_EQ(rowsOf(loaded), rowsOf(atOnce));
 }
 
 TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)
@@ -181,10 +179,7 @@ TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)
     // After a comparison: the appended row is written with a lone comma, Old Version never.
     CellStore cells = storeOf({titles, {"a.dll", "1.0", "0.9"}, {"b.dll", "2.0", ""}, {"only.dll", "", "3"}});
     saveVersionList(cells, path, "before the update");
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str(), "before the update\r\na.dll,1.0\r\nb.dll,2.0\r\nonly.dll,\r\n");
+    EXPECT_EQ(temp.read("list.csv"), "before the update\r\na.dll,1.0\r\nb.dll,2.0\r\nonly.dll,\r\n");
 
     CellStore rescan = storeOf(scanned);
     saveVersionList(rescan, path, "");
@@ -194,6 +189,61 @@ TEST(VersionListSave, WritesTheGridsRowsAndReadsBackWithoutDifferences)
     saveVersionList(titleOnly, path, "");
     EXPECT_EQ(ReadFirstLine(path), "");
     EXPECT_EQ(std::filesystem::file_size(path), 2u);
+}
+
+// Planted names must not forge the baseline: the next compare shows the real
+// module's change, and each planted row shows as a difference of its own.
+TEST(VersionListSave, NoNameAddsRemovesOrChangesAnotherRow)
+{
+    test::TempFolder temp;
+    const std::string path = temp.path() + "/list.csv";
+    const Rows planted{
+        titles,
+        {"a.dll", "1.0", ""},
+        {"kernel.dll", "4.0.1000.1", ""},
+        {"kernel.dll ", "4.0.1500.1", ""}, // read back trimmed
+        {"zz\rkernel.dll,4.0.1500.1\r.dll", "1.0", ""}, // a line of its own
+        {"zz\x1a.dll", "1.0", ""}, // the end of the text
+        {"zz\x1a\rz", "1\r2", ""},
+    };
+    CellStore cells = storeOf(planted);
+    EXPECT_EQ(saveVersionList(cells, path, "d\x1a"), (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(temp.read("list.csv"),
+              "d \r\na.dll,1.0\r\nkernel.dll,4.0.1000.1\r\nkernel.dll/040,4.0.1500.1\r\n"
+              "zz/015kernel.dll,4.0.1500.1/015.dll,1.0\r\nzz/032.dll,1.0\r\nzz/032/015z,1/0152\r\n");
+
+    Rows rescan = planted;
+    rescan[2][1] = "4.0.1500.1"; // the real module changed
+    CellStore next = storeOf(rescan);
+    EXPECT_EQ(loadVersionList(next, path), 9); // the change, each planted row and its list-only twin
+    const Rows merged = rowsOf(next);
+    ASSERT_EQ(merged.size(), 11u);
+    EXPECT_EQ(merged[1], (Row{"a.dll", "1.0", "1.0"}));
+    EXPECT_EQ(merged[2], (Row{"kernel.dll", "4.0.1500.1", "4.0.1000.1"}));
+    for (std::size_t r = 3; r < 7; ++r)
+        EXPECT_EQ(merged[r][2], "") << r;
+    EXPECT_EQ(merged[7], (Row{"kernel.dll/040", "", "4.0.1500.1"}));
+    EXPECT_EQ(merged[8], (Row{"zz/015kernel.dll", "", "4.0.1500.1/015.dll,1.0"}));
+}
+
+// A line of any length costs a few kilobytes: a name longer than any path is cut
+// and marked, so that it matches no row; a long version keeps its first 255.
+TEST(VersionListFile, EntriesOfHugeLinesAreReadInBoundedMemory)
+{
+    test::TempFolder temp;
+    const std::string hugeName(1 << 20, 'n');
+    const std::string hugeVersion(1 << 20, '9');
+    const std::string path = temp.write("huge.csv",
+                                        "d\r\na.dll," + hugeVersion + "\r\n" + hugeName + ",1.0\r\n"
+                                            + hugeName + "\r\nb.dll,2.0\r\n");
+    CellStore cells = storeOf({titles, {"a.dll", "1", ""}, {"b.dll", "2.0", ""}});
+    loadVersionList(cells, path);
+    const Rows merged = rowsOf(cells);
+    ASSERT_EQ(merged.size(), 5u);
+    EXPECT_EQ(merged[1][2], std::string(255, '9'));
+    EXPECT_EQ(merged[2][2], "2.0");
+    EXPECT_EQ(merged[3], (Row{std::string(fs::longestPath(), 'n') + "/", "", ""}));
+    EXPECT_EQ(merged[4], (Row{"", "", std::string(255, 'n')})); // no comma: all version
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "core/version_list.h"
+#include "support/expect_error.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,34 @@ TEST(VersionListLine, FormatsWithoutQuotingSoACommaInANameSplitsOnReading)
               (VersionListEntry{"my", "file.dll,1.0.0.0"}));
 }
 
+TEST(VersionListDescription, OneLineOfAtMostTheLimitCountingCharactersNotBytes)
+{
+    std::string e250;
+    for (int i = 0; i < 250; ++i)
+        e250 += "\xC3\xA9"; // é
+    const struct {
+        std::string text;
+        std::size_t length;
+        bool fits;
+    } cases[] = {
+        {"", 0, true},
+        {std::string(250, 'a'), 250, true},
+        {std::string(251, 'a'), 251, false},
+        {e250, 250, true},
+        {e250 + "a", 251, false},
+        // Not UTF-8: every byte counts, the valid pairs among them too.
+        {"\xFF" + std::string(200, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" + std::string(40, 'a'), 251, false},
+        {"one\ntwo", 7, false},
+        {"one\r", 4, false},
+        {"end\x1a", 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        EXPECT_EQ(descriptionLength(c.text), c.length);
+        EXPECT_EQ(fitsAsDescription(c.text), c.fits);
+    }
+}
+
 TEST(VersionListFile, TheFirstLineIsTheDescription)
 {
     test::TempFolder temp;
@@ -57,12 +86,7 @@ TEST(VersionListFile, TheFirstLineIsTheDescription)
     EXPECT_EQ(ReadFirstLine(temp.write("b.csv", "")), "");
     EXPECT_EQ(ReadFirstLine(temp.write("c.csv", "one\ntwo\n")), "one\ntwo\n");
     EXPECT_EQ(ReadFirstLine(temp.write("d.csv", "de\x1ascription\r\n")), "de");
-    try {
-        ReadFirstLine(temp.path() + "/none.csv");
-        FAIL();
-    } catch (const IoError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
+    EXPECT_IO_ERROR(ReadFirstLine(temp.path() + "/none.csv"), ENOENT, "File not found");
 }
 
 } // namespace

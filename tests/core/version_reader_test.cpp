@@ -431,7 +431,7 @@ TEST(VersionReader, NeAlignmentShiftsUpTo31)
 {
     const Bytes block = fixture::versionBlock16({1, 2, 3, 4});
     const auto image = fixture::buildNe({{.data = block}});
-    for (const std::uint16_t shift : {31, 32}) {
+    for (const std::uint16_t shift : {std::uint16_t{31}, std::uint16_t{32}}) {
         SCOPED_TRACE(shift);
         Bytes head = image.bytes;
         put16(head, image.resourceTable, shift);
@@ -524,9 +524,11 @@ TEST(VersionReader, ReadsFilesFromDisk)
     EXPECT_EQ(formatVersion(*found), "4.0.1500.1");
     EXPECT_EQ(readFileVersion(folder.path() + "/missing.dll", 0x0409).reason, "cannot open");
     EXPECT_EQ(readFileVersion(folder.path(), 0x0409).reason, "not a regular file");
+#ifndef _WIN32
     const std::string fifo = folder.path() + "/pipe.dll";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(readFileVersion(fifo, 0x0409).reason, "not a regular file"); // and does not block
+#endif
 }
 
 } // namespace

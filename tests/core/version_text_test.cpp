@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace tandrel {
 namespace {
@@ -48,6 +50,7 @@ TEST(VersionText, VersionElseDateElseMarker)
     EXPECT_EQ(versionText(data, 0x0409, [](const fs::LocalDate&) { return std::string(); }), "unreadable");
 }
 
+#ifndef _WIN32
 // A socket in the folder: it cannot be opened, yet its folder entry has a date.
 std::string bindSocket(const std::string& path)
 {
@@ -109,6 +112,37 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
     EXPECT_EQ(noDate.reason, "not a module");
     EXPECT_EQ(noDate.outcome, Outcome::noVersion);
 }
+#else
+TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
+{
+    using Kind = ModuleText::Kind;
+    test::TempFolder folder;
+    const auto module = folder.write("kernel.dll", fixture::ne(fixture::versionBlock16({3, 1, 0, 103})));
+    const auto data = folder.write("readme.dll", std::string("note\n"));
+    setModified(data, 1'614'902'400);
+    const struct {
+        std::string path;
+        const char* text;
+        Kind kind;
+        const char* reason;
+        int openError;
+    } cases[] = {
+        {module, "3.1.0.103", Kind::version, "", 0},
+        {data, "2021-03-05", Kind::date, "not a module", 0},
+        {folder.path() + "/gone.dll", "unreadable", Kind::unreadable, "File not found", 2},
+        {folder.path() + "/none/gone.dll", "unreadable", Kind::unreadable, "Invalid filename", 3},
+        {folder.path(), "unreadable", Kind::unreadable, "is a folder", EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ModuleText result = moduleText(c.path, 0x0409, isoDate);
+        EXPECT_EQ(result.text, c.text);
+        EXPECT_EQ(result.kind, c.kind);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(result.openError, c.openError);
+    }
+}
+#endif
 
 } // namespace
 } // namespace tandrel

@@ -1,45 +1,53 @@
 #include "core/volumes.h"
+#include "support/native_path.h"
 
 #include <gtest/gtest.h>
 
 namespace tandrel {
 namespace {
 
-TEST(VolumesTest, VolumeOfIsTheLongestRootAtASeparatorBoundary)
+using test::nativePath;
+
+TEST(Volumes, VolumeOfIsTheLongestRootAtASeparatorBoundary)
 {
-    const Volumes v({"/", "/mnt/usb", "/mnt/usb/inner", "/media/cd"});
-    EXPECT_EQ(v.volumeOf("/"), "/");
-    EXPECT_EQ(v.volumeOf("/usr/lib"), "/");
-    EXPECT_EQ(v.volumeOf("/mnt"), "/");
-    EXPECT_EQ(v.volumeOf("/mnt/usb"), "/mnt/usb");
-    EXPECT_EQ(v.volumeOf("/mnt/usb/x"), "/mnt/usb");
-    EXPECT_EQ(v.volumeOf("/mnt/usbx"), "/");
-    EXPECT_EQ(v.volumeOf("/mnt/usb/inner/deep"), "/mnt/usb/inner");
-    EXPECT_EQ(v.volumeOf("/mnt/usb/innerx"), "/mnt/usb");
-    EXPECT_EQ(v.volumeOf("/media/CD"), "/"); // file names keep their case
+    const Volumes v({nativePath("/"), nativePath("/mnt/usb"), nativePath("/mnt/usb/inner"), nativePath("/media/cd")});
+    EXPECT_EQ(v.volumeOf(nativePath("/")), nativePath("/"));
+    EXPECT_EQ(v.volumeOf(nativePath("/usr/lib")), nativePath("/"));
+    EXPECT_EQ(v.volumeOf(nativePath("/mnt")), nativePath("/"));
+    EXPECT_EQ(v.volumeOf(nativePath("/mnt/usb")), nativePath("/mnt/usb"));
+    EXPECT_EQ(v.volumeOf(nativePath("/mnt/usb/x")), nativePath("/mnt/usb"));
+    EXPECT_EQ(v.volumeOf(nativePath("/mnt/usbx")), nativePath("/"));
+    EXPECT_EQ(v.volumeOf(nativePath("/mnt/usb/inner/deep")), nativePath("/mnt/usb/inner"));
+    EXPECT_EQ(v.volumeOf(nativePath("/mnt/usb/innerx")), nativePath("/mnt/usb"));
+    EXPECT_EQ(v.volumeOf(nativePath("/media/CD")), nativePath("/")); // file names keep their case
 }
 
-TEST(VolumesTest, EachVolumeRemembersItsOwnCurrentFolder)
+TEST(Volumes, EachVolumeRemembersItsOwnCurrentFolder)
 {
-    Volumes v({"/", "/mnt/usb"});
-    EXPECT_EQ(v.currentFolder("/"), "/");
-    EXPECT_EQ(v.currentFolder("/mnt/usb"), "/mnt/usb");
+    Volumes v({nativePath("/"), nativePath("/mnt/usb")});
+    EXPECT_EQ(v.currentFolder(nativePath("/")), nativePath("/"));
+    EXPECT_EQ(v.currentFolder(nativePath("/mnt/usb")), nativePath("/mnt/usb"));
 
-    v.enter("/usr/lib");
-    v.enter("/mnt/usb/drivers");
-    EXPECT_EQ(v.currentFolder("/"), "/usr/lib");
-    EXPECT_EQ(v.currentFolder("/mnt/usb"), "/mnt/usb/drivers");
+    v.enter(nativePath("/usr/lib"));
+    v.enter(nativePath("/mnt/usb/drivers"));
+    EXPECT_EQ(v.currentFolder(nativePath("/")), nativePath("/usr/lib"));
+    EXPECT_EQ(v.currentFolder(nativePath("/mnt/usb")), nativePath("/mnt/usb/drivers"));
 
-    v.enter("/mnt/usb");
-    EXPECT_EQ(v.currentFolder("/mnt/usb"), "/mnt/usb");
-    EXPECT_EQ(v.currentFolder("/"), "/usr/lib");
+    v.enter(nativePath("/mnt/usb"));
+    EXPECT_EQ(v.currentFolder(nativePath("/mnt/usb")), nativePath("/mnt/usb"));
+    EXPECT_EQ(v.currentFolder(nativePath("/")), nativePath("/usr/lib"));
 }
 
-TEST(VolumesTest, SystemVolumesStartWithTheRoot)
+TEST(Volumes, SystemVolumesStartWithTheRoot)
 {
     const auto& roots = Volumes::system().roots();
     ASSERT_FALSE(roots.empty());
+#ifdef _WIN32
+    for (const auto& root : roots) // the drive letters
+        EXPECT_TRUE(root.size() == 3 && root[0] >= 'A' && root[0] <= 'Z' && root.substr(1) == ":\\") << root;
+#else
     EXPECT_EQ(roots.front(), "/");
+#endif
     EXPECT_EQ(&Volumes::system(), &Volumes::system());
 }
 

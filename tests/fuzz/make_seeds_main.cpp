@@ -1,4 +1,4 @@
-// version_reader_seeds DIR: the fuzzer's starting corpus, one file per module shape.
+// version_reader_seeds DIR: the fuzzers' starting corpus, one file per module shape.
 #include "support/module_builder.h"
 
 #include <cstdio>
@@ -25,6 +25,16 @@ int main(int argc, char** argv)
                                             {.type = 3, .data = Bytes(64, 7)},
                                             {.id = 2, .data = block32}}});
     auto wideNe = buildNe({{.type = 14, .data = Bytes(30, 1)}, {.data = block16}}, 9);
+    const Strings strings = {{"CompanyName", "Tandrel \xC2\xA9"},
+                             {"FileVersion", "4, 0, 1500, 1"},
+                             {"ProductName", "Tandrel"},
+                             {"LegalCopyright", "\xF0\x9D\x84\x9E"}};
+    const Bytes tables32 =
+        versionBlock({.file = v,
+                      .tables = std::vector<StringTable>{{"041104B0", strings}, {"040704E4", strings}},
+                      .translations = {{{0x0407, 0x04B0}, {0x0409, 0x04B0}}}});
+    const Bytes strings16 =
+        versionBlock({.file = v, .sixteenBit = true, .strings = Strings{{"CompanyName", "\xA9 \x80"}}});
 
     const struct {
         const char* name;
@@ -37,6 +47,13 @@ int main(int argc, char** argv)
         {"pe-self-loop", selfLoop.bytes},
         {"pe-no-value", pe32(versionBlock({.file = v, .valueLength = 0}))},
         {"pe-no-resources", buildPe({}).bytes},
+        {"pe-string-tables",
+         buildPe({.pe32Plus = true,
+                  .machine = 0xAA64,
+                  .certificateSize = 64,
+                  .resources = {{.data = tables32}, {.data = Bytes(8, 1), .name = "NAMED"}}})
+             .bytes},
+        {"ne-strings16", ne(strings16)},
         {"ne", ne(block16)},
         {"ne-shift9", wideNe.bytes},
         {"le", le(block16)},

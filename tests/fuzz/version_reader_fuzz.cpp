@@ -27,7 +27,9 @@ std::uint64_t claimedExtra(const std::uint8_t* data, std::size_t size)
     if (size < 4)
         return 0;
     const std::uint8_t* tail = data + size - 4;
-    const std::uint32_t units = tail[0] | tail[1] << 8 | tail[2] << 16 | static_cast<std::uint32_t>(tail[3]) << 24;
+    std::uint32_t units = 0;
+    for (int i = 3; i >= 0; --i)
+        units = units << 8 | tail[i];
     return std::uint64_t{units} * 4096;
 }
 

@@ -17,7 +17,7 @@ namespace {
 namespace stdfs = std::filesystem;
 
 // Two folders of a temporary tree stand in for mounted volumes.
-class DriveComboTest : public ::testing::Test {
+class DriveCombo : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -29,7 +29,7 @@ protected:
         Volumes::system() = Volumes({"/", usb_, cd_});
         setErrorReporter([this](const std::string& m) { reported_.push_back(m); });
         list_ = std::make_unique<FolderList>();
-        box_ = std::make_unique<DriveCombo>();
+        box_ = std::make_unique<tandrel::DriveCombo>();
         list_->setDirectory(base_);
         box_->setDirList(list_.get());
     }
@@ -48,10 +48,10 @@ protected:
     std::string base_, usb_, cd_;
     std::vector<std::string> reported_;
     std::unique_ptr<FolderList> list_;
-    std::unique_ptr<DriveCombo> box_;
+    std::unique_ptr<tandrel::DriveCombo> box_;
 };
 
-TEST_F(DriveComboTest, ListsTheVolumesRootFirst)
+TEST_F(DriveCombo, ListsTheVolumesRootFirst)
 {
     ASSERT_EQ(box_->count(), 3);
     EXPECT_EQ(box_->itemText(0).toStdString(), "/");
@@ -60,7 +60,7 @@ TEST_F(DriveComboTest, ListsTheVolumesRootFirst)
     EXPECT_FALSE(box_->isEditable());
 }
 
-TEST_F(DriveComboTest, FollowsTheFolderList)
+TEST_F(DriveCombo, FollowsTheFolderList)
 {
     EXPECT_EQ(box_->drive(), "/");
     EXPECT_EQ(shownText(), "/");
@@ -71,7 +71,7 @@ TEST_F(DriveComboTest, FollowsTheFolderList)
     EXPECT_EQ(box_->drive(), "/");
 }
 
-TEST_F(DriveComboTest, ChoosingAVolumeEntersItsCurrentFolder)
+TEST_F(DriveCombo, ChoosingAVolumeEntersItsCurrentFolder)
 {
     QSignalSpy spy(list_.get(), &FolderList::changed);
     // Never entered: the volume's root.
@@ -92,7 +92,7 @@ TEST_F(DriveComboTest, ChoosingAVolumeEntersItsCurrentFolder)
     EXPECT_TRUE(reported_.empty());
 }
 
-TEST_F(DriveComboTest, ChoosingTheVolumeShownDoesNothing)
+TEST_F(DriveCombo, ChoosingTheVolumeShownDoesNothing)
 {
     QSignalSpy spy(list_.get(), &FolderList::changed);
     emit box_->activated(box_->currentIndex());
@@ -100,7 +100,7 @@ TEST_F(DriveComboTest, ChoosingTheVolumeShownDoesNothing)
     EXPECT_EQ(list_->directory(), base_);
 }
 
-TEST_F(DriveComboTest, VolumeThatCannotBeEnteredIsReportedAndTheBoxGoesBack)
+TEST_F(DriveCombo, VolumeThatCannotBeEnteredIsReportedAndTheBoxGoesBack)
 {
     stdfs::remove(cd_);
     QSignalSpy spy(list_.get(), &FolderList::changed);

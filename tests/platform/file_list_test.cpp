@@ -5,7 +5,6 @@
 #include "support/temp_folder.h"
 
 #include <QAccessible>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,7 +18,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-class FileListTest : public ::testing::Test {
+class FileList : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -51,19 +50,19 @@ protected:
 
     test::TempFolder tmp_;
     std::string base_;
-    FileList list_;
+    tandrel::FileList list_;
 };
 
-TEST_F(FileListTest, StartsInTheCurrentFolderWithTheDefaultMask)
+TEST_F(FileList, StartsInTheCurrentFolderWithTheDefaultMask)
 {
-    const FileList fresh;
+    const tandrel::FileList fresh;
     EXPECT_EQ(fresh.directory(), stdfs::current_path().string());
     EXPECT_EQ(fresh.mask(), "*.exe;*.dll;*.drv;*.ocx;*.vxd");
 }
 
-TEST_F(FileListTest, ReadsMatchingFilesSortedAndRaisesChangedOncePerReRead)
+TEST_F(FileList, ReadsMatchingFilesSortedAndRaisesChangedOncePerReRead)
 {
-    QSignalSpy spy(&list_, &FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
     list_.applyFilePath(base_);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(list_.directory(), base_);
@@ -77,10 +76,10 @@ TEST_F(FileListTest, ReadsMatchingFilesSortedAndRaisesChangedOncePerReRead)
     EXPECT_EQ(names(), (std::vector<std::string>{"a.exe", "b.DLL", "c.ocx", "Setup.EXE"}));
 }
 
-TEST_F(FileListTest, ReadsAgainOnlyForAnotherMaskOrFolder)
+TEST_F(FileList, ReadsAgainOnlyForAnotherMaskOrFolder)
 {
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
 
     list_.setMask(list_.mask());
     list_.applyFilePath(base_);
@@ -101,10 +100,10 @@ TEST_F(FileListTest, ReadsAgainOnlyForAnotherMaskOrFolder)
     EXPECT_EQ(names(), std::vector<std::string>{"only.exe"});
 }
 
-TEST_F(FileListTest, MaskForNextReadWaitsForTheReRead)
+TEST_F(FileList, MaskForNextReadWaitsForTheReRead)
 {
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
     list_.setMaskForNextRead("*.txt");
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(list_.mask(), "*.txt");
@@ -115,10 +114,10 @@ TEST_F(FileListTest, MaskForNextReadWaitsForTheReRead)
     EXPECT_EQ(names(), std::vector<std::string>{"notes.txt"});
 }
 
-TEST_F(FileListTest, FailedReReadChangesNothing)
+TEST_F(FileList, FailedReReadChangesNothing)
 {
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
     EXPECT_ERROR_MSG(list_.applyFilePath(base_ + "/missing"), IoError, "File not found");
     EXPECT_EQ(list_.directory(), base_);
 
@@ -140,7 +139,7 @@ TEST_F(FileListTest, FailedReReadChangesNothing)
     EXPECT_EQ(names(), std::vector<std::string>{"lib.dll"});
 }
 
-TEST_F(FileListTest, ItemOutsideTheListIsAnIndexError)
+TEST_F(FileList, ItemOutsideTheListIsAnIndexError)
 {
     list_.applyFilePath(base_);
     EXPECT_EQ(list_.item(2), "Setup.EXE");
@@ -148,14 +147,14 @@ TEST_F(FileListTest, ItemOutsideTheListIsAnIndexError)
         EXPECT_ERROR_MSG(list_.item(k), Error, "List index out of bounds (" + std::to_string(k) + ")");
 }
 
-TEST_F(FileListTest, SetDriveMovesOnlyToAnotherVolume)
+TEST_F(FileList, SetDriveMovesOnlyToAnotherVolume)
 {
     Volumes saved = Volumes::system();
     const std::string volume = base_ + "/other";
     Volumes::system() = Volumes({"/", volume});
 
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
     list_.setDrive("/");
     EXPECT_EQ(spy.count(), 0);
 
@@ -173,10 +172,10 @@ TEST_F(FileListTest, SetDriveMovesOnlyToAnotherVolume)
     Volumes::system() = saved;
 }
 
-TEST_F(FileListTest, KeyboardSelectionRaisesChangedButFocusDoesNot)
+TEST_F(FileList, KeyboardSelectionRaisesChangedButFocusDoesNot)
 {
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
     list_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
     list_.activateWindow();
@@ -196,7 +195,8 @@ TEST_F(FileListTest, KeyboardSelectionRaisesChangedButFocusDoesNot)
     EXPECT_EQ(spy.count(), 3);
 }
 
-TEST_F(FileListTest, TenThousandNamesReadAndShowQuickly)
+// How fast is bench/file_list_bench's to measure.
+TEST_F(FileList, TenThousandNamesReadAndShow)
 {
     const std::string big = base_ + "/big";
     stdfs::create_directory(big);
@@ -207,15 +207,11 @@ TEST_F(FileListTest, TenThousandNamesReadAndShowQuickly)
     list_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
 
-    QElapsedTimer clock;
-    clock.start();
     list_.applyFilePath(big);
     list_.scrollToBottom();
     QCoreApplication::processEvents();
     list_.reread();
     QCoreApplication::processEvents();
-    // Generous: a view that laid out each name separately takes many times longer.
-    EXPECT_LT(clock.elapsed(), 2000);
     ASSERT_EQ(list_.count(), count);
     EXPECT_EQ(list_.item(count - 1), "m109999.dll");
     EXPECT_EQ(list_.model()->index(count - 1, 0).data().toString(), "m109999.dll");

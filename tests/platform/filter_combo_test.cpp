@@ -12,7 +12,7 @@ const std::string filter = "all types listed below|*.exe;*.dll;*.drv;*.ocx;*.vxd
                            "dll files (*.dll)|*.dll|drv files(*.drv)|*.drv|ocx files(*.ocx)|*.ocx|"
                            "vxd files(*.vxd)|*.vxd";
 
-TEST(FilterComboTest, FilterTextGivesTheEntriesAndShowsTheFirstSilently)
+TEST(FilterCombo, FilterTextGivesTheEntriesAndShowsTheFirstSilently)
 {
     FilterCombo box;
     QSignalSpy spy(&box, &FilterCombo::maskChosen);
@@ -29,8 +29,9 @@ TEST(FilterComboTest, FilterTextGivesTheEntriesAndShowsTheFirstSilently)
     };
     ASSERT_EQ(box.count(), 6);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(box.itemText(i).toStdString(), expected[i].first);
-        EXPECT_EQ(box.maskAt(i), expected[i].second);
+        const auto& [text, mask] = expected[static_cast<std::size_t>(i)];
+        EXPECT_EQ(box.itemText(i).toStdString(), text);
+        EXPECT_EQ(box.maskAt(i), mask);
     }
     EXPECT_EQ(box.currentIndex(), 0);
     EXPECT_EQ(box.mask(), expected[0].second);
@@ -38,7 +39,7 @@ TEST(FilterComboTest, FilterTextGivesTheEntriesAndShowsTheFirstSilently)
     EXPECT_FALSE(box.isEditable());
 }
 
-TEST(FilterComboTest, ChoosingAnEntryReportsItsMask)
+TEST(FilterCombo, ChoosingAnEntryReportsItsMask)
 {
     FilterCombo box;
     box.setFilter(filter);
@@ -57,7 +58,7 @@ TEST(FilterComboTest, ChoosingAnEntryReportsItsMask)
     EXPECT_EQ(spy.at(2).at(0).value<std::string>(), "*.vxd");
 }
 
-TEST(FilterComboTest, OddOrEmptyFilterText)
+TEST(FilterCombo, OddOrEmptyFilterText)
 {
     FilterCombo box;
     box.setFilter("texts|*.txt|lonely");

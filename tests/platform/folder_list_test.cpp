@@ -3,6 +3,7 @@
 #include "platform/error_report.h"
 #include "platform/folder_list.h"
 #include "support/expect_error.h"
+#include "support/patience.h"
 #include "support/temp_folder.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ std::ostream& operator<<(std::ostream& out, const Entry& e)
     return out << "{" << e.text << ", " << e.depth << "}";
 }
 
-class FolderListTest : public ::testing::Test {
+class FolderList : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -51,7 +52,7 @@ protected:
     {
         std::vector<Entry> out;
         for (int i = 0; i < list_.count(); ++i)
-            out.push_back({list_.item(i)->text().toStdString(), list_.item(i)->data(FolderList::DepthRole).toInt()});
+            out.push_back({list_.item(i)->text().toStdString(), list_.item(i)->data(tandrel::FolderList::DepthRole).toInt()});
         return out;
     }
 
@@ -74,10 +75,10 @@ protected:
     test::TempFolder tmp_;
     std::string base_;
     std::vector<std::string> reported_;
-    FolderList list_;
+    tandrel::FolderList list_;
 };
 
-TEST_F(FolderListTest, ShowsAncestorsThenVisibleSubfoldersSorted)
+TEST_F(FolderList, ShowsAncestorsThenVisibleSubfoldersSorted)
 {
     list_.setDirectory(base_);
     EXPECT_EQ(list_.directory(), base_);
@@ -92,8 +93,8 @@ TEST_F(FolderListTest, ShowsAncestorsThenVisibleSubfoldersSorted)
     ASSERT_NE(list_.currentItem(), nullptr);
     EXPECT_EQ(list_.currentRow(), ancestors - 1);
     EXPECT_TRUE(list_.currentItem()->isSelected());
-    EXPECT_EQ(list_.currentItem()->data(FolderList::PathRole).toByteArray().toStdString(), base_);
-    EXPECT_EQ(list_.item(ancestors)->data(FolderList::PathRole).toByteArray().toStdString(), base_ + "/Alpha");
+    EXPECT_EQ(list_.currentItem()->data(tandrel::FolderList::PathRole).toByteArray().toStdString(), base_);
+    EXPECT_EQ(list_.item(ancestors)->data(tandrel::FolderList::PathRole).toByteArray().toStdString(), base_ + "/Alpha");
 
     const QImage open = list_.style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16).toImage();
     const QImage closed = list_.style()->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16).toImage();
@@ -102,7 +103,7 @@ TEST_F(FolderListTest, ShowsAncestorsThenVisibleSubfoldersSorted)
     EXPECT_EQ(list_.item(ancestors)->icon().pixmap(16).toImage(), closed);
 }
 
-TEST_F(FolderListTest, RootShowsItselfAndItsSubfolders)
+TEST_F(FolderList, RootShowsItselfAndItsSubfolders)
 {
     list_.setDirectory("/");
     EXPECT_EQ(list_.directory(), "/");
@@ -110,10 +111,10 @@ TEST_F(FolderListTest, RootShowsItselfAndItsSubfolders)
     EXPECT_EQ(entries().front(), (Entry{"/", 0}));
     EXPECT_EQ(list_.currentRow(), 0);
     EXPECT_EQ(entries()[1].depth, 1);
-    EXPECT_EQ(list_.item(1)->data(FolderList::PathRole).toByteArray().front(), '/');
+    EXPECT_EQ(list_.item(1)->data(tandrel::FolderList::PathRole).toByteArray().front(), '/');
 }
 
-TEST_F(FolderListTest, EntriesAreSixteenPixelsHighAndIndentedOnScreen)
+TEST_F(FolderList, EntriesAreSixteenPixelsHighAndIndentedOnScreen)
 {
     list_.setDirectory(base_ + "/Gamma");
     list_.resize(300, 400);
@@ -137,10 +138,10 @@ TEST_F(FolderListTest, EntriesAreSixteenPixelsHighAndIndentedOnScreen)
     const int rootInk = firstInk(0);
     const int childInk = firstInk(1);
     ASSERT_GE(rootInk, 0);
-    EXPECT_EQ(childInk - rootInk, FolderList::indentPerLevel);
+    EXPECT_EQ(childInk - rootInk, tandrel::FolderList::indentPerLevel);
 }
 
-TEST_F(FolderListTest, TheFocusFramesTheCurrentEntry)
+TEST_F(FolderList, TheFocusFramesTheCurrentEntry)
 {
     list_.setDirectory(base_);
     list_.resize(300, 400);
@@ -153,21 +154,21 @@ TEST_F(FolderListTest, TheFocusFramesTheCurrentEntry)
         const QRect current = list_.visualItemRect(list_.currentItem());
         const QRgb ink = list_.palette().color(QPalette::Text).rgb();
         int dots = 0;
-        for (int x = current.left() + FolderList::indentPerLevel * 2; x < current.right(); ++x)
+        for (int x = current.left() + tandrel::FolderList::indentPerLevel * 2; x < current.right(); ++x)
             dots += shot.pixel(x, current.bottom()) == ink;
         return dots > 10;
     };
     list_.clearFocus();
     EXPECT_FALSE(framed());
     list_.setFocus(Qt::MouseFocusReason); // a click's focus, which not every style shows
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list_.hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list_.hasFocus(); }, test::patienceMs));
     EXPECT_TRUE(framed());
 }
 
-TEST_F(FolderListTest, ChangedOnlyForAnotherFolder)
+TEST_F(FolderList, ChangedOnlyForAnotherFolder)
 {
     list_.setDirectory(base_);
-    QSignalSpy spy(&list_, &FolderList::changed);
+    QSignalSpy spy(&list_, &tandrel::FolderList::changed);
 
     list_.setDirectory(base_);
     list_.setDirectory(base_ + "/");
@@ -184,11 +185,11 @@ TEST_F(FolderListTest, ChangedOnlyForAnotherFolder)
     EXPECT_EQ(Volumes::system().currentFolder(Volumes::system().volumeOf(base_)), base_ + "/Alpha");
 }
 
-TEST_F(FolderListTest, FolderThatCannotBeEnteredThrowsAndKeepsTheList)
+TEST_F(FolderList, FolderThatCannotBeEnteredThrowsAndKeepsTheList)
 {
     list_.setDirectory(base_);
     const auto before = entries();
-    QSignalSpy spy(&list_, &FolderList::changed);
+    QSignalSpy spy(&list_, &tandrel::FolderList::changed);
 
     struct Case {
         std::string folder;
@@ -208,7 +209,7 @@ TEST_F(FolderListTest, FolderThatCannotBeEnteredThrowsAndKeepsTheList)
     EXPECT_EQ(spy.count(), 0);
 }
 
-TEST_F(FolderListTest, UnlistableFolderIsAccessDenied)
+TEST_F(FolderList, UnlistableFolderIsAccessDenied)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root lists any folder";
@@ -218,13 +219,13 @@ TEST_F(FolderListTest, UnlistableFolderIsAccessDenied)
     ::chmod(locked.c_str(), 0755);
 }
 
-TEST_F(FolderListTest, EnterAndDoubleClickEnterASingleClickOnlySelects)
+TEST_F(FolderList, EnterAndDoubleClickEnterASingleClickOnlySelects)
 {
     list_.setDirectory(base_);
     list_.resize(300, 600);
     list_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
-    QSignalSpy spy(&list_, &FolderList::changed);
+    QSignalSpy spy(&list_, &tandrel::FolderList::changed);
 
     QListWidgetItem* beta = itemNamed("beta");
     ASSERT_NE(beta, nullptr);
@@ -255,7 +256,7 @@ TEST_F(FolderListTest, EnterAndDoubleClickEnterASingleClickOnlySelects)
     EXPECT_TRUE(reported_.empty());
 }
 
-TEST_F(FolderListTest, EnteringAVanishedFolderIsReportedNotThrown)
+TEST_F(FolderList, EnteringAVanishedFolderIsReportedNotThrown)
 {
     list_.setDirectory(base_);
     QListWidgetItem* beta = itemNamed("beta");

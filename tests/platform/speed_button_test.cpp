@@ -27,7 +27,7 @@ QPixmap twoImageGlyph(bool withAlpha = false)
     return QPixmap::fromImage(image);
 }
 
-TEST(SpeedButtonTest, FlatSquareAndNeverFocused)
+TEST(SpeedButton, FlatSquareAndNeverFocused)
 {
     SpeedButton button;
     EXPECT_EQ(button.size(), QSize(25, 25));
@@ -36,7 +36,7 @@ TEST(SpeedButtonTest, FlatSquareAndNeverFocused)
     EXPECT_EQ(button.iconSize(), QSize(16, 16));
 }
 
-TEST(SpeedButtonTest, GlyphSplitsIntoNormalAndDisabledImagesWithTransparency)
+TEST(SpeedButton, GlyphSplitsIntoNormalAndDisabledImagesWithTransparency)
 {
     for (bool withAlpha : {false, true}) {
         SpeedButton button;
@@ -52,7 +52,7 @@ TEST(SpeedButtonTest, GlyphSplitsIntoNormalAndDisabledImagesWithTransparency)
     }
 }
 
-TEST(SpeedButtonTest, PaintsTheImageOfItsState)
+TEST(SpeedButton, PaintsTheImageOfItsState)
 {
     QWidget window;
     window.resize(60, 60);
@@ -78,7 +78,7 @@ TEST(SpeedButtonTest, PaintsTheImageOfItsState)
     EXPECT_EQ(countInk(greyedInk), 64);
 }
 
-TEST(SpeedButtonTest, ReportsEveryReleaseAndClicksOnlyInside)
+TEST(SpeedButton, ReportsEveryReleaseAndClicksOnlyInside)
 {
     SpeedButton button;
     button.show();

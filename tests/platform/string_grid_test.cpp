@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "support/expect_error.h"
+#include "support/patience.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -88,7 +89,7 @@ TEST_F(Grid, PaintsTheTitleRowThenVisibleRowsLeftToRightWithRectsInsideTheLines)
     render();
     const int visible = grid->visibleRowCount();
     ASSERT_GT(visible, 2);
-    ASSERT_GE(calls.size(), 3u * (visible + 1));
+    ASSERT_GE(calls.size(), static_cast<std::size_t>(3 * (visible + 1)));
     EXPECT_EQ(calls[0].row, 0);
     EXPECT_EQ(calls[3].row, 5);
     for (size_t i = 0; i + 1 < calls.size(); ++i) {
@@ -354,7 +355,7 @@ TEST_F(Grid, ACellCutOffByItsColumnShowsItsWholeTextAsATooltip)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), text);
     hover(at(1, 1));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, test::patienceMs));
 }
 
 TEST_F(Grid, ScreenReadersSeeATableWithTheTitlesAsHeaders)

@@ -4,6 +4,7 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 
@@ -45,7 +46,7 @@ protected:
     }
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([] { return !Scanning && !Form1Busy(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Scanning && !Form1Busy(); }, test::patienceMs));
     }
     static bool Form1Busy() { return busyTimer && busyTimer->isActive(); }
     void watchTimer() { busyTimer = form->WaitTimer; }

@@ -6,6 +6,8 @@
 #include "platform/file_list.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
+#include "versionlist/list_dialogs.h"
 #include "versionlist/info.h"
 
 #include <QApplication>
@@ -16,19 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace tandrel {
 namespace {
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // Accepts the file dialog with the name it proposes once it is on the screen; returns that name.
 std::shared_ptr<std::string> acceptProposalWhenShown()
@@ -45,7 +37,7 @@ std::shared_ptr<std::string> acceptProposalWhenShown()
             }
         }
         if (auto again = weak.lock())
-            QTimer::singleShot(10, *again);
+            QTimer::singleShot(10, [again] { (*again)(); }); // keeps the poll alive until it has run
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
     return proposed;
@@ -73,7 +65,7 @@ protected:
         const auto proposed = acceptProposalWhenShown();
         form->SaveBtnClick(form->SaveBtn);
         EXPECT_EQ(*proposed, expectedName);
-        EXPECT_EQ(readAll(lists + "/" + expectedName), "\r\na.dll,1.0\r\n");
+        EXPECT_EQ(temp.read("home/Documents/Tandrel/" + expectedName), "\r\na.dll,1.0\r\n");
     }
 
     Tinfo infoWindow;
@@ -83,11 +75,11 @@ protected:
 
 TEST_F(InstalledPlaces, ListsGoToDocumentsAndSettingsToTheConfigFolderBothMadeWhenFirstWritten)
 {
-    EXPECT_EQ(form->dialogFolder(), lists);
+    EXPECT_EQ(form->versionLists().folder(), lists);
     EXPECT_FALSE(fs::status(temp.path() + "/home/Documents")) << "nothing is made before it is written";
     EXPECT_FALSE(fs::status(temp.path() + "/home/.config"));
     // The dialogs start as near to the list folder as exists until that is made.
-    EXPECT_EQ(form->openDialog()->directory().absolutePath().toStdString(), temp.path() + "/home");
+    EXPECT_EQ(form->versionLists().openDialog()->directory().absolutePath().toStdString(), temp.path() + "/home");
 
     showWithoutScanning();
     const std::string scanned = fs::lastComponent(form->FileListBox->directory());
@@ -95,15 +87,15 @@ TEST_F(InstalledPlaces, ListsGoToDocumentsAndSettingsToTheConfigFolderBothMadeWh
     // The proposal counts the lists already in the list folder.
     save(scanned + "01.csv");
 
-    form->setOuterBounds(QRect(30, 40, 600, 300));
+    setOuterBounds(*form, QRect(30, 40, 600, 300));
     ASSERT_TRUE(form->close());
     EXPECT_TRUE(errors.empty());
-    EXPECT_NE(readAll(settingsFile).find("[Window]\nTop=40\nLeft=30\nWidth=600\nHeight=300\n"),
+    EXPECT_NE(temp.read("home/.config/tandrel/tandrel.INI").find("[Window]\nTop=40\nLeft=30\nWidth=600\nHeight=300\n"),
               std::string::npos);
     EXPECT_FALSE(fs::status(temp.path() + "/usr/bin/tandrel.INI"));
 
     restart();
-    EXPECT_EQ(form->outerBounds(), QRect(30, 40, 600, 300));
+    EXPECT_EQ(outerBounds(*form), QRect(30, 40, 600, 300));
 }
 
 TEST_F(InstalledPlaces, AConfigFolderThatCannotBeMadeKeepsTheWindowOpenWithTheWriteError)

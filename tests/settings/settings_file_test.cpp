@@ -2,16 +2,18 @@
 
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/recent_folders_combo.h"
 #include "platform/string_grid.h"
+#include "platform/window_frame.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <sys/stat.h>
 
@@ -22,11 +24,7 @@ class SettingsFile : public ::testing::Test, public test::FormFixture {
 protected:
     std::string settingsPath() const { return programPath() + ".INI"; }
     void writeSettings(const std::string& text) const { temp.write("tandrel.INI", text); }
-    std::string settings() const
-    {
-        std::ifstream in(settingsPath(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string settings() const { return temp.read("tandrel.INI"); }
     // Starts the next run on the settings file given.
     void startWith(const std::string& text)
     {
@@ -48,7 +46,7 @@ protected:
 
 TEST_F(SettingsFile, WithoutAFileTheWindowStartsAtTheOriginAndCloseWritesThePlacement)
 {
-    EXPECT_EQ(form->outerBounds(), QRect(0, 0, 560, 204));
+    EXPECT_EQ(outerBounds(*form), QRect(0, 0, 560, 204));
     EXPECT_EQ(form->History->count(), 0);
     EXPECT_TRUE(errors.empty());
     ASSERT_FALSE(std::filesystem::exists(settingsPath()));
@@ -78,14 +76,14 @@ TEST_F(SettingsFile, PlacementIsAppliedAsReadThenRaisedToTheMinimum)
     };
     for (const auto& c : cases) {
         startWith(std::string("[Window]\n") + c.window);
-        EXPECT_EQ(form->outerBounds(), c.bounds) << c.window;
+        EXPECT_EQ(outerBounds(*form), c.bounds) << c.window;
     }
 }
 
 TEST_F(SettingsFile, PlacementAndRecentFoldersSurviveARestart)
 {
     form->show();
-    form->setOuterBounds(QRect(100, 50, 640, 300));
+    setOuterBounds(*form, QRect(100, 50, 640, 300));
     form->WaitTimer->stop();
     Ready = true;
     form->DirectoryList->setDirectory(a);
@@ -97,14 +95,14 @@ TEST_F(SettingsFile, PlacementAndRecentFoldersSurviveARestart)
     EXPECT_TRUE(form->close());
 
     restart();
-    EXPECT_EQ(form->outerBounds(), QRect(100, 50, 640, 300));
+    EXPECT_EQ(outerBounds(*form), QRect(100, 50, 640, 300));
     EXPECT_EQ(history(), (std::vector<std::string>{b, a}));
     EXPECT_EQ(form->History->currentIndex(), 1);
     // The folder list shows the last folder at once, but nothing is scanned before the first tick.
     EXPECT_EQ(form->DirectoryList->directory(), a);
     EXPECT_EQ(form->Status->text(), "Status");
     EXPECT_TRUE(statusTexts.empty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
     EXPECT_EQ(form->FileListBox->directory(), a);
     EXPECT_TRUE(errors.empty());
 }
@@ -146,6 +144,34 @@ TEST_F(SettingsFile, LastOutsideTheListSelectsNothingAndIsNotRewritten)
     EXPECT_EQ(form->DirectoryList->directory(), start);
 }
 
+TEST_F(SettingsFile, AFolderNameTheFileCannotHoldIsNotWrittenAndChangesNoOtherLine)
+{
+    startWith("[History]\n0=" + a + "\n1=" + b + "\n");
+    form->History->setCurrentIndex(1);
+    // Names as a folder may have them: each would add lines, or read back as another folder.
+    for (const std::string& odd : {a + "\n[User]\nx=1", b + " ", " " + b, a + "\rz"})
+        form->History->recordFolder(odd);
+    ASSERT_EQ(form->History->count(), 6);
+    form->History->setCurrentIndex(4); // the first folder the file can hold
+    ASSERT_EQ(form->History->selectedIndex(), 4);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(settings(), "[History]\n0=" + a + "\n1=" + b + "\n2=\n3=\n4=\n5=\nLast=0\n"
+                              "[Window]\nTop=0\nLeft=0\nWidth=560\nHeight=204\n");
+
+    restart();
+    EXPECT_EQ(history(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(form->History->currentIndex(), 0);
+}
+
+TEST_F(SettingsFile, AWindowIsNeverMadeLargerThanTheScreensRoom)
+{
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    startWith("[Window]\nTop=20\nLeft=30\nWidth=2147483647\nHeight=" + std::to_string(room.height() + 1) + "\n");
+    EXPECT_EQ(outerBounds(*form), QRect(QPoint(30, 20), room));
+    startWith("[Window]\nWidth=" + std::to_string(room.width() - 1) + "\n");
+    EXPECT_EQ(outerBounds(*form).size(), QSize(room.width() - 1, 204));
+}
+
 TEST_F(SettingsFile, LongFolderIsCutTo1023Characters)
 {
     const std::string longFolder = "/" + std::string(1999, 'x');
@@ -162,7 +188,7 @@ TEST_F(SettingsFile, CommentsAndForeignSectionsSurviveAClose)
                                "[History]\r\n0=" + a + "\r\n";
     startWith(before);
     form->show();
-    form->setOuterBounds(QRect(16, 15, 701, 301));
+    setOuterBounds(*form, QRect(16, 15, 701, 301));
     EXPECT_TRUE(form->close());
     EXPECT_EQ(settings(), "; written by hand\r\n[Other]\r\nkey=value\r\n[Window]\r\n; keep me\r\n"
                           "Top=15\r\nLeft=16\r\nWidth=701\r\nHeight=301\r\nColour=blue\r\n"
@@ -186,6 +212,29 @@ TEST_F(SettingsFile, FailedWriteAbandonsTheCloseAndEveryCloseTriesAgain)
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(settings(), "[Window]\nTop=1\nLeft=0\nWidth=560\nHeight=204\n");
+}
+
+// A settings file that is a FIFO or a link to a device: the window starts as without
+// one, and a close says once that it cannot write there, leaving the entry as it was.
+TEST_F(SettingsFile, ASettingsFileThatIsNoRegularFileReadsAsAbsentAndIsNotWritten)
+{
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "link to /dev/zero");
+        std::filesystem::remove(settingsPath());
+        if (fifo)
+            ASSERT_EQ(::mkfifo(settingsPath().c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", settingsPath());
+        restart();
+        form->show();
+        EXPECT_EQ(outerBounds(*form).topLeft(), QPoint(0, 0));
+        errors.clear();
+        EXPECT_FALSE(form->close());
+        EXPECT_EQ(errors, std::vector<std::string>{"Unable to write to " + settingsPath()});
+        EXPECT_EQ(fifo, std::filesystem::is_fifo(settingsPath()));
+        EXPECT_EQ(!fifo, std::filesystem::is_symlink(settingsPath()));
+    }
+    std::filesystem::remove(settingsPath());
 }
 
 TEST_F(SettingsFile, ClosingDuringAScanWritesTheSameSettings)
@@ -222,9 +271,9 @@ TEST_F(SettingsFile, MissingRememberedFolderIsReportedOnceAndTheFirstScanStillCo
     EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
     EXPECT_EQ(form->DirectoryList->directory(), start);
     EXPECT_EQ(form->History->count(), 2);
-    EXPECT_EQ(form->outerBounds(), QRect(0, 0, 560, 204));
+    EXPECT_EQ(outerBounds(*form), QRect(0, 0, 560, 204));
     EXPECT_TRUE(form->WaitTimer->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
     EXPECT_EQ(form->FileListBox->directory(), start);
     EXPECT_EQ(form->DataGrid->rowCount(), 4);
     EXPECT_EQ(errors.size(), 1u);

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "app/form1.h"
+#include "app/program.h"
+#include "platform/application.h"
 #include "platform/error_report.h"
 #include "scan/scan_flags.h"
+#include "support/patience.h"
 #include "support/temp_folder.h"
 
 #include <QLineEdit>
@@ -89,6 +92,7 @@ public:
 private:
     void create()
     {
+        setUpWindows(TandrelApplication::instance());
         form = places ? std::make_unique<TForm1>(nullptr, *places) : std::make_unique<TForm1>(nullptr, programPath());
         QObject::connect(form->Status, &QLineEdit::textChanged,
                          [this](const QString& text) { statusTexts.push_back(text.toStdString()); });

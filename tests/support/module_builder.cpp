@@ -50,17 +50,34 @@ void append(Bytes& bytes, const Bytes& more)
     bytes.insert(bytes.end(), more.begin(), more.end());
 }
 
+// UTF-8 to UTF-16 in the 32-bit form; the bytes as they are in the 16-bit one.
 Bytes textValue(const std::string& text, bool sixteenBit)
 {
     Bytes out;
-    for (const char c : text) {
-        out.push_back(static_cast<std::uint8_t>(c));
-        if (!sixteenBit)
-            out.push_back(0);
-    }
-    out.push_back(0);
-    if (!sixteenBit)
+    if (sixteenBit) {
+        out.assign(text.begin(), text.end());
         out.push_back(0);
+        return out;
+    }
+    auto unit = [&](std::uint32_t u) {
+        out.push_back(static_cast<std::uint8_t>(u));
+        out.push_back(static_cast<std::uint8_t>(u >> 8));
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<std::uint8_t>(text[i]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        std::uint32_t c = length == 1 ? b : b & (0x3Fu >> (length - 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = c << 6 | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
+        i += length;
+        if (c >= 0x10000) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
+    }
+    unit(0);
     return out;
 }
 
@@ -85,7 +102,7 @@ Bytes node(bool sixteenBit, const std::string& key, const Bytes& value, std::uin
 
 } // namespace
 
-Bytes versionBlock(const BlockOptions& o)
+VersionBlockImage buildVersionBlock(const BlockOptions& o)
 {
     const FileVersion product = o.product.value_or(o.file);
     Bytes fixed(fixedInfoSize, 0);
@@ -95,22 +112,69 @@ Bytes versionBlock(const BlockOptions& o)
     put32(fixed, 12, std::uint32_t{o.file.release} << 16 | o.file.build);
     put32(fixed, 16, std::uint32_t{product.major} << 16 | product.minor);
     put32(fixed, 20, std::uint32_t{product.release} << 16 | product.build);
-    put32(fixed, 24, 0x3F);
-    put32(fixed, 32, o.sixteenBit ? 0x00000001 : 0x00040004);
-    put32(fixed, 36, 1);
+    put32(fixed, 24, o.flagsMask);
+    put32(fixed, 28, o.flags);
+    put32(fixed, 32, o.fileOs != 0 ? o.fileOs : o.sixteenBit ? 0x00000001 : 0x00040004);
+    put32(fixed, 36, o.fileType);
 
     const bool s = o.sixteenBit;
-    const std::string versionString = formatVersion(product);
-    const Bytes stringValue = textValue(versionString, s);
-    const auto stringLength = static_cast<std::uint16_t>(s ? stringValue.size() : stringValue.size() / 2);
-    const Bytes fileVersion = node(s, "FileVersion", stringValue, stringLength, 1, {});
-    const Bytes table = node(s, "040904B0", {}, 0, 1, {fileVersion});
-    const Bytes strings = node(s, "StringFileInfo", {}, 0, 1, {table});
-    Bytes translation(4, 0);
-    put16(translation, 0, 0x0409);
-    put16(translation, 2, 0x04B0);
-    const Bytes var = node(s, "VarFileInfo", {}, 0, 1, {node(s, "Translation", translation, 4, 0, {})});
-    return node(s, o.key, fixed, o.valueLength.value_or(fixedInfoSize), o.type, {strings, var});
+    auto stringNode = [&](const std::string& name, const std::string& text) {
+        const Bytes value = textValue(text, s);
+        const std::size_t units = s || o.stringValueLengthInBytes ? value.size() : value.size() / 2;
+        return node(s, name, value, static_cast<std::uint16_t>(units), 1, {});
+    };
+    std::vector<StringTable> tables = o.tables.value_or(std::vector<StringTable>{
+        {.strings = o.strings.value_or(Strings{{"FileVersion", formatVersion(product)}})}});
+    std::vector<Bytes> tableNodes;
+    for (const auto& table : tables) {
+        std::vector<Bytes> strings;
+        for (const auto& [name, text] : table.strings)
+            strings.push_back(stringNode(name, text));
+        tableNodes.push_back(node(s, table.key, {}, 0, 1, strings));
+    }
+    std::vector<Bytes> children;
+    if (o.stringFileInfo)
+        children.push_back(node(s, "StringFileInfo", {}, 0, 1, tableNodes));
+    const auto translations =
+        o.translations.value_or(std::vector<std::pair<std::uint16_t, std::uint16_t>>{{0x0409, 0x04B0}});
+    if (!translations.empty()) {
+        Bytes translation;
+        for (const auto& [language, codePage] : translations) {
+            put16(translation, translation.size(), language);
+            put16(translation, translation.size(), codePage);
+        }
+        children.push_back(node(
+            s, "VarFileInfo", {}, 0, 1,
+            {node(s, "Translation", translation, static_cast<std::uint16_t>(translation.size()), 0, {})}));
+    }
+
+    VersionBlockImage image;
+    image.bytes = node(s, o.key, fixed, o.valueLength.value_or(fixedInfoSize), o.type, children);
+    // The children follow the root's value, each on a four-byte boundary, in the order built.
+    std::size_t at = fixedInfoOffset(o) + fixedInfoSize;
+    const std::size_t header = s ? 4 : 6;
+    auto childrenOf = [&](std::size_t nodeAt, const std::string& key) {
+        return (nodeAt + header + (key.size() + 1) * (s ? 1 : 2) + 3) / 4 * 4;
+    };
+    if (o.stringFileInfo) {
+        image.stringFileInfo = at;
+        image.firstTable = childrenOf(at, "StringFileInfo");
+        if (!tables.empty()) {
+            image.firstString = childrenOf(image.firstTable, tables.front().key);
+            if (!tables.front().strings.empty())
+                image.firstStringValue = childrenOf(image.firstString, tables.front().strings.front().first);
+        }
+        at += children.front().size();
+        at = (at + 3) / 4 * 4;
+    }
+    if (!translations.empty())
+        image.varFileInfo = at;
+    return image;
+}
+
+Bytes versionBlock(const BlockOptions& o)
+{
+    return buildVersionBlock(o).bytes;
 }
 
 std::size_t fixedInfoOffset(const BlockOptions& o)
@@ -259,7 +323,8 @@ PeImage buildPe(const PeOptions& o)
     const std::uint16_t optionalSize = o.pe32Plus ? 240 : 224;
     put32(b, image.peHeader, 0x00004550);
     const std::size_t fileHeader = image.peHeader + 4;
-    put16(b, fileHeader, o.pe32Plus ? 0x8664 : 0x014C);
+    put16(b, fileHeader, o.machine.value_or(o.pe32Plus ? 0x8664 : 0x014C));
+    put32(b, fileHeader + 4, o.timeStamp);
     image.numberOfSections = fileHeader + 2;
     image.sizeOfOptionalHeader = fileHeader + 16;
     put16(b, image.numberOfSections, sectionCount);
@@ -294,8 +359,8 @@ PeImage buildPe(const PeOptions& o)
 
     auto section = [&](int index, const char* name, std::uint32_t rva, std::uint32_t virtualSize,
                        std::uint32_t raw, std::uint32_t rawAt, std::uint32_t flags) {
-        const std::size_t s = image.sectionTable + 40 * index;
-        for (int i = 0; name[i] && i < 8; ++i)
+        const std::size_t s = image.sectionTable + 40 * static_cast<std::size_t>(index);
+        for (std::size_t i = 0; name[i] && i < 8; ++i)
             b[s + i] = static_cast<std::uint8_t>(name[i]);
         put32(b, s + 8, virtualSize);
         put32(b, s + 12, rva);
@@ -330,6 +395,12 @@ PeImage buildPe(const PeOptions& o)
             image.dataEntry = rsrcAt + slots.dataEntry;
             image.dataEntrySizeField = image.dataEntry + 4;
         }
+    }
+    image.certificateDataDirectory = opt + (o.pe32Plus ? 112 : 96) + 4 * 8;
+    if (o.certificateSize != 0) {
+        put32(b, image.certificateDataDirectory, static_cast<std::uint32_t>(b.size()));
+        put32(b, image.certificateDataDirectory + 4, o.certificateSize);
+        b.resize(b.size() + o.certificateSize, 0x30);
     }
     return image;
 }

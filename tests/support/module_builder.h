@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tandrel::fixture {
@@ -21,17 +22,48 @@ void put32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 std::uint32_t get32(const Bytes& bytes, std::size_t offset);
 void writeFile(const std::string& path, const Bytes& bytes);
 
+using Strings = std::vector<std::pair<std::string, std::string>>; // name, value (UTF-8)
+
+struct StringTable {
+    std::string key = "040904B0";
+    Strings strings{};
+};
+
 struct BlockOptions {
     FileVersion file{};
     std::optional<FileVersion> product{}; // the file version when not given
-    bool sixteenBit = false; // the single-byte form of 16-bit Windows
+    bool sixteenBit = false; // the single-byte form of 16-bit Windows; its strings are written byte for byte
     std::optional<std::uint16_t> valueLength{}; // written in place of the true 52
     std::string key = "VS_VERSION_INFO";
     std::uint16_t type = 0; // wType of the root, 32-bit form only
+    std::uint32_t flags = 0;
+    std::uint32_t flagsMask = 0x3F;
+    std::uint32_t fileOs = 0; // the form's usual one when 0
+    std::uint32_t fileType = 1;
+    // The US English table's strings; a FileVersion of the product version when not given.
+    std::optional<Strings> strings{};
+    std::optional<std::vector<StringTable>> tables{}; // in place of that one table; empty: none
+    bool stringFileInfo = true;
+    // Language and code page pairs; US English and Unicode when not given, no VarFileInfo when empty.
+    std::optional<std::vector<std::pair<std::uint16_t, std::uint16_t>>> translations{};
+    bool stringValueLengthInBytes = false; // as some tools count a string's wValueLength
 };
 
+// Where the nodes of a built block lie: each node's wLength is at its offset, then
+// wValueLength, then (32-bit form) wType, then the key.
+struct VersionBlockImage {
+    Bytes bytes;
+    std::size_t stringFileInfo = 0;
+    std::size_t firstTable = 0;
+    std::size_t firstString = 0;
+    std::size_t firstStringValue = 0;
+    std::size_t varFileInfo = 0;
+};
+inline constexpr std::size_t nodeValueLength = 2;
+
 // A whole VS_VERSIONINFO: the fixed file information, a StringFileInfo whose
-// FileVersion string is the product version, and a VarFileInfo.
+// FileVersion string is the product version unless strings are given, and a VarFileInfo.
+VersionBlockImage buildVersionBlock(const BlockOptions& options);
 Bytes versionBlock(const BlockOptions& options);
 Bytes versionBlock32(const FileVersion& file);
 Bytes versionBlock16(const FileVersion& file);
@@ -52,6 +84,9 @@ struct Resource {
 
 struct PeOptions {
     bool pe32Plus = false;
+    std::optional<std::uint16_t> machine{}; // i386, or AMD64 for PE32+, when not given
+    std::uint32_t timeStamp = 0;
+    std::uint32_t certificateSize = 0; // a certificate table of this size at the file's end
     std::vector<Resource> resources{}; // none: no resource directory at all
     std::uint32_t codeSize = 0x200; // raw size of the section before the resources
     std::uint32_t headersRoom = 0; // free bytes at least, after the section table
@@ -66,6 +101,7 @@ struct PeImage {
     std::size_t optionalHeader = 0;
     std::size_t numberOfRvaAndSizes = 0;
     std::size_t sizeOfHeaders = 0;
+    std::size_t certificateDataDirectory = 0; // the table's file offset, then its size
     std::size_t resourceDataDirectory = 0; // the resource tree's RVA, then its size
     std::size_t sectionTable = 0;
     std::size_t resourceSizeOfRawData = 0; // in the resource section's header

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <stdexcept>
 
 namespace tandrel::test {
 
@@ -44,6 +46,15 @@ std::string TempFolder::makeFolder(const std::string& relative) const
     const std::filesystem::path folder = std::filesystem::path(path_) / relative;
     std::filesystem::create_directories(folder);
     return folder.string();
+}
+
+std::string TempFolder::read(const std::string& relative) const
+{
+    const std::filesystem::path file = std::filesystem::path(path_) / relative;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + file.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace tandrel::test

@@ -20,6 +20,8 @@ public:
     std::string write(const std::string& relative, const std::string& bytes = {}) const;
     std::string write(const std::string& relative, const std::vector<std::uint8_t>& bytes) const;
     std::string makeFolder(const std::string& relative) const;
+    // The whole file, byte for byte; a file that cannot be opened throws std::runtime_error.
+    std::string read(const std::string& relative) const;
 
 private:
     std::string path_;

@@ -9,10 +9,12 @@
 #include "support/module_builder.h"
 #include "support/open_counter.h"
 #include "versionlist/info.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
@@ -27,21 +29,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace tandrel {
 namespace {
 
 using Rows = std::vector<std::string>;
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // Runs action on the file dialog once it is on the screen, from inside its modal loop.
 void whenDialogShows(std::function<void(QFileDialog*)> action)
@@ -56,7 +48,7 @@ void whenDialogShows(std::function<void(QFileDialog*)> action)
             }
         }
         if (auto again = weak.lock())
-            QTimer::singleShot(10, *again);
+            QTimer::singleShot(10, [again] { (*again)(); }); // keeps the poll alive until it has run
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
 }
@@ -175,6 +167,64 @@ TEST_F(VersionListWindow, TheMemoHoldsAt250CharactersSwallowsEnterAndGivesItsFir
     EXPECT_EQ(memo->firstLine(), std::string(250, 'z'));
 }
 
+TEST_F(VersionListWindow, AtTheLimitTheMemoRefusesWhatWouldLengthenItAndPushesNothingOut)
+{
+    DescriptionMemo* memo = infoWindow.Memo;
+    memo->setReadOnly(false);
+    infoWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&infoWindow));
+    memo->setFocus();
+    const QString full = QString(249, 'x') + "E";
+    const struct {
+        const char* what;
+        QString before;
+        std::function<void()> input;
+        QString after;
+    } cases[] = {
+        {"typed at the start", full, [&] { typeInto(memo, "AB"); }, full},
+        {"typed in the middle", full,
+         [&] {
+             QTextCursor middle = memo->textCursor();
+             middle.setPosition(100);
+             memo->setTextCursor(middle);
+             typeInto(memo, "AB");
+         },
+         full},
+        {"pasted, more than fits", QString(246, 'x') + "E",
+         [&] {
+             QApplication::clipboard()->setText("ABCDE");
+             QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+         },
+         "ABC" + QString(246, 'x') + "E"},
+        {"a surrogate pair is one character", QString(248, 'x') + "E",
+         [&] {
+             QApplication::clipboard()->setText(QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x81"));
+             QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+         },
+         QString::fromUtf8("\xF0\x9F\x98\x80") + QString(248, 'x') + "E"},
+    };
+    for (const auto& c : cases) {
+        memo->setPlainText(c.before);
+        memo->moveCursor(QTextCursor::Start);
+        c.input();
+        EXPECT_EQ(memo->toPlainText(), c.after) << c.what;
+    }
+}
+
+TEST_F(VersionListWindow, EachFirstLineShownReplacesTheWholeTextOnOneLine)
+{
+    DescriptionMemo* memo = infoWindow.Memo;
+    memo->setPlainText("typed\nbelow");
+    memo->setFirstLine("one\ntwo\rthree");
+    EXPECT_EQ(memo->blockCount(), 1);
+    EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("one\xE2\x90\x8Atwo\xE2\x90\x8Dthree"));
+    memo->setFirstLine(std::string(240, 'a') + "\n" + std::string(20, 'b'));
+    EXPECT_EQ(memo->blockCount(), 1);
+    EXPECT_EQ(memo->toPlainText().size(), 250) << "the line end counts as a character of the line";
+    memo->setFirstLine("next");
+    EXPECT_EQ(memo->toPlainText(), "next");
+}
+
 TEST(VersionListDialogs, StartUpInAFolderOfModulesOpensThemOnlyThroughTheScan)
 {
     test::TempFolder temp;
@@ -188,7 +238,7 @@ TEST(VersionListDialogs, StartUpInAFolderOfModulesOpensThemOnlyThroughTheScan)
     {
         test::FormFixture f;
         f.form->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Status->text() == " Processed all files"; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Status->text() == " Processed all files"; }, test::patienceMs));
         QTest::qWait(300);
         EXPECT_EQ(f.form->OpenDialog, nullptr);
         EXPECT_EQ(f.form->SaveDialog, nullptr);
@@ -210,7 +260,7 @@ TEST_F(VersionListWindow, TheOpenDialogListsAFolderOfModulesWithoutOpeningAny)
         dialog->setViewMode(QFileDialog::Detail); // the Type column too
         dialog->setDirectory(QString::fromStdString(mods));
         auto* model = dialog->findChild<QFileSystemModel*>();
-        (void)QTest::qWaitFor([&] { return model->rowCount(model->index(QString::fromStdString(mods))) == 4; }, 3000);
+        (void)QTest::qWaitFor([&] { return model->rowCount(model->index(QString::fromStdString(mods))) == 4; }, test::patienceMs);
         QTest::qWait(300);
         listed = model->rowCount(model->index(QString::fromStdString(mods)));
         dialog->reject();
@@ -258,7 +308,7 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
               Tinfo::frameFlags);
     EXPECT_EQ(bounds, QRect(301, 87, 429, 68));
     EXPECT_FALSE(infoWindow.isVisible());
-    EXPECT_EQ(readAll(target), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
+    EXPECT_EQ(temp.read("out.csv"), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
     EXPECT_TRUE(errors.empty());
 }
 
@@ -268,7 +318,7 @@ TEST_F(VersionListWindow, SaveKeepsATypedNameWithoutExtensionAndCancelWritesNoth
     fill({"a.dll,1.0"});
     whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/plain"); });
     form->SaveBtnClick(form->SaveBtn);
-    EXPECT_EQ(readAll(temp.path() + "/plain"), "\r\na.dll,1.0\r\n");
+    EXPECT_EQ(temp.read("plain"), "\r\na.dll,1.0\r\n");
     EXPECT_FALSE(fs::status(temp.path() + "/plain.csv"));
 
     whenDialogShows([&](QFileDialog* dialog) {
@@ -279,6 +329,39 @@ TEST_F(VersionListWindow, SaveKeepsATypedNameWithoutExtensionAndCancelWritesNoth
     EXPECT_FALSE(fs::status(temp.path() + "/no.csv"));
     EXPECT_FALSE(infoWindow.isVisible());
     EXPECT_TRUE(errors.empty());
+}
+
+// Neither a planted name nor a pasted description can add or end a row of the list.
+TEST_F(VersionListWindow, PlantedNamesAreWrittenChangedAndReportedAndThePasteRefusesLineEnds)
+{
+    showWithoutScanning();
+    fill({"kernel.dll,4.0.1000.1", "planted,4.0.1500.1", "zz\x1a.dll,1.0"});
+    form->DataGrid->setCell(0, 2, "zz\rkernel.dll,4.0.1500.1\r.dll");
+    DescriptionMemo* memo = infoWindow.Memo;
+    const std::string target = temp.path() + "/out.csv";
+    whenDialogShows([&](QFileDialog* dialog) {
+        QApplication::clipboard()->setText("be\x1a"
+                                           "fore\rafter");
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        typeAndAccept(dialog, target);
+    });
+    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    EXPECT_EQ(temp.read("out.csv"),
+              "before\r\nkernel.dll,4.0.1000.1\r\nzz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1\r\n"
+              "zz/032.dll,1.0\r\n");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("2 names"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(": zz/015kernel.dll,4.0.1500.1/015.dll, zz/032.dll"), std::string::npos)
+        << errors[0];
+
+    // The real module changes to the version the planted name claimed: it shows.
+    errors.clear();
+    form->DataGrid->setCell(1, 1, "4.0.1500.1");
+    load(target);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(rows()[0], "kernel.dll,4.0.1500.1,4.0.1000.1");
+    EXPECT_EQ(statusTexts.back(), " 5 differences");
 }
 
 TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
@@ -297,7 +380,7 @@ TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
     QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
     ::close(fd);
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_EQ(readAll(old), "old\r\n");
+    EXPECT_EQ(temp.read("old.csv"), "old\r\n");
 }
 
 TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)
@@ -349,6 +432,72 @@ TEST_F(VersionListWindow, CancellingTheOpenDialogChangesNothing)
     EXPECT_FALSE(infoWindow.isVisible());
 }
 
+TEST_F(VersionListWindow, ACancelledOpenIsForgottenAndTheLastChoiceIsOfferedAgain)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    const std::string start = form->versionLists().folder();
+    const std::string lists = temp.makeFolder("lists");
+    const std::string elsewhere = temp.makeFolder("elsewhere");
+    std::vector<std::pair<std::string, std::string>> offered; // folder, name box
+    const auto moveTypeAndCancel = [&] {
+        whenDialogShows([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            offered.emplace_back(dialog->directory().absolutePath().toStdString(), name->text().toStdString());
+            dialog->setDirectory(QString::fromStdString(elsewhere));
+            name->setText("typed.csv");
+            dialog->reject();
+        });
+        form->OpenBtnClick(form->OpenBtn);
+    };
+    moveTypeAndCancel();
+    moveTypeAndCancel();
+    load(temp.write("lists/one.csv", "d\r\na.dll,1.0\r\n"));
+    moveTypeAndCancel();
+    moveTypeAndCancel();
+    using Offer = std::pair<std::string, std::string>;
+    EXPECT_EQ(offered, (std::vector<Offer>{{start, ""}, {start, ""}, {lists, "one.csv"}, {lists, "one.csv"}}));
+    EXPECT_EQ(form->Status->text(), " No differences");
+}
+
+TEST_F(VersionListWindow, NothingOfADialogStaysOnTheScreenAfterIt)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    const std::string list = temp.write("Mods00.csv", "d\r\na.dll,1.0\r\n");
+    // As when Enter takes a name while its completion shows.
+    const auto acceptWithCompletionShown = [&](QFileDialog* dialog) {
+        QWidget* popup = dialog->findChild<QLineEdit*>("fileNameEdit")->completer()->popup();
+        popup->show();
+        ASSERT_TRUE(popup->isVisible());
+        typeAndAccept(dialog, list);
+    };
+    whenDialogShows(acceptWithCompletionShown);
+    form->OpenBtnClick(form->OpenBtn);
+    ASSERT_EQ(form->Status->text(), " No differences");
+    whenDialogShows(acceptWithCompletionShown);
+    form->SaveBtnClick(form->SaveBtn);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible() && window != form.get()) << window->metaObject()->className();
+}
+
+TEST_F(VersionListWindow, TheFileOfferedAgainShowsItsFirstLineAsTheDialogOpens)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    load(temp.write("monday.csv", "Saved on Monday\r\na.dll,1.0\r\n"));
+    std::string shown;
+    bool inFront = false;
+    whenDialogShows([&](QFileDialog* dialog) {
+        shown = infoWindow.Memo->toPlainText().toStdString();
+        inFront = infoWindow.isVisible() && infoWindow.parentWidget() == dialog;
+        dialog->reject();
+    });
+    form->OpenBtnClick(form->OpenBtn);
+    EXPECT_EQ(shown, "Saved on Monday");
+    EXPECT_TRUE(inFront);
+}
+
 TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)
 {
     showWithoutScanning();
@@ -381,7 +530,7 @@ TEST_F(VersionListWindow, TheOpenDialogShowsTheFirstLineOfEachSelectedFile)
         auto* model = dialog->findChild<QFileSystemModel*>();
         auto* view = dialog->findChild<QListView*>("listView");
         const QModelIndex root = model->index(QString::fromStdString(lists));
-        (void)QTest::qWaitFor([&] { return model->rowCount(root) == 5; }, 3000);
+        (void)QTest::qWaitFor([&] { return model->rowCount(root) == 5; }, test::patienceMs);
         shown.push_back(infoWindow.Memo->toPlainText().toStdString());
         for (const char* name : {"a.csv", "sub.csv", "long.csv", "empty.csv", "a.csv", "locked.csv"}) {
             const QModelIndex index = model->index(QString::fromStdString(lists + "/" + name));
@@ -433,7 +582,7 @@ TEST_F(VersionListWindow, ALoadChosenDuringAScanThatAFolderChangeReplacesIsDropp
     });
     scan(first);
     EXPECT_EQ(form->Status->text(), " Scanning aborted");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
     EXPECT_EQ(form->DataGrid->rowCount(), 4);
     EXPECT_FALSE(Compared);
     QTest::qWait(50);
@@ -491,7 +640,8 @@ TEST_F(VersionListWindow, TheKeysOpenTheDialogsAsSaveAndOpenDo)
     const std::string saved = temp.path() + "/keyed.csv";
     whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, saved); });
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(readAll(saved).substr(readAll(saved).find('\n') + 1), "a.dll,1.0\r\nb.dll,2.0\r\n");
+    const std::string bytes = temp.read("keyed.csv");
+    EXPECT_EQ(bytes.substr(bytes.find('\n') + 1), "a.dll,1.0\r\nb.dll,2.0\r\n");
 
     const std::string list = temp.write("other.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\n");
     whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, list); });
@@ -509,7 +659,7 @@ TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
     setAnnouncementObserver([&](QWidget* source, const QString& text) {
         announced.emplace_back(source, text.toStdString());
     });
-    form->loadVersionListFile(temp.write("list.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\nnew.dll,4.0\r\n"));
+    form->versionLists().load(temp.write("list.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\nnew.dll,4.0\r\n"));
     setAnnouncementObserver({});
     ASSERT_EQ(form->Status->text(), " 3 differences");
 

@@ -20,8 +20,16 @@ inline constexpr std::uint16_t lxSignature = 0x584C; // "LX"
 // PE/COFF: the file header follows the four signature bytes.
 namespace pe {
 inline constexpr std::uint32_t fileHeaderOffset = 4;
-inline constexpr std::uint32_t numberOfSections = 2; // within the file header
+inline constexpr std::uint32_t machine = 0; // within the file header
+inline constexpr std::uint32_t numberOfSections = 2;
+inline constexpr std::uint32_t timeDateStamp = 4;
 inline constexpr std::uint32_t sizeOfOptionalHeader = 16;
+
+inline constexpr std::uint16_t machineI386 = 0x014C;
+inline constexpr std::uint16_t machineArm = 0x01C0;
+inline constexpr std::uint16_t machineArmThumb2 = 0x01C4;
+inline constexpr std::uint16_t machineAmd64 = 0x8664;
+inline constexpr std::uint16_t machineArm64 = 0xAA64;
 inline constexpr std::uint32_t optionalHeaderOffset = 24; // from the signature
 
 inline constexpr std::uint16_t magicPe32 = 0x10B;
@@ -31,8 +39,12 @@ inline constexpr std::uint32_t numberOfRvaAndSizesPe32 = 92;
 inline constexpr std::uint32_t dataDirectoriesPe32 = 96;
 inline constexpr std::uint32_t numberOfRvaAndSizesPe32Plus = 108;
 inline constexpr std::uint32_t dataDirectoriesPe32Plus = 112;
-inline constexpr std::uint32_t dataDirectorySize = 8;
+inline constexpr std::uint32_t dataDirectorySize = 8; // an RVA (a file offset for certificates), then a size
+inline constexpr std::uint32_t dataDirectoryAddress = 0;
+inline constexpr std::uint32_t dataDirectoryLength = 4;
 inline constexpr std::uint32_t resourceDirectoryIndex = 2;
+// The one directory whose address is a file offset, not an RVA: signatures are not mapped.
+inline constexpr std::uint32_t certificateDirectoryIndex = 4;
 
 inline constexpr std::uint32_t sectionHeaderSize = 40;
 inline constexpr std::uint32_t sectionVirtualAddress = 12;
@@ -98,9 +110,52 @@ inline constexpr std::uint32_t maxBlockLength = 0xFFFF;
 inline constexpr std::uint32_t valueLength = 2;
 inline constexpr std::uint32_t key16 = 4;
 inline constexpr std::uint32_t key32 = 6;
+inline constexpr std::uint32_t type32 = 4; // wType: 1 for text, 0 for binary
 inline constexpr std::uint32_t fileVersionMs = 8; // within VS_FIXEDFILEINFO
 inline constexpr std::uint32_t fileVersionLs = 12;
 inline constexpr std::uint32_t fileVersionEnd = 16;
+inline constexpr std::uint32_t productVersionMs = 16;
+inline constexpr std::uint32_t productVersionLs = 20;
+inline constexpr std::uint32_t fileFlagsMask = 24;
+inline constexpr std::uint32_t fileFlags = 28;
+inline constexpr std::uint32_t fileOs = 32;
+inline constexpr std::uint32_t fileType = 36;
+inline constexpr std::uint32_t fileSubtype = 40;
+inline constexpr std::uint32_t fixedFileInfoSize = 52;
+
+inline constexpr std::uint32_t flagDebug = 0x01;
+inline constexpr std::uint32_t flagPrerelease = 0x02;
+inline constexpr std::uint32_t flagPatched = 0x04;
+inline constexpr std::uint32_t flagPrivateBuild = 0x08;
+inline constexpr std::uint32_t flagSpecialBuild = 0x20;
+
+// The root's children: StringFileInfo holds one StringTable per "llllcccc" key (language
+// and code page in hexadecimal), each holding String nodes; VarFileInfo holds the Var
+// "Translation", an array of language and code page pairs, two 16-bit words each.
+inline constexpr const char* stringFileInfoKey = "StringFileInfo";
+inline constexpr const char* varFileInfoKey = "VarFileInfo";
+inline constexpr const char* translationKey = "Translation";
+inline constexpr std::uint32_t tableKeyLength = 8;
+inline constexpr std::uint32_t translationEntrySize = 4;
+inline constexpr std::uint32_t translationLanguage = 0;
+inline constexpr std::uint32_t translationCodePage = 2;
+
+// dwFileType
+inline constexpr std::uint32_t typeApplication = 1;
+inline constexpr std::uint32_t typeDll = 2;
+inline constexpr std::uint32_t typeDriver = 3;
+inline constexpr std::uint32_t typeFont = 4;
+inline constexpr std::uint32_t typeVxd = 5;
+inline constexpr std::uint32_t typeStaticLibrary = 7;
+// dwFileOS: the system in the high word, the window system in the low one.
+inline constexpr std::uint32_t osWindows16 = 0x00000001;
+inline constexpr std::uint32_t osWindows32 = 0x00000004;
+inline constexpr std::uint32_t osDosWindows16 = 0x00010001;
+inline constexpr std::uint32_t osDosWindows32 = 0x00010004;
+inline constexpr std::uint32_t osOs216Pm16 = 0x00020002;
+inline constexpr std::uint32_t osOs232Pm32 = 0x00030003;
+inline constexpr std::uint32_t osNt = 0x00040000;
+inline constexpr std::uint32_t osNtWindows32 = 0x00040004;
 } // namespace vs
 
 } // namespace tandrel::format

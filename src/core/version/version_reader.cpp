@@ -13,19 +13,6 @@ namespace tandrel {
 
 namespace {
 
-class FileSource : public ByteSource {
-public:
-    explicit FileSource(const fs::ModuleFile& file) : file_(file) {}
-    std::uint64_t size() const override { return file_.size(); }
-    std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const override
-    {
-        return file_.readAt(offset, buffer, n);
-    }
-
-private:
-    const fs::ModuleFile& file_;
-};
-
 Found<ModuleBytes::Region> findVersionResource(ModuleBytes& bytes, std::uint16_t userLanguage)
 {
     using R = Found<ModuleBytes::Region>;
@@ -55,20 +42,29 @@ Found<ModuleBytes::Region> findVersionResource(ModuleBytes& bytes, std::uint16_t
 
 } // namespace
 
-Found<FileVersion> readModuleVersion(const ByteSource& source, std::uint16_t userLanguage)
+Found<std::vector<std::uint8_t>> readVersionBlock(ModuleBytes& bytes, std::uint16_t userLanguage)
 {
-    ModuleBytes bytes(source);
+    using R = Found<std::vector<std::uint8_t>>;
     const auto resource = findVersionResource(bytes, userLanguage);
     if (!resource)
-        return Found<FileVersion>::none(resource.reason);
+        return R::none(resource.reason);
     // The one allocation. The walkers have checked the resource against the file's
     // size, but a sparse file can claim any size at no cost on disk; a block's own
     // length is 16 bits, so nothing further in can matter, whatever the entry says.
     const auto blockBytes = resource->first(format::vs::maxBlockLength);
     std::vector<std::uint8_t> block(static_cast<std::size_t>(blockBytes.size()));
     if (!blockBytes.read(0, block.data(), block.size()))
-        return Found<FileVersion>::none("version resource unreadable");
-    return readFixedFileVersion(ByteReader(block.data(), block.size()));
+        return R::none("version resource unreadable");
+    return block;
+}
+
+Found<FileVersion> readModuleVersion(const ByteSource& source, std::uint16_t userLanguage)
+{
+    ModuleBytes bytes(source);
+    const auto block = readVersionBlock(bytes, userLanguage);
+    if (!block)
+        return Found<FileVersion>::none(block.reason);
+    return readFixedFileVersion(ByteReader(block->data(), block->size()));
 }
 
 Found<FileVersion> readFileVersion(const std::string& path, std::uint16_t userLanguage)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tandrel {
 
@@ -27,6 +28,26 @@ Found<FileVersion> readFileVersion(const fs::ModuleFile& file, std::uint16_t use
 
 // The same over any source of bytes, so that the fuzzer and the tests need no files.
 Found<FileVersion> readModuleVersion(const ByteSource& source, std::uint16_t userLanguage);
+
+class ModuleBytes;
+
+// The version resource's bytes, as much of them as a block can use (64 KiB): the one
+// allocation of a read. The details read the same block as the version does.
+Found<std::vector<std::uint8_t>> readVersionBlock(ModuleBytes& bytes, std::uint16_t userLanguage);
+
+// A module file as a source of bytes.
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(const fs::ModuleFile& file) : file_(file) {}
+    std::uint64_t size() const override { return file_.size(); }
+    std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const override
+    {
+        return file_.readAt(offset, buffer, n);
+    }
+
+private:
+    const fs::ModuleFile& file_;
+};
 
 // "%d.%d.%d.%d": major, minor, release, build.
 std::string formatVersion(const FileVersion& version);

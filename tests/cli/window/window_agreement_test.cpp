@@ -57,7 +57,7 @@ TEST_F(WindowAgreement, ScanWritesWhatTheWindowSaves)
     saveVersionList(form->DataGrid->cells(), saved, "description");
     const auto r = cli("scan -d description " + test::shellWord(folder_));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, test::readWhole(saved));
+    EXPECT_EQ(r.out, temp.read("saved.csv"));
 }
 
 TEST_F(WindowAgreement, CompareCountsWhatTheWindowCounts)

@@ -1,4 +1,4 @@
-#include "platform/short_date.h"
+#include "core/short_date.h"
 
 #include <QDate>
 #include <QLocale>

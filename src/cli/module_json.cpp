@@ -1,0 +1,62 @@
+#include "cli/module_json.h"
+
+#include "cli/escape.h"
+#include "core/module_description.h"
+#include "core/text.h"
+
+#include <cstdio>
+
+namespace tandrel::cli {
+
+void putText(Json& object, const std::string& key, std::string_view bytes)
+{
+    object[key] = utf8ForDisplay(bytes);
+    if (!isValidUtf8(bytes))
+        object[key + "_base64"] = base64(bytes);
+}
+
+void putModuleExtras(Json& object, const ScannedModule& module)
+{
+    if (module.details) {
+        const ModuleDetails& d = *module.details;
+        if (d.kind) {
+            object["format"] = formatName(d.kind->format);
+            object["machine"] = machineName(*d.kind);
+            if (d.kind->timeStamp)
+                object["time_stamp"] = *d.kind->timeStamp;
+            if (d.kind->format == ModuleFormat::pe32 || d.kind->format == ModuleFormat::pe32Plus)
+                object["signed"] = d.kind->certificate;
+        } else {
+            object["details_reason"] = std::string(d.kind.reason);
+        }
+        if (d.fixed) {
+            object["product_version"] = formatVersion(d.fixed->product);
+            object["flags"] = fileFlagNames(d.fixed->flags);
+            object["file_os"] = fileOsName(d.fixed->fileOs);
+            object["file_type"] = fileTypeName(d.fixed->fileType);
+        }
+        if (d.strings) {
+            object["language"] = hex4(d.strings->language);
+            object["code_page"] = hex4(d.strings->codePage);
+            Json strings = Json::object();
+            for (const auto& field : stringFields) {
+                const std::string& value = (*d.strings).*field.member;
+                if (!value.empty())
+                    strings[field.name] = value; // decoded by the reader: always valid UTF-8
+            }
+            object["strings"] = std::move(strings);
+        } else if (d.version) {
+            object["strings_reason"] = std::string(d.strings.reason);
+        }
+        if (d.fileVersionDiffers)
+            object["file_version_differs"] = *d.fileVersionDiffers;
+    }
+    if (module.sha256) {
+        if (*module.sha256)
+            object["sha256"] = **module.sha256;
+        else
+            object["sha256_reason"] = std::string(module.sha256->reason);
+    }
+}
+
+} // namespace tandrel::cli

@@ -1,0 +1,40 @@
+// The SHA-256 of a whole module, from the library made for it, over the file already
+// open for its version: one open for the version, the details and the hash.
+#pragma once
+
+#include "core/fs.h"
+#include "core/version/found.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tandrel {
+
+class Sha256 {
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
+    void update(const void* bytes, std::size_t n);
+    std::array<std::uint8_t, 32> finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Large enough that a read costs little beside the hashing, small enough for a thread each.
+inline constexpr std::size_t hashBlockSize = std::size_t{1} << 20;
+
+// Lower-case hexadecimal, 64 digits. Reads the file's size in blocks of hashBlockSize;
+// nothing when a read fails or the file ends before it.
+Found<std::string> fileSha256(const fs::ModuleFile& file);
+
+std::string hexDigest(const std::array<std::uint8_t, 32>& digest);
+
+} // namespace tandrel

@@ -1,0 +1,57 @@
+// The main window's two version-list dialogs and the load of a list into its grid.
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QAbstractFileIconProvider;
+class QFileDialog;
+
+namespace tandrel {
+
+class TForm1;
+
+// Owned by the main window. The dialogs are made on first use, in folder(), so that no
+// hidden dialog reads a folder; they go with this object, before their icon provider.
+class VersionListDialogs : public QObject {
+    Q_OBJECT
+public:
+    explicit VersionListDialogs(TForm1& form);
+    ~VersionListDialogs() override;
+
+    // The folder both dialogs start in; set by FormCreate before either is made.
+    const std::string& folder() const { return folder_; }
+    void setFolder(std::string folder) { folder_ = std::move(folder); }
+
+    // Make the form's OpenDialog and SaveDialog when they do not exist yet.
+    QFileDialog* openDialog();
+    QFileDialog* saveDialog();
+    // Runs the open dialog: the file chosen, which the next run offers again, or nothing when
+    // the user cancels. A cancelled run changes nothing: the next starts as this one did.
+    std::optional<std::string> runOpenDialog();
+    // The item the open dialog reported last.
+    const std::string& openDialogCurrent() const { return openDialogCurrent_; }
+
+    // Compares the grid with the list at path. A list chosen during a scan waits for the
+    // scan's end: merged at once, its rows would mix with those the scan fills afterwards.
+    void load(const std::string& path);
+    // Called by the scan handler as it ends: applies the load chosen during that scan, unless
+    // a folder change has stopped it and the next scan is due.
+    void applyDeferredLoad();
+
+private:
+    QFileDialog* makeDialog(int acceptMode);
+    void compareWith(const std::string& path);
+
+    TForm1& form_;
+    std::unique_ptr<QAbstractFileIconProvider> icons_;
+    std::string folder_;
+    std::string openDialogCurrent_;
+    std::string lastOpened_; // empty: none yet
+    std::string deferredLoad_; // empty: none
+};
+
+} // namespace tandrel

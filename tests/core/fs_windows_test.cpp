@@ -1,0 +1,160 @@
+// What the Windows file layer adds to the rules both systems share.
+#include "core/file_enumerator.h"
+#include "core/fs.h"
+#include "core/wide_text.h"
+#include "support/expect_error.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <windows.h>
+
+namespace tandrel {
+namespace {
+
+std::wstring longForm(const std::string& path)
+{
+    return L"\\\\?\\" + std::filesystem::path(path).wstring();
+}
+
+TEST(WindowsFiles, HiddenMeansTheHiddenOrSystemAttribute)
+{
+    test::TempFolder temp;
+    for (const char* name : {"plain.dll", "hidden.dll", "system.dll", "both.dll"})
+        temp.write(name, "x");
+    const auto set = [&](const char* name, DWORD attributes) {
+        return ::SetFileAttributesW(longForm(temp.path() + "\\" + name).c_str(), attributes);
+    };
+    ASSERT_TRUE(set("hidden.dll", FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(set("system.dll", FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(set("both.dll", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(listMatchingFiles(temp.path(), "*.dll"), std::vector<std::string>{"plain.dll"});
+    ASSERT_TRUE(set("hidden.dll", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(listMatchingFiles(temp.path(), "*.dll"), (std::vector<std::string>{"hidden.dll", "plain.dll"}));
+}
+
+TEST(WideText, LoneSurrogatesRoundTripAndBrokenUtf8IsReplaced)
+{
+    const struct {
+        std::wstring wide;
+        std::string utf8;
+    } cases[] = {
+        {L"setup.exe", "setup.exe"},
+        {L"\u00C4\u20AC.dll", "\xC3\x84\xE2\x82\xAC.dll"},
+        {L"\xD83D\xDE00.dll", "\xF0\x9F\x98\x80.dll"}, // a pair is one character
+        {L"\xD800x.dll", "\xED\xA0\x80x.dll"}, // a lead surrogate alone
+        {L"x\xDC00", "x\xED\xB0\x80"}, // a trail surrogate alone, at the end
+        {L"\xDC00\xD800", "\xED\xB0\x80\xED\xA0\x80"}, // the wrong order is no pair
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fromWide(c.wide), c.utf8);
+        EXPECT_EQ(toWide(c.utf8), c.wide);
+    }
+    EXPECT_EQ(toWide("a\xFF"
+                     "b\xC3"),
+              L"a\xFFFD"
+              L"b\xFFFD");
+    EXPECT_EQ(toWide("\xC0\xAF"), L"\xFFFD\xFFFD"); // an overlong "/" names nothing
+}
+
+TEST(WindowsFiles, NamesTravelAsUtf8)
+{
+    // Wine keeps names in UTF-8 on the disk and so cannot store a lone surrogate; the
+    // conversion above carries those.
+    test::TempFolder temp;
+    const std::wstring names[] = {L"\u00C4\u20AC.dll", L"\xD83D\xDE00.dll"};
+    const std::string utf8[] = {"\xC3\x84\xE2\x82\xAC.dll", "\xF0\x9F\x98\x80.dll"};
+    for (const auto& name : names) {
+        const HANDLE h = ::CreateFileW((longForm(temp.path()) + L"\\" + name).c_str(), GENERIC_WRITE, 0,
+                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD wrote = 0;
+        ::WriteFile(h, "MZ", 2, &wrote, nullptr);
+        ::CloseHandle(h);
+    }
+    EXPECT_EQ(listMatchingFiles(temp.path(), "*.dll"), (std::vector<std::string>{utf8[0], utf8[1]}));
+    for (const auto& name : utf8) {
+        int err = -1;
+        const auto file = fs::ModuleFile::open(fs::joinPath(temp.path(), name), err);
+        ASSERT_TRUE(file) << err;
+        EXPECT_EQ(file->size(), 2u);
+    }
+}
+
+TEST(WindowsFiles, PathsLongerThanMaxPathWork)
+{
+    test::TempFolder temp;
+    std::string folder = temp.path();
+    while (folder.size() < 400)
+        folder = fs::joinPath(folder, std::string(60, 'f'));
+    ASSERT_TRUE(std::filesystem::create_directories(longForm(folder)));
+    const std::string list = fs::joinPath(folder, "list.csv");
+    fs::replaceFile(list, "desc\r\na.dll,1.0\r\n");
+    EXPECT_EQ(fs::listFolder(folder).size(), 1u);
+    int err = -1;
+    const auto file = fs::ModuleFile::open(list, err);
+    ASSERT_TRUE(file) << err;
+    EXPECT_EQ(file->size(), 17u);
+    EXPECT_EQ(fs::normalFolder(folder + "\\."), folder);
+    EXPECT_TRUE(fs::isDirectory(folder));
+}
+
+TEST(WindowsFiles, FoldersTakeTheWindowsForm)
+{
+    EXPECT_EQ(fs::normalFolder("c:/Windows//System32/./x/.."), "C:\\Windows\\System32");
+    EXPECT_EQ(fs::normalFolder("C:\\.."), "C:\\");
+    EXPECT_EQ(fs::folderOf("C:\\setup.exe"), "C:\\");
+    EXPECT_EQ(fs::folderOf("\\\\server\\share\\setup.exe"), "\\\\server\\share\\");
+    EXPECT_EQ(fs::rootLength("\\\\server\\share"), 14u);
+    EXPECT_EQ(fs::rootLength("windows"), 0u);
+}
+
+TEST(WindowsFiles, ARunningProgramsModuleCanBeRead)
+{
+    // The test program itself is mapped and running; a reader still gets its bytes.
+    int err = -1;
+    const auto self = fs::ModuleFile::open(fs::executablePath(), err);
+    ASSERT_TRUE(self) << err;
+    char mz[2] = {};
+    EXPECT_EQ(self->readAt(0, mz, 2), 2u);
+    EXPECT_EQ(std::string(mz, 2), "MZ");
+}
+
+TEST(WindowsFiles, AModuleOpenForWritingIsNotRead)
+{
+    test::TempFolder temp;
+    const std::string path = temp.write("busy.dll", "MZ");
+    const HANDLE writer = ::CreateFileW(longForm(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    int err = -1;
+    EXPECT_FALSE(fs::ModuleFile::open(path, err));
+    EXPECT_EQ(err, ERROR_SHARING_VIOLATION);
+    EXPECT_IO_ERROR(fs::LockedInputFile::open(path), 32, "I/O error 32");
+    ::CloseHandle(writer);
+    EXPECT_TRUE(fs::ModuleFile::open(path, err));
+}
+
+TEST(WindowsFiles, TheDateIsTheLastWriteTime)
+{
+    test::TempFolder temp;
+    const std::string path = temp.write("old.dll", "x");
+    FILETIME written{};
+    const ULONGLONG ticks = (1'614'902'400ull + 11'644'473'600ull) * 10'000'000ull; // 2021-03-05 UTC
+    written.dwLowDateTime = static_cast<DWORD>(ticks);
+    written.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    const HANDLE h =
+        ::CreateFileW(longForm(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(::SetFileTime(h, nullptr, nullptr, &written));
+    ::CloseHandle(h);
+    const auto s = fs::status(path);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->modifiedSeconds, 1'614'902'400);
+}
+
+} // namespace
+} // namespace tandrel

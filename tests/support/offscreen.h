@@ -1,0 +1,15 @@
+// Tests and benchmarks draw on Qt's offscreen platform, whatever the desktop's own is, so
+// that they run the same on a developer's machine and headless in CI. `-platform NAME` on
+// the command line still picks another, for a look at a test.
+#pragma once
+
+#include <cstdlib>
+
+namespace tandrel::test {
+
+inline void useOffscreenPlatform()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+} // namespace tandrel::test

@@ -223,7 +223,7 @@ TEST_F(FileList, TenThousandNamesReadAndShow)
 namespace tandrel {
 namespace {
 
-TEST_F(FileListTest, AScreenReaderIsToldTheListIsUnseenAndWalksNoNames)
+TEST_F(FileList, AScreenReaderIsToldTheListIsUnseenAndWalksNoNames)
 {
     list_.applyFilePath(base_);
     ASSERT_EQ(list_.count(), 3);

@@ -1,5 +1,6 @@
 #include "cli_runner.h"
 #include "support/module_builder.h"
+#include "support/sanitizers.h"
 
 #include "cli/escape.h"
 #include "cli/verbs.h"
@@ -87,6 +88,20 @@ TEST_F(CompareCommand, JsonNamesTheKindOfEachDifference)
     const auto onlyInFolder = nlohmann::json::parse(
         runCli("compare --json " + shellWord(folder_.path()) + " " + shellWord(list(""))).out);
     EXPECT_EQ(onlyInFolder["rows"][0]["difference"], "only_in_folder");
+}
+
+// A list's line of any length costs the compare a few kilobytes, not the line.
+TEST_F(CompareCommand, AHugeLineInAListIsComparedInBoundedMemory)
+{
+    if (test::underAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer's own memory counts against the limit";
+    const std::string huge = list("zz.dll,1\r\nkernel.dll,");
+    std::filesystem::resize_file(huge, std::filesystem::file_size(huge) + (std::uintmax_t{256} << 20));
+    const CliOutcome r = runCli("compare " + shellWord(folder_.path()) + " " + shellWord(huge),
+                                "ulimit -d 65536; LC_ALL=C.UTF-8 TZ=UTC");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("zz.dll,,1\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, " 4 differences\n");
 }
 
 TEST_F(CompareCommand, ErrorsNameThePathAndEndWithStatus2)

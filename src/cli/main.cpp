@@ -1,6 +1,7 @@
 // tandrel-cli: the scan, the version list and the comparison on the command line.
 #include "cli/arguments.h"
 #include "cli/output.h"
+#include "cli/signals.h"
 #include "cli/verbs.h"
 #include "tandrel/version.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     using namespace tandrel::cli;
+    removeTemporariesOnTermination();
     CheckedOutput out(stdout);
     try {
         const Arguments arguments = parseArguments(argc, argv);

@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -210,6 +211,16 @@ void TForm1::DialogShow(QObject*)
 void TForm1::DialogClose(QObject*)
 {
     QWidget* dialog = info->parentWidget();
+    // The name box's completions can pop up again as the dialog takes the name, after it
+    // is gone; left open, that popup would keep every key from the window.
+    if (dialog) {
+        const auto closeCompletions = [completers = dialog->findChildren<QCompleter*>()] {
+            for (QCompleter* completer : completers)
+                completer->popup()->hide();
+        };
+        closeCompletions();
+        QTimer::singleShot(0, dialog, closeCompletions);
+    }
     if (dialog && dialog->windowHandle())
         qDeleteAll(dialog->windowHandle()->findChildren<InfoInFront*>(Qt::FindDirectChildrenOnly));
     const QPoint at = info->pos();

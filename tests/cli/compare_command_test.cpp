@@ -170,6 +170,11 @@ TEST(EscapedFields, EveryByteThatCouldHarmIsEscapedAndTextStays)
     EXPECT_EQ(cli::base64("f"), "Zg==");
     EXPECT_EQ(cli::base64("fo"), "Zm8=");
     EXPECT_EQ(cli::base64("foo"), "Zm9v");
+    // A baseline's exact names come back from it; what base64 never writes is refused.
+    for (const std::string bytes : {"", "f", "fo", "foo", "a\nb\xE9\xFF"})
+        EXPECT_EQ(cli::decodeBase64(cli::base64(bytes)), bytes);
+    for (const char* bad : {"Zg=", "Zg=a", "Z===", "Zm9v!A==", "=AAA"})
+        EXPECT_EQ(cli::decodeBase64(bad), std::nullopt) << bad;
 }
 
 } // namespace

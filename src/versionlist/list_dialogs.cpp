@@ -116,7 +116,8 @@ void showFirstLineOf(const std::string& path)
     const auto entry = fs::status(path);
     if (path.empty() || !entry || !entry->isRegular)
         return;
-    info->Memo->setFirstLine(ReadFirstLine(path));
+    // The box shows at most maxLength characters of at most four bytes each.
+    info->Memo->setFirstLine(ReadFirstLine(path, 4 * DescriptionMemo::maxLength));
 }
 
 } // namespace

@@ -191,6 +191,8 @@ void TForm1::connectHandlers()
     connectGuarded(UpBtn, &SpeedButton::clicked, this, [this] { UpBtnClick(UpBtn); });
     connectGuarded(SaveBtn, &SpeedButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
     connectGuarded(OpenBtn, &SpeedButton::clicked, this, [this] { OpenBtnClick(OpenBtn); });
+    connect(DataGrid, &StringGrid::rowActivated, this,
+            [this](int row) { guarded([&] { DataGridRowActivated(DataGrid, row); }); });
     connect(HelpBtn, &SpeedButton::mouseReleased, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
                 guarded([&] { HelpBtnMouseUp(HelpBtn, button, shift, pos.x(), pos.y()); });

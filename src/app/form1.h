@@ -25,6 +25,7 @@ class FileList;
 class RecentFoldersCombo;
 class StringGrid;
 class VersionListDialogs;
+class DetailsView;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -89,6 +90,8 @@ public:
     // scan/folder_scan.cpp: the wait-timer step and the scan itself.
     void WaitTimerTimer(QObject* sender);
     void FileListBoxChange(QObject* sender);
+    // For tests: a stand-in for GetVersionText, under the same rules.
+    void setModuleReader(ModuleReader read) { scanReader_ = std::move(read); }
 
     // scan/folder_choice.cpp: folder, recent-folder and filter choices, and Abort.
     void DirectoryListChange(QObject* sender);
@@ -109,6 +112,9 @@ public:
     // settings/settings_file.cpp: the settings file at close; readSettings reads it at start-up.
     // Runs on every close of the window; an error it throws abandons the close.
     void FormClose(QObject* sender);
+
+    // details/details_view.cpp: the details window for a row, by double-click or Enter.
+    void DataGridRowActivated(QObject* sender, int row);
 
     // about/help_button.cpp: the About box and the help.
     void HelpBtnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -147,9 +153,9 @@ private:
     // scan/folder_scan.cpp
     // Called on the read-ahead's threads: touches no member.
     static ScannedModule GetVersionText(const std::string& FileName, const ModuleReadSettings& settings);
-    // Stops the running scan before its next file, and its reading at once: what is queued
-    // is dropped and the reads in flight are waited for, so that no file is opened after
-    // this returns.
+    // Stops the running scan before its next file, and its reading at once: nothing not yet
+    // started is opened, and a read in flight is waited for only a moment; a read that does
+    // not return is left to its thread and its result dropped.
     void requestScanStop();
     void setStatus(const std::string& text);
 
@@ -161,9 +167,11 @@ private:
     void stopScanAndRetry();
 
     std::optional<FolderReading> scanReading_; // the running scan's, if it reads
+    ModuleReader scanReader_ = GetVersionText;
 
     const ProgramPlaces places_;
     VersionListDialogs* versionLists_ = nullptr;
+    DetailsView* detailsView_ = nullptr; // made when first asked for
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,7 @@
 #include "cli/module_json.h"
 
 #include "cli/escape.h"
+#include "core/module_description.h"
 #include "core/text.h"
 
 #include <cstdio>
@@ -12,13 +13,6 @@ void putText(Json& object, const std::string& key, std::string_view bytes)
     object[key] = utf8ForDisplay(bytes);
     if (!isValidUtf8(bytes))
         object[key + "_base64"] = base64(bytes);
-}
-
-std::string hex4(std::uint16_t value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
-    return text;
 }
 
 void putModuleExtras(Json& object, const ScannedModule& module)

@@ -19,7 +19,4 @@ void putText(Json& object, const std::string& key, std::string_view bytes);
 // The module's details and hash, as far as they were read: see the details verb's help.
 void putModuleExtras(Json& object, const ScannedModule& module);
 
-// "0409" and the like: a language or code page as the string tables name it.
-std::string hex4(std::uint16_t value);
-
 } // namespace tandrel::cli

@@ -8,18 +8,22 @@
 #include <io.h>
 #include <windows.h>
 
-#include <shellapi.h>
+// The C runtime's own split of the UTF-16 command line, as a wmain receives it; shell32's
+// CommandLineToArgvW would load half the window system with it.
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int expandWildcards,
+                              void* startInfo);
 
 namespace tandrel::cli {
 
 ProgramArguments::ProgramArguments(int argc, char** argv)
 {
     int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    if (wide) {
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    int startInfo = 0;
+    if (__wgetmainargs(&count, &wide, &environment, 0, &startInfo) == 0 && wide) {
         for (int i = 0; i < count; ++i)
             strings_.push_back(fromWide(wide[i]));
-        ::LocalFree(wide);
     } else {
         strings_.assign(argv, argv + argc);
     }

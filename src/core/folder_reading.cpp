@@ -63,12 +63,17 @@ void FolderReading::startAt(std::size_t k)
         paths.reserve(size() - k);
     for (std::size_t j = k; j < size(); ++j)
         paths.push_back(path(j));
-    // The old reading's threads are done with before the new ones start.
-    ahead_.reset();
+    // The old reading's reads in flight end on their own; their results are dropped.
+    if (ahead_) {
+        ahead_->notifyWhenReady({});
+        ahead_.reset();
+    }
     first_ = k;
     ahead_.emplace(
         std::move(paths),
         [read = read_, settings = settings_](const std::string& p) { return read(p, settings); }, limits_);
+    if (notify_)
+        ahead_->notifyWhenReady(notify_);
 }
 
 ScannedModule FolderReading::next()
@@ -76,21 +81,43 @@ ScannedModule FolderReading::next()
     return ahead_->next();
 }
 
-ScannedModule FolderReading::nextFor(std::size_t k, const std::string& path,
-                                     const std::function<FolderListing()>& relist)
+void FolderReading::followListing(std::size_t k, const std::string& path,
+                                  const std::function<FolderListing()>& relist)
 {
     const std::string* expected = upcoming();
     if (!expected || *expected != path || first_ + ahead_->position() != k) {
         listing_ = relist();
         startAt(k);
     }
+}
+
+ScannedModule FolderReading::nextFor(std::size_t k, const std::string& path,
+                                     const std::function<FolderListing()>& relist)
+{
+    followListing(k, path, relist);
     return next();
 }
 
-void FolderReading::stop()
+std::optional<ScannedModule> FolderReading::tryNextFor(std::size_t k, const std::string& path,
+                                                       const std::function<FolderListing()>& relist)
 {
+    followListing(k, path, relist);
+    return ahead_->tryNext();
+}
+
+void FolderReading::notifyWhenReady(std::function<void()> notify)
+{
+    notify_ = std::move(notify);
     if (ahead_)
-        ahead_->stop();
+        ahead_->notifyWhenReady(notify_);
+}
+
+void FolderReading::stop(std::chrono::steady_clock::duration patience)
+{
+    if (!ahead_)
+        return;
+    ahead_->cancel();
+    ahead_->settle(patience);
 }
 
 } // namespace tandrel

@@ -7,6 +7,7 @@
 #include "core/version/module_details.h"
 #include "core/version_text.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -74,26 +75,44 @@ public:
     std::string path(std::size_t k) const;
     std::uint16_t language() const { return settings_.language; }
 
-    // The path whose result next() returns; nothing once all are taken or after stop().
+    // The path whose result next() returns; nothing once all are taken.
     const std::string* upcoming() const;
-    // The next module's result, in the listing's order, waiting until it is read.
+    // Whether that result has been read.
+    bool ready() const { return ahead_ && ahead_->ready(); }
+    // The same, after waiting at most timeout for it.
+    bool readyWithin(std::chrono::steady_clock::duration timeout)
+    {
+        return ahead_ && ahead_->readyWithin(timeout);
+    }
+    // The next module's result, in the listing's order, waiting until it is read: for a
+    // caller that may wait, like the command line.
     ScannedModule next();
     // The result for path, the k-th file of the listing relist() gives. When the listing
     // has changed under the reading (path is not the one read next), the reading starts
     // again at k over that listing, so that every row is read from what it now names.
     ScannedModule nextFor(std::size_t k, const std::string& path,
                           const std::function<FolderListing()>& relist);
-    // Drops what is not yet read and waits for the reads in flight; no file is opened
-    // after it returns. next() may not be called afterwards.
-    void stop();
+    // As nextFor(), but nothing when that result is not read yet; it never waits.
+    std::optional<ScannedModule> tryNextFor(std::size_t k, const std::string& path,
+                                            const std::function<FolderListing()>& relist);
+    // Called on a reading thread once the result the reading waits to hand out is ready,
+    // and once by stop(); see ReadAhead::notifyWhenReady. Kept across restarts.
+    void notifyWhenReady(std::function<void()> notify);
+    // Drops what is not yet read: nothing not yet started is opened. Waits at most
+    // patience for the reads in flight, so that where the disk answers no file is opened
+    // after the stop; a read that takes longer ends on its own thread, its result dropped.
+    // Nothing may be taken afterwards.
+    void stop(std::chrono::steady_clock::duration patience = {});
 
 private:
     void startAt(std::size_t k);
+    void followListing(std::size_t k, const std::string& path, const std::function<FolderListing()>& relist);
 
     FolderListing listing_;
     ModuleReadSettings settings_;
     ModuleReader read_;
     ReadAheadLimits limits_;
+    std::function<void()> notify_;
     std::size_t first_ = 0; // the index of the read-ahead's first path
     std::optional<ReadAhead<ScannedModule>> ahead_;
 };

@@ -42,6 +42,8 @@ bool isDirectory(const std::string& path);
 bool parentExists(const std::string& path);
 // Whether this process may make files in folder (false for a read-only mount).
 bool isWritableFolder(const std::string& folder);
+// Whether the file permissions do not bind this process, as for root.
+bool passesEveryPermissionCheck();
 // Makes folder and whichever of its parents are missing, each with mode (less the umask).
 // Throws IoError when one cannot be made or exists as something else.
 void makeFolders(const std::string& folder, unsigned mode = 0777);

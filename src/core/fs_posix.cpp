@@ -64,6 +64,11 @@ bool isWritableFolder(const std::string& folder)
     return isDirectory(folder) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+bool passesEveryPermissionCheck()
+{
+    return ::geteuid() == 0;
+}
+
 void makeFolders(const std::string& folder, unsigned mode)
 {
     if (isDirectory(folder))

@@ -211,6 +211,12 @@ bool isWritableFolder(const std::string& folder)
     return true;
 }
 
+bool passesEveryPermissionCheck()
+{
+    // An administrator is bound by the access lists too, and the read-only attribute is kept.
+    return false;
+}
+
 void makeFolders(const std::string& folder, unsigned)
 {
     if (isDirectory(folder))
@@ -229,11 +235,12 @@ void makeFolders(const std::string& folder, unsigned)
 
 std::optional<ModuleFile> ModuleFile::open(const std::string& path, int& err)
 {
-    // Read sharing only: a module being written is not read half-way, and a running
-    // program's own modules allow it.
+    // Sharing everything: the scan holds modules open ahead of the row it shows and must
+    // never make another program's open fail, a running program's modules read as any.
     const std::wstring wide = systemPath(path);
-    const HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_RANDOM_ACCESS, nullptr);
+    const HANDLE h =
+        ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         err = lastError();
         if (err == ERROR_ACCESS_DENIED && isFolderPath(wide))
@@ -541,9 +548,11 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(path), realP
 {
     try {
         // The existing file is opened for writing, never truncated: that checks the
-        // read-only attribute, and sharing nothing but the rename keeps everyone out.
-        const HANDLE existing = ::CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
-                                              nullptr, OPEN_EXISTING, 0, nullptr);
+        // read-only attribute, and sharing reading alone keeps every writer out and every
+        // reader that will not share with one (Tandrel's own, "I/O error 32").
+        const HANDLE existing =
+            ::CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
         if (existing != INVALID_HANDLE_VALUE) {
             lockFd_ = fileHandle(existing);
             BY_HANDLE_FILE_INFORMATION info{};

@@ -4,11 +4,12 @@
 #include "core/fs.h"
 #include "core/text.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace tandrel {
 
@@ -28,31 +29,84 @@ std::string_view trimBlanks(std::string_view s)
     return s;
 }
 
-// One line of the file: its text runs from begin to end, its line end (if any) from end to next.
+constexpr std::size_t readBlock = 1 << 18;
+// What a line keeps of its text: any key name and a whole value fit in it, and a line
+// longer than that costs no more memory.
+constexpr std::size_t keptLine = 1 << 16;
+
+// One line of the file: its text runs from begin to end, its line end (if any) from end to
+// next. The line end is LF, CR LF, or a CR that is the file's last byte.
 struct Line {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    std::size_t next = 0;
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    std::uint64_t next = 0;
+    bool endsInLf = false;
 };
 
-std::vector<Line> splitLines(const std::string& text)
-{
-    std::vector<Line> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto lf = text.find('\n', at);
-        Line line;
-        line.begin = at;
-        if (lf == std::string::npos) {
-            line.end = line.next = text.size();
-        } else {
-            line.end = lf > at && text[lf - 1] == '\r' ? lf - 1 : lf;
-            line.next = lf + 1;
-        }
-        lines.push_back(line);
-        at = line.next;
+// The file's lines in order, read in blocks: memory stays bounded whatever the file holds.
+class LineStream {
+public:
+    explicit LineStream(const fs::ModuleFile& file)
+        : file_(file), buffer_(std::make_unique<char[]>(readBlock))
+    {
     }
-    return lines;
+
+    // False after the last line. text receives the line's first keptLine bytes.
+    bool next(Line& line, std::string& text);
+    // Whether every byte the file had when it was opened has been read.
+    bool readWhole() const { return offset_ + end_ == file_.size(); }
+
+private:
+    const fs::ModuleFile& file_;
+    std::unique_ptr<char[]> buffer_;
+    std::uint64_t offset_ = 0; // of buffer_[0] in the file
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+};
+
+bool LineStream::next(Line& line, std::string& text)
+{
+    text.clear();
+    line = Line{};
+    line.begin = offset_ + pos_;
+    char last = 0;
+    bool any = false;
+    for (;;) {
+        if (pos_ == end_) {
+            const std::uint64_t at = offset_ + end_;
+            const std::size_t got = at < file_.size() ? file_.readAt(at, buffer_.get(), readBlock) : 0;
+            if (got == 0)
+                break;
+            offset_ = at;
+            pos_ = 0;
+            end_ = got;
+        }
+        const char* begin = buffer_.get() + pos_;
+        const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
+        const std::size_t span = lf ? static_cast<std::size_t>(lf - begin) : end_ - pos_;
+        any = true;
+        if (span > 0) {
+            // One byte over, so that a CR before the line end can still be told.
+            if (text.size() <= keptLine)
+                text.append(begin, std::min(span, keptLine + 1 - text.size()));
+            last = begin[span - 1];
+        }
+        pos_ += span;
+        if (lf) {
+            ++pos_;
+            line.endsInLf = true;
+            break;
+        }
+    }
+    if (!any)
+        return false;
+    line.next = offset_ + pos_;
+    line.end = line.next - (line.endsInLf ? 1 : 0);
+    if (last == '\r' && line.end > line.begin)
+        --line.end;
+    text.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>({text.size(), line.end - line.begin, keptLine})));
+    return true;
 }
 
 // The name of a "[name]" header; nothing for any other line.
@@ -85,54 +139,90 @@ std::optional<KeyLine> keyLine(std::string_view line)
     return KeyLine{name, trimBlanks(text.substr(eq + 1))};
 }
 
-// Where a key stands in the text, or where it would go. Only the first section of a name counts.
+// Where a key stands in the file, or where it would go. Only the first section of a name counts.
 struct Place {
-    std::optional<std::size_t> header;  // the section's header line
-    std::optional<std::size_t> lastKey; // the section's last key line
-    std::optional<std::size_t> key;     // the key's own line
+    std::optional<Line> header; // the section's header line
+    std::optional<Line> lastKey; // the section's last key line
+    std::optional<Line> key; // the key's own line
+    std::string keyName; // as the file spells it
+    std::string value; // trimmed, cut to maxValueLength
+    std::optional<Line> first; // the file's first line
+    std::optional<Line> last; // the last line read
+    bool readWhole = false;
 };
 
-Place findKey(std::string_view text, const std::vector<Line>& lines, std::string_view section,
-              std::string_view key)
+Place findKey(const fs::ModuleFile& file, std::string_view section, std::string_view key)
 {
     Place place;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto line = text.substr(lines[i].begin, lines[i].end - lines[i].begin);
-        if (const auto name = headerName(line)) {
+    LineStream lines(file);
+    Line line;
+    std::string text;
+    while (lines.next(line, text)) {
+        if (!place.first)
+            place.first = line;
+        place.last = line;
+        if (const auto name = headerName(text)) {
             if (place.header)
-                break;
+                return place;
             if (equalsIgnoringAsciiCase(*name, section))
-                place.header = i;
+                place.header = line;
             continue;
         }
         if (!place.header)
             continue;
-        if (const auto k = keyLine(line)) {
-            place.lastKey = i;
-            if (!place.key && equalsIgnoringAsciiCase(k->name, key))
-                place.key = i;
+        if (const auto k = keyLine(text)) {
+            place.lastKey = line;
+            if (!place.key && equalsIgnoringAsciiCase(k->name, key)) {
+                place.key = line;
+                place.keyName = k->name;
+                place.value = k->value.substr(0, IniFile::maxValueLength);
+            }
         }
     }
+    place.readWhole = lines.readWhole();
     return place;
 }
 
-// The file's bytes; nothing when it cannot be read, empty when it does not exist.
-std::optional<std::string> load(const std::string& path)
+// Read at offsets and without a lock, as a module is: a write holds the file's exclusive
+// lock while it copies from it.
+// The settings file when it is a regular one; nothing when it is missing. Anything else that
+// stands under its name (a folder, a FIFO, a device) counts as unreadable: err says so.
+std::optional<fs::ModuleFile> openRegular(const std::string& path, int& err)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return fs::status(path) ? std::nullopt : std::optional<std::string>(std::string());
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
+    auto file = fs::ModuleFile::open(path, err);
+    if (file && !file->status().isRegular) {
+        err = EINVAL;
         return std::nullopt;
-    return text;
+    }
+    return file;
 }
 
 // The line end the file already uses, taken from its first line; a new file gets the system's.
-std::string_view lineEnd(std::string_view text)
+std::string_view lineEnd(const std::optional<Line>& first)
 {
-    const auto lf = text.find('\n');
-    return lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+    return first && first->endsInLf && first->next - first->end == 2 ? "\r\n" : "\n";
+}
+
+// What a line that ends without LF needs before another line can follow it.
+std::string_view completion(const Line& line, std::string_view eol)
+{
+    if (line.endsInLf)
+        return {};
+    return line.next > line.end ? std::string_view("\n") : eol; // a lone CR takes an LF
+}
+
+// Copies bytes [from, to) of file; false when the file no longer holds them.
+bool copyRange(const fs::ModuleFile& file, std::uint64_t from, std::uint64_t to, fs::ReplacementFile& out)
+{
+    std::string buffer(std::min<std::uint64_t>(readBlock, to - from), '\0');
+    while (from < to) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - from));
+        if (file.readAt(from, buffer.data(), n) != n)
+            return false;
+        out.write(std::string_view(buffer.data(), n));
+        from += n;
+    }
+    return true;
 }
 
 } // namespace
@@ -142,17 +232,12 @@ IniFile::IniFile(std::string path) : path_(fs::normalFolder(path)) {}
 std::string IniFile::readString(std::string_view section, std::string_view key,
                                 std::string_view fallback) const
 {
-    const auto text = load(path_);
-    if (!text)
+    int err = 0;
+    const auto file = openRegular(path_, err);
+    if (!file)
         return std::string(fallback);
-    const auto lines = splitLines(*text);
-    const auto place = findKey(*text, lines, section, key);
-    if (!place.key)
-        return std::string(fallback);
-    const Line& line = lines[*place.key];
-    const auto value =
-        keyLine(std::string_view(*text).substr(line.begin, line.end - line.begin))->value;
-    return std::string(value.substr(0, maxValueLength));
+    const Place place = findKey(*file, section, key);
+    return place.key ? place.value : std::string(fallback);
 }
 
 int IniFile::readInteger(std::string_view section, std::string_view key, int fallback) const
@@ -163,39 +248,46 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int fal
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
     const std::string failure = "Unable to write to " + path_;
-    auto text = load(path_);
-    // Rewriting a file that could not be read would lose whatever else it holds.
-    if (!text)
+    int err = 0;
+    auto file = openRegular(path_, err);
+    // Rewriting a file that could not be read would lose whatever else it holds, and
+    // anything but a regular file is never written over.
+    if (!file && err != ENOENT)
         throw Error(failure);
-    const auto eol = lineEnd(*text);
-    const auto lines = splitLines(*text);
-    const auto place = findKey(*text, lines, section, key);
-
-    if (place.key) {
-        const Line& line = lines[*place.key];
-        const auto name =
-            keyLine(std::string_view(*text).substr(line.begin, line.end - line.begin))->name;
-        std::string replacement = std::string(name) + "=" + std::string(value);
-        text->replace(line.begin, line.end - line.begin, replacement);
-    } else {
-        std::string added;
-        std::size_t at = text->size();
-        if (place.header) {
-            const Line& after = lines[place.lastKey ? *place.lastKey : *place.header];
-            at = after.next;
-            if (after.end == after.next)
-                added += eol;
-        } else {
-            if (!text->empty() && text->back() != '\n')
-                added += eol;
-            added += "[" + std::string(section) + "]" + std::string(eol);
-        }
-        added += std::string(key) + "=" + std::string(value) + std::string(eol);
-        text->insert(at, added);
-    }
-
     try {
-        fs::replaceFile(path_, *text);
+        fs::ReplacementFile out(path_);
+        Place place;
+        if (file)
+            place = findKey(*file, section, key);
+        const auto eol = lineEnd(place.first);
+        const std::uint64_t size = file ? file->size() : 0;
+        std::uint64_t at = size;
+        std::uint64_t resume = size;
+        std::string added;
+        if (place.key) {
+            at = place.key->begin;
+            resume = place.key->end;
+            added = place.keyName + "=" + std::string(value);
+        } else if (place.header) {
+            const Line& after = place.lastKey ? *place.lastKey : *place.header;
+            at = resume = after.next;
+            added = std::string(completion(after, eol)) + std::string(key) + "=" + std::string(value)
+                + std::string(eol);
+        } else {
+            if (!place.readWhole && file && size > 0)
+                throw Error(failure);
+            if (place.last)
+                added = completion(*place.last, eol);
+            added += "[" + std::string(section) + "]" + std::string(eol) + std::string(key) + "="
+                + std::string(value) + std::string(eol);
+        }
+        if (file && !copyRange(*file, 0, at, out))
+            throw Error(failure);
+        out.write(added);
+        if (file && !copyRange(*file, resume, size, out))
+            throw Error(failure);
+        file.reset(); // Windows renames nothing over a file that is still open
+        out.commit();
     } catch (const IoError&) {
         throw Error(failure);
     }

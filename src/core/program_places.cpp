@@ -107,7 +107,8 @@ ProgramPlaces decidePlaces(const PlaceFacts& facts)
     places.helpFile = facts.helpInData && !facts.helpBeside ? installedHelpFile(facts.executablePath)
                                                             : fs::withExtension(facts.executablePath, ".hlp");
 
-    if (facts.folderWritable || facts.settingsBeside) {
+    const bool installedTree = facts.helpInData && !facts.helpBeside;
+    if (facts.settingsBeside || (facts.folderWritable && !(facts.writesAnywhere && installedTree))) {
         places.mode = PlacesMode::portable;
         places.settingsFile = fs::withExtension(facts.executablePath, ".INI");
         places.listFolder = fs::folderOf(facts.executablePath);
@@ -127,6 +128,7 @@ PlaceFacts probePlaceFacts(const std::string& executablePath, const EnvironmentL
     if (folder.empty())
         folder = ".";
     facts.folderWritable = fs::isWritableFolder(folder);
+    facts.writesAnywhere = fs::passesEveryPermissionCheck();
     const auto settings = fs::status(fs::withExtension(executablePath, ".INI"));
     facts.settingsBeside = settings && settings->isRegular;
     const auto help = fs::status(fs::withExtension(executablePath, ".hlp"));

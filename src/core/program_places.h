@@ -14,6 +14,7 @@ enum class PlacesMode { portable, installed };
 struct PlaceFacts {
     std::string executablePath;
     bool folderWritable = false; // the executable's folder
+    bool writesAnywhere = false; // the process passes every permission check (root)
     bool settingsBeside = false; // its settings file already lies beside it
     bool helpBeside = false;
     bool helpInData = false; // in ../share/tandrel relative to the executable's folder
@@ -33,8 +34,10 @@ struct ProgramPlaces {
 };
 
 // Decided from the facts alone: portable when the executable's folder is writable or already
-// holds its settings file. The help file is the one beside the program, else the installed
-// data folder's, else the name beside the program, so that its absence is reported there.
+// holds its settings file. For root every folder is writable, so there an installed tree
+// (the help in its data folder) counts as installed, and nothing is written into it. The help file is the one
+// beside the program, else the installed data folder's, else the name beside the program, so that its absence
+// is reported there.
 ProgramPlaces decidePlaces(const PlaceFacts& facts);
 
 // The user's documents folder: XDG_DOCUMENTS_DIR, else the user-dirs.dirs entry, else ~/Documents.

@@ -2,13 +2,22 @@
 // one by one, in the list's order. On a share or a mounted image every open and every read
 // waits for a round trip; with several requests in flight a folder is read at the speed of
 // its bandwidth rather than of its latency.
+//
+// Threading: every member function belongs to the one thread that takes the results.
+// The reader runs on the workers. The workers share their state with the object and are
+// never joined: a read that does not return (a share that stopped answering) keeps only
+// its own thread: neither cancel() nor the destructor waits for it, settle() only as long as
+// it is told, stop() until it returns.
 #pragma once
 
 #include <algorithm>
+#include <cassert>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -35,89 +44,136 @@ public:
     using Reader = std::function<T(const std::string& path)>;
 
     // Starts reading at once. read is called from the worker threads, at most once a
-    // path, and never for a path after cancel().
+    // path, and never for a path not yet started when cancel() came.
     ReadAhead(std::vector<std::string> paths, Reader read, ReadAheadLimits limits = {})
-        : paths_(std::move(paths)), read_(std::move(read)),
-          window_(std::max<std::size_t>(1, limits.window)), slots_(window_)
+        : state_(std::make_shared<State>(std::move(paths), std::move(read), limits))
     {
         const std::size_t threads =
-            std::min({std::max<std::size_t>(1, limits.threads), window_, paths_.size()});
-        workers_.reserve(threads);
+            std::min({std::max<std::size_t>(1, limits.threads), state_->window, state_->paths.size()});
         try {
-            for (std::size_t i = 0; i < threads; ++i)
-                workers_.emplace_back([this] { work(); });
+            for (std::size_t i = 0; i < threads; ++i) {
+                {
+                    const std::lock_guard lock(state_->mutex);
+                    ++state_->workers;
+                }
+                try {
+                    std::thread([state = state_] { work(*state); }).detach();
+                } catch (...) {
+                    const std::lock_guard lock(state_->mutex);
+                    --state_->workers;
+                    throw;
+                }
+            }
         } catch (...) {
-            stop();
+            cancel();
             throw;
         }
     }
 
-    // Cancels what is left and waits for the reads in flight: no thread outlives it.
-    ~ReadAhead() { stop(); }
+    // Cancels what is left and returns at once; the reads in flight end on their own.
+    ~ReadAhead() { cancel(); }
 
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    std::size_t size() const { return paths_.size(); }
+    std::size_t size() const { return state_->paths.size(); }
     // How many results next() has handed out.
-    std::size_t position() const { return taken_; }
+    std::size_t position() const { return state_->taken; }
     // The path whose result next() returns; nothing when all are taken.
-    const std::string* upcoming() const { return taken_ < paths_.size() ? &paths_[taken_] : nullptr; }
+    const std::string* upcoming() const
+    {
+        return state_->taken < size() ? &state_->paths[state_->taken] : nullptr;
+    }
 
-    // The result for upcoming(), waiting until it is ready. What the reader threw for that
-    // path is thrown here instead, in its turn.
+    // Whether next() would return without waiting.
+    bool ready() const
+    {
+        const std::lock_guard lock(state_->mutex);
+        return state_->taken < size() && state_->slotOf(state_->taken).ready;
+    }
+
+    // Whether next() would return without waiting, after waiting at most timeout for it.
+    bool readyWithin(std::chrono::steady_clock::duration timeout)
+    {
+        std::unique_lock lock(state_->mutex);
+        if (state_->taken >= size())
+            return false;
+        Slot& slot = state_->slotOf(state_->taken);
+        return state_->resultReady.wait_for(lock, timeout, [&] { return slot.ready || state_->cancelled; })
+            && slot.ready;
+    }
+
+    // The result for upcoming() if it has been read, without waiting; what the reader
+    // threw for that path is thrown here instead, in its turn.
+    std::optional<T> tryNext()
+    {
+        std::unique_lock lock(state_->mutex);
+        assert(!state_->cancelled && "tryNext() after cancel()");
+        if (state_->taken >= size())
+            throw std::out_of_range("read-ahead exhausted");
+        if (!state_->slotOf(state_->taken).ready)
+            return std::nullopt;
+        return take(lock);
+    }
+
+    // The result for upcoming(), waiting until it is ready; errors as for tryNext().
     T next()
     {
-        std::unique_lock lock(mutex_);
-        if (cancelled_)
-            throw std::logic_error("read-ahead cancelled");
-        if (taken_ >= paths_.size())
+        std::unique_lock lock(state_->mutex);
+        assert(!state_->cancelled && "next() after cancel()");
+        if (state_->taken >= size())
             throw std::out_of_range("read-ahead exhausted");
-        Slot& slot = slots_[taken_ % window_];
-        if (!slot.ready) {
-            ++waiting_;
-            resultReady_.wait(lock, [&] { return slot.ready || cancelled_; });
-            --waiting_;
-            if (cancelled_)
-                throw std::logic_error("read-ahead cancelled");
-        }
-        std::optional<T> value = std::move(slot.value);
-        const std::exception_ptr error = std::move(slot.error);
-        slot = Slot{};
-        ++taken_;
-        // Workers are woken once half the window is free, not for every result taken:
-        // on a fast disk a wake-up a file would cost more than the read.
-        if (idle_ > 0 && outstanding() <= window_ / 2)
-            spaceFree_.notify_all();
-        lock.unlock();
-        if (error)
-            std::rethrow_exception(error);
-        return std::move(*value);
+        Slot& slot = state_->slotOf(state_->taken);
+        state_->resultReady.wait(lock, [&] { return slot.ready || state_->cancelled; });
+        if (!slot.ready)
+            throw std::logic_error("read-ahead cancelled");
+        return take(lock);
+    }
+
+    // Called on a worker thread, under the read-ahead's lock, once the result for
+    // upcoming() is ready; and once on the cancelling thread by cancel(). It must return
+    // at once and call nothing of this object: post a wake-up, no more. An empty function
+    // stops the calls; once this returns, the one replaced is no longer running.
+    void notifyWhenReady(std::function<void()> notify)
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->notify = std::move(notify);
     }
 
     // Drops every path not yet started; results of reads in flight are discarded as they
-    // come back. Returns at once; the destructor waits for those reads. next() may not be
-    // called afterwards. size(), position(), upcoming() and next() belong to the thread
-    // that takes the results; cancel() may come from any thread.
+    // come back. Returns at once. next() and tryNext() may not be called afterwards.
     void cancel()
     {
+        std::function<void()> notify;
         {
-            const std::lock_guard lock(mutex_);
-            cancelled_ = true;
+            const std::lock_guard lock(state_->mutex);
+            if (state_->cancelled)
+                return;
+            state_->cancelled = true;
+            notify = std::move(state_->notify);
+            state_->notify = nullptr;
         }
-        spaceFree_.notify_all();
-        resultReady_.notify_all();
+        state_->spaceFree.notify_all();
+        state_->resultReady.notify_all();
+        if (notify)
+            notify();
     }
 
     // cancel(), then waits for the reads in flight: once it returns the reader is called no
-    // more. For the thread that takes the results, like the destructor.
+    // more. Only for a caller that may wait (one without a window), like the command line.
+    // Waits at most timeout for the reads in flight after cancel(); whether none is left.
+    bool settle(std::chrono::steady_clock::duration timeout)
+    {
+        std::unique_lock lock(state_->mutex);
+        assert(state_->cancelled && "settle() before cancel()");
+        return state_->workersDone.wait_for(lock, timeout, [&] { return state_->reading == 0; });
+    }
+
     void stop()
     {
         cancel();
-        for (auto& worker : workers_) {
-            if (worker.joinable())
-                worker.join();
-        }
+        std::unique_lock lock(state_->mutex);
+        state_->workersDone.wait(lock, [&] { return state_->workers == 0; });
     }
 
 private:
@@ -127,52 +183,90 @@ private:
         std::exception_ptr error;
     };
 
-    // Claimed and not yet taken by the caller.
-    std::size_t outstanding() const { return claimed_ - taken_; }
+    // Everything the workers touch; they hold it alive for as long as they run.
+    struct State {
+        State(std::vector<std::string> p, Reader r, ReadAheadLimits limits)
+            : paths(std::move(p)), read(std::move(r)), window(std::max<std::size_t>(1, limits.window)),
+              ring(window)
+        {
+        }
+        Slot& slotOf(std::size_t index) { return ring[index % window]; }
+        // Claimed and not yet taken by the caller.
+        std::size_t outstanding() const { return claimed - taken; }
 
-    void work()
+        const std::vector<std::string> paths;
+        const Reader read;
+        const std::size_t window;
+
+        std::mutex mutex;
+        std::condition_variable spaceFree; // workers wait here for room in the window
+        std::condition_variable resultReady; // the caller waits here for its next result
+        std::condition_variable workersDone; // stop() and settle() wait here for the workers
+        std::vector<Slot> ring; // result i sits in slot i % window
+        std::size_t claimed = 0; // paths handed to workers, in order
+        std::size_t taken = 0; // results handed to the caller
+        std::size_t workers = 0; // worker threads not yet ended
+        std::size_t reading = 0; // reads claimed and not yet returned
+        bool cancelled = false;
+        std::function<void()> notify;
+    };
+
+    T take(std::unique_lock<std::mutex>& lock)
     {
-        std::unique_lock lock(mutex_);
+        State& s = *state_;
+        Slot& slot = s.slotOf(s.taken);
+        std::optional<T> value = std::move(slot.value);
+        const std::exception_ptr error = std::move(slot.error);
+        slot = Slot{};
+        ++s.taken;
+        // Workers are woken once half the window is free, not for every result taken:
+        // on a fast disk a wake-up a file would cost more than the read.
+        if (s.outstanding() <= s.window / 2)
+            s.spaceFree.notify_all();
+        lock.unlock();
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*value);
+    }
+
+    static void work(State& s)
+    {
+        std::unique_lock lock(s.mutex);
         for (;;) {
-            ++idle_;
-            spaceFree_.wait(lock, [&] {
-                return cancelled_ || claimed_ >= paths_.size() || outstanding() < window_;
+            // The ring's invariant: an index is claimed only while claimed - taken < window,
+            // so slot index % window has been taken and reset before it is filled again.
+            s.spaceFree.wait(lock, [&] {
+                return s.cancelled || s.claimed >= s.paths.size() || s.outstanding() < s.window;
             });
-            --idle_;
-            if (cancelled_ || claimed_ >= paths_.size())
-                return;
-            const std::size_t index = claimed_++;
+            if (s.cancelled || s.claimed >= s.paths.size())
+                break;
+            const std::size_t index = s.claimed++;
+            ++s.reading;
             lock.unlock();
             Slot result;
             try {
-                result.value.emplace(read_(paths_[index]));
+                result.value.emplace(s.read(s.paths[index]));
             } catch (...) {
                 result.error = std::current_exception();
             }
             result.ready = true;
             lock.lock();
-            if (cancelled_)
-                return;
-            slots_[index % window_] = std::move(result);
-            if (waiting_ > 0 && index == taken_)
-                resultReady_.notify_one();
+            if (--s.reading == 0 && s.cancelled)
+                s.workersDone.notify_all();
+            if (s.cancelled)
+                break;
+            s.slotOf(index) = std::move(result);
+            if (index == s.taken) {
+                s.resultReady.notify_one();
+                if (s.notify)
+                    s.notify();
+            }
         }
+        if (--s.workers == 0)
+            s.workersDone.notify_all();
     }
 
-    const std::vector<std::string> paths_;
-    const Reader read_;
-    const std::size_t window_;
-
-    std::mutex mutex_;
-    std::condition_variable spaceFree_;   // workers wait here for room in the window
-    std::condition_variable resultReady_; // the caller waits here for its next result
-    std::vector<Slot> slots_;             // result i sits in slot i % window
-    std::size_t claimed_ = 0;             // paths handed to workers, in order
-    std::size_t taken_ = 0;               // results handed to the caller
-    std::size_t idle_ = 0;                // workers waiting for room
-    std::size_t waiting_ = 0;             // 1 while the caller waits
-    bool cancelled_ = false;
-    std::vector<std::thread> workers_;
+    std::shared_ptr<State> state_;
 };
 
 } // namespace tandrel

@@ -24,11 +24,17 @@ ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const
 
 ModuleText moduleText(const std::string& path, const DateFormatter& formatDate, const OpenModuleReader& read)
 {
+    int err = 0;
+    const auto file = fs::ModuleFile::open(path, err);
+    return moduleTextOf(path, file ? &*file : nullptr, err, formatDate, read);
+}
+
+ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int err,
+                        const DateFormatter& formatDate, const OpenModuleReader& read)
+{
     ModuleText result;
     std::optional<std::int64_t> modified;
     {
-        int err = 0;
-        const auto file = fs::ModuleFile::open(path, err);
         if (file) {
             const auto version = read(*file);
             if (version)

@@ -43,6 +43,9 @@ ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const
 // more of it (the details, a hash) comes from the same open: returns the version.
 using OpenModuleReader = std::function<Found<FileVersion>(const fs::ModuleFile& file)>;
 ModuleText moduleText(const std::string& path, const DateFormatter& formatDate, const OpenModuleReader& read);
+// The same over a file the caller opened and keeps: file, or nothing and the open's errno.
+ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int openError,
+                        const DateFormatter& formatDate, const OpenModuleReader& read);
 
 // The text alone, for callers that show nothing else.
 std::string versionText(const std::string& path, std::uint16_t userLanguage,

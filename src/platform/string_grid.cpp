@@ -392,6 +392,14 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageDown: moveCurrent(col_, row_ + page); break;
     case Qt::Key_Home: ctrl ? moveCurrent(col_, fixedRows_) : moveCurrent(0, row_); break;
     case Qt::Key_End: ctrl ? moveCurrent(col_, lastRow) : moveCurrent(lastCol, row_); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (row_ < fixedRows_ || row_ >= rowCount()) {
+            event->ignore();
+            return;
+        }
+        emit rowActivated(row_);
+        break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     event->accept();
@@ -408,6 +416,17 @@ void StringGrid::mousePressEvent(QMouseEvent* event)
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* event)
 {
+    event->accept();
+}
+
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    int c = 0;
+    int r = 0;
+    if (event->button() == Qt::LeftButton && cellAt(event->position().toPoint(), c, r) && r >= fixedRows_) {
+        moveCurrent(c, r);
+        emit rowActivated(r);
+    }
     event->accept();
 }
 

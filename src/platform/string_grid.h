@@ -91,6 +91,10 @@ public:
     // Lines after data cells; grey instead of silver when the background is silver.
     QColor dataLineColor() const;
 
+signals:
+    // A double-click on a data row, or Enter on the current one.
+    void rowActivated(int row);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -100,6 +104,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:

@@ -13,6 +13,7 @@
 #include "versionlist/list_dialogs.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -26,6 +27,27 @@ namespace {
 std::string progressText(int processed, int count)
 {
     return " Processed " + std::to_string(processed) + " files of " + std::to_string(count);
+}
+
+// A read that comes back within this keeps the pump's rhythm of every tenth file; one that
+// takes longer lets the window answer meanwhile.
+constexpr auto readPatience = std::chrono::milliseconds(100);
+
+// Handles the window's events, as between pump points, until the reading's next result is
+// read or a stop comes: a read that does not return freezes nothing.
+void waitForReading(FolderReading& reading)
+{
+    if (reading.readyWithin(readPatience))
+        return;
+    QEventLoop wait;
+    reading.notifyWhenReady([&wait] { QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection); });
+    // Once this returns no read calls the notification any more, so wait may go.
+    struct Unhook {
+        FolderReading& reading;
+        ~Unhook() { reading.notifyWhenReady({}); }
+    } unhook{reading};
+    if (!reading.ready() && !AbortScan)
+        wait.exec();
 }
 } // namespace
 
@@ -94,16 +116,21 @@ void TForm1::FileListBoxChange(QObject*)
         std::optional<FolderReading>& reading;
         ~EndOfReading() { reading.reset(); }
     } endOfReading{scanReading_};
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count;) {
         if (AbortScan)
             break;
         const std::string name = FileListBox->item(k);
         const std::string path = fs::joinPath(FileListBox->directory(), name);
         // Started at the first file, so that a pending abort reads nothing.
         if (!scanReading_)
-            scanReading_.emplace(currentListing(), shortDateText, GetVersionText);
-        const auto index = static_cast<std::size_t>(k);
-        writeScannedRow(*DataGrid, k, name, scanReading_->nextFor(index, path, currentListing).text.text);
+            scanReading_.emplace(currentListing(), shortDateText, scanReader_);
+        auto module = scanReading_->tryNextFor(static_cast<std::size_t>(k), path, currentListing);
+        if (!module) {
+            waitForReading(*scanReading_);
+            continue; // the events handled meanwhile may have changed the list: look again
+        }
+        writeScannedRow(*DataGrid, k, name, std::move(module->text.text));
+        ++k;
         if (++batch == 10) {
             processed += 10;
             batch = 0;
@@ -119,7 +146,7 @@ void TForm1::requestScanStop()
 {
     AbortScan = true;
     if (scanReading_)
-        scanReading_->stop();
+        scanReading_->stop(readPatience);
 }
 
 void TForm1::setStatus(const std::string& text)

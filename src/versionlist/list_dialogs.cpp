@@ -8,6 +8,8 @@
 #include "versionlist/info.h"
 
 #include <QAbstractFileIconProvider>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -98,6 +100,24 @@ std::string existingFolderAtOrAbove(std::string folder)
     return folder;
 }
 
+// A name accepted with Enter while its completion showed leaves the completer's popup up,
+// holding the pointer: the next click anywhere would only close it.
+void hideCompleterPopups(QWidget& dialog)
+{
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (completer->popup()->isVisible())
+            completer->popup()->hide();
+}
+
+// In the description window, when path is a file.
+void showFirstLineOf(const std::string& path)
+{
+    const auto entry = fs::status(path);
+    if (path.empty() || !entry || !entry->isRegular)
+        return;
+    info->Memo->setFirstLine(ReadFirstLine(path));
+}
+
 } // namespace
 
 VersionListDialogs::VersionListDialogs(TForm1& form)
@@ -125,7 +145,11 @@ QFileDialog* VersionListDialogs::makeDialog(int acceptMode)
     dialog->setDefaultSuffix(QString());
     TForm1& form = form_;
     new DialogWatcher(
-        dialog, [&form] { form.DialogShow(&form); }, [&form] { form.DialogClose(&form); });
+        dialog, [&form] { form.DialogShow(&form); },
+        [&form, dialog] {
+            hideCompleterPopups(*dialog);
+            form.DialogClose(&form);
+        });
     return dialog;
 }
 
@@ -137,8 +161,24 @@ QFileDialog* VersionListDialogs::openDialog()
             openDialogCurrent_ = path.toStdString();
             guarded([this] { form_.OpenDialogSelectionChange(form_.OpenDialog); });
         });
+        if (!lastOpened_.empty())
+            form_.OpenDialog->selectFile(QString::fromUtf8(lastOpened_));
     }
     return form_.OpenDialog;
+}
+
+std::optional<std::string> VersionListDialogs::runOpenDialog()
+{
+    QFileDialog* dialog = openDialog();
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        lastOpened_ = dialog->selectedFiles().first().toStdString();
+        dialog->selectFile(QString::fromUtf8(lastOpened_));
+        return lastOpened_;
+    }
+    // The folder the user moved to, its history and the typed name go with this dialog; the
+    // next run makes one as the last choice left it.
+    delete std::exchange(form_.OpenDialog, nullptr);
+    return std::nullopt;
 }
 
 QFileDialog* VersionListDialogs::saveDialog()
@@ -162,6 +202,9 @@ void TForm1::DialogShow(QObject*)
     // Mapped before the dialog, the window would go under it once the window manager has
     // framed the dialog.
     new InfoInFront(dialog->windowHandle());
+    // The file offered again is selected before the dialog shows, so no change reports it.
+    if (dialog == OpenDialog && !OpenDialog->selectedFiles().isEmpty())
+        showFirstLineOf(OpenDialog->selectedFiles().first().toStdString());
 }
 
 void TForm1::DialogClose(QObject*)
@@ -180,11 +223,7 @@ void TForm1::DialogClose(QObject*)
 
 void TForm1::OpenDialogSelectionChange(QObject*)
 {
-    const std::string path = versionLists().openDialogCurrent();
-    const auto entry = fs::status(path);
-    if (path.empty() || !entry || !entry->isRegular)
-        return;
-    info->Memo->setFirstLine(ReadFirstLine(path));
+    showFirstLineOf(versionLists().openDialogCurrent());
 }
 
 } // namespace tandrel

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAbstractFileIconProvider;
@@ -28,6 +29,9 @@ public:
     // Make the form's OpenDialog and SaveDialog when they do not exist yet.
     QFileDialog* openDialog();
     QFileDialog* saveDialog();
+    // Runs the open dialog: the file chosen, which the next run offers again, or nothing when
+    // the user cancels. A cancelled run changes nothing: the next starts as this one did.
+    std::optional<std::string> runOpenDialog();
     // The item the open dialog reported last.
     const std::string& openDialogCurrent() const { return openDialogCurrent_; }
 
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<QAbstractFileIconProvider> icons_;
     std::string folder_;
     std::string openDialogCurrent_;
+    std::string lastOpened_; // empty: none yet
     std::string deferredLoad_; // empty: none
 };
 

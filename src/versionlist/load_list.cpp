@@ -17,13 +17,8 @@ void TForm1::OpenBtnClick(QObject*)
 {
     info->setWindowTitle("info from file");
     info->Memo->setReadOnly(true);
-    QFileDialog* dialog = versionLists().openDialog();
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return;
-    const std::string path = dialog->selectedFiles().first().toStdString();
-    // Offered again, with its folder, next time.
-    dialog->selectFile(QString::fromUtf8(path));
-    versionLists().load(path);
+    if (const std::optional<std::string> path = versionLists().runOpenDialog())
+        versionLists().load(*path);
 }
 
 void VersionListDialogs::load(const std::string& path)

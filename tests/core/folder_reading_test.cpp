@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,15 +15,15 @@ namespace {
 using test::nativePath;
 
 // Stands in for the module reader: the path it was given becomes the text, and every
-// call is recorded.
+// call is recorded. The log is shared with the reads, which may end after the reading.
 class RecordingReader {
 public:
     ModuleReader reader()
     {
-        return [this](const std::string& path, const ModuleReadSettings& settings) {
-            const std::lock_guard lock(mutex_);
-            paths_.push_back(path);
-            languages_.push_back(settings.language);
+        return [log = log_](const std::string& path, const ModuleReadSettings& settings) {
+            const std::lock_guard lock(log->mutex);
+            log->paths.push_back(path);
+            log->languages.push_back(settings.language);
             ScannedModule module;
             module.text.text = "read " + path + " " + settings.formatDate({2001, 2, 3});
             return module;
@@ -30,19 +31,22 @@ public:
     }
     std::vector<std::string> paths()
     {
-        const std::lock_guard lock(mutex_);
-        return paths_;
+        const std::lock_guard lock(log_->mutex);
+        return log_->paths;
     }
     std::vector<std::uint16_t> languages()
     {
-        const std::lock_guard lock(mutex_);
-        return languages_;
+        const std::lock_guard lock(log_->mutex);
+        return log_->languages;
     }
 
 private:
-    std::mutex mutex_;
-    std::vector<std::string> paths_;
-    std::vector<std::uint16_t> languages_;
+    struct Log {
+        std::mutex mutex;
+        std::vector<std::string> paths;
+        std::vector<std::uint16_t> languages;
+    };
+    std::shared_ptr<Log> log_ = std::make_shared<Log>();
 };
 
 std::string dayOf(const fs::LocalDate& date)

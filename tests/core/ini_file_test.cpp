@@ -7,13 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef _WIN32
 #include <process.h>
+#else
+#include <sys/resource.h>
+#include <sys/wait.h>
 #endif
 
 namespace tandrel {
@@ -128,13 +134,12 @@ TEST(IniFile, WritesChangeOnlyTheirKeysLine)
         {"missing file", std::nullopt, "Window", "Top", "5", "[Window]\nTop=5\n"},
         {"empty file", "", "Window", "Top", "5", "[Window]\nTop=5\n"},
         {"key replaced, the rest untouched",
-         "; settings\n\n[Window]\n  Top = 1 \nLeft=2\nUnknown = x\n\n[Other]\nLeft=3\n", "Window",
-         "Top", "-7",
-         "; settings\n\n[Window]\nTop=-7\nLeft=2\nUnknown = x\n\n[Other]\nLeft=3\n"},
+         "; settings\n\n[Window]\n  Top = 1 \nLeft=2\nUnknown = x\n\n[Other]\nLeft=3\n", "Window", "Top",
+         "-7", "; settings\n\n[Window]\nTop=-7\nLeft=2\nUnknown = x\n\n[Other]\nLeft=3\n"},
         {"names in another case keep their spelling", "[window]\ntop=1\n", "Window", "Top", "9",
          "[window]\ntop=9\n"},
-        {"new key after the section's last key", "[Window]\nTop=1\n\n; note\n[History]\n0=/a\n",
-         "Window", "Left", "3", "[Window]\nTop=1\nLeft=3\n\n; note\n[History]\n0=/a\n"},
+        {"new key after the section's last key", "[Window]\nTop=1\n\n; note\n[History]\n0=/a\n", "Window",
+         "Left", "3", "[Window]\nTop=1\nLeft=3\n\n; note\n[History]\n0=/a\n"},
         {"new key in a section without keys", "[History]\n;0=/old\n", "History", "0", "/new",
          "[History]\n0=/new\n;0=/old\n"},
         {"new section at the end", "[Window]\nTop=1\n", "History", "0", "/usr/lib",
@@ -149,15 +154,20 @@ TEST(IniFile, WritesChangeOnlyTheirKeysLine)
          "Top=1\n[Window]\nTop=4\n"},
         {"the first of two equal keys", "[Window]\nTop=1\nTOP=2\n", "Window", "Top", "3",
          "[Window]\nTop=3\nTOP=2\n"},
-        {"the first of two equal sections", "[Window]\nTop=1\n[Other]\n[Window]\nLeft=2\n",
-         "Window", "Left", "5", "[Window]\nTop=1\nLeft=5\n[Other]\n[Window]\nLeft=2\n"},
-        {"CR LF kept on rewritten and added lines",
-         "[Window]\r\nTop=1\r\n\r\n[History]\r\n0=/a\r\n", "History", "1", "/b",
-         "[Window]\r\nTop=1\r\n\r\n[History]\r\n0=/a\r\n1=/b\r\n"},
+        {"the first of two equal sections", "[Window]\nTop=1\n[Other]\n[Window]\nLeft=2\n", "Window", "Left",
+         "5", "[Window]\nTop=1\nLeft=5\n[Other]\n[Window]\nLeft=2\n"},
+        {"CR LF kept on rewritten and added lines", "[Window]\r\nTop=1\r\n\r\n[History]\r\n0=/a\r\n",
+         "History", "1", "/b", "[Window]\r\nTop=1\r\n\r\n[History]\r\n0=/a\r\n1=/b\r\n"},
         {"CR LF key replaced", "[Window]\r\nTop = 1\r\nLeft=2\r\n", "Window", "Top", "2",
          "[Window]\r\nTop=2\r\nLeft=2\r\n"},
         {"CR LF new section", "[Window]\r\nTop=1", "History", "Last", "0",
          "[Window]\r\nTop=1\r\n[History]\r\nLast=0\r\n"},
+        // A CR as the file's last byte ends its line, and an LF completes it.
+        {"unterminated header ended by a lone CR", "[Window\r", "Window", "Top", "7", "[Window\r\nTop=7\n"},
+        {"key ended by a lone CR, new key", "[Window]\nTop=1\r", "Window", "Left", "2",
+         "[Window]\nTop=1\r\nLeft=2\n"},
+        {"key ended by a lone CR, replaced", "[Window]\nTop=1\r", "Window", "Top", "2", "[Window]\nTop=2\r"},
+        {"a lone CR, new section", "[Other]\r", "Window", "Top", "3", "[Other]\r\n[Window]\nTop=3\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +180,90 @@ TEST(IniFile, WritesChangeOnlyTheirKeysLine)
         EXPECT_EQ(temp.read("tandrel.INI"), c.after);
         EXPECT_EQ(ini.readString(c.section, c.key, "?"), c.value);
     }
+}
+
+#ifndef _WIN32
+// Runs body in a forked child, for limits that must not touch the test process; its text.
+std::string inChild(const std::function<std::string()>& body)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ends[0]);
+        std::string out;
+        try {
+            out = body();
+        } catch (const std::exception& e) {
+            out = std::string("threw ") + e.what();
+        }
+        [[maybe_unused]] const auto written = ::write(ends[1], out.data(), out.size());
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = ::read(ends[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
+    ::close(ends[0]);
+    ::waitpid(pid, nullptr, 0);
+    return out;
+}
+#endif
+
+// A settings file that is no regular file reads as absent at once and is never written over.
+TEST(IniFile, OnlyARegularFileIsReadOrWritten)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs and /dev are POSIX files";
+#else
+    test::TempFolder temp;
+    const std::string fifo = temp.path() + "/fifo.INI";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = temp.path() + "/zero.INI";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const std::string folder = temp.path() + "/folder.INI";
+    std::filesystem::create_directory(folder);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK); // one that never writes
+    for (const std::string& path : {fifo, zero, folder}) {
+        SCOPED_TRACE(path);
+        IniFile ini(path);
+        EXPECT_EQ(ini.readInteger("Window", "Top", -1), -1);
+        EXPECT_ERROR_MSG(ini.writeInteger("Window", "Top", 2), Error, "Unable to write to " + path);
+    }
+    ::close(writer);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(std::filesystem::read_symlink(zero), "/dev/zero");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+#endif
+}
+
+// Reading and writing cost a few blocks of memory whatever the file holds: many lines, or
+// one line far longer than any value.
+TEST(IniFile, MemoryStaysBoundedOnAHugeFile)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no memory limit for a child process on Windows";
+#else
+    test::TempFolder temp;
+    const std::string path = temp.write("big.INI", std::string(16 << 20, '\n') + "[Window]\nTop=5\nx=");
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) + (std::uintmax_t{96} << 20));
+    EXPECT_EQ(inChild([&] {
+                  const rlimit limit{32u << 20, 32u << 20};
+                  ::setrlimit(RLIMIT_DATA, &limit);
+                  IniFile ini(path);
+                  const int before = ini.readInteger("Window", "Top", -1);
+                  ini.writeInteger("Window", "Top", 6);
+                  ini.writeInteger("Window", "Left", 7);
+                  return std::to_string(before) + " " + std::to_string(ini.readInteger("Window", "Top", -1))
+                      + " " + std::to_string(ini.readInteger("Window", "Left", -1));
+              }),
+              "5 6 7");
+    // "\nLeft=7\n" after the long last key, every other byte kept.
+    EXPECT_EQ(std::filesystem::file_size(path),
+              (std::uintmax_t{16} << 20) + 17 + (std::uintmax_t{96} << 20) + 8);
+#endif
 }
 
 TEST(IniFile, EveryCallGoesToTheFile)

@@ -57,6 +57,31 @@ TEST(ProgramPlaces, AWritableFolderOrOneWithSettingsKeepsEverythingBesideTheProg
     }
 }
 
+TEST(ProgramPlaces, ForRootAnInstalledTreeIsInstalledThoughItsFolderIsWritable)
+{
+    const struct {
+        bool writesAnywhere;
+        bool helpBeside;
+        bool helpInData;
+        bool settingsBeside;
+        PlacesMode mode;
+    } cases[] = {
+        {true, false, true, false, PlacesMode::installed}, // root starting a package's program
+        {true, false, true, true, PlacesMode::portable}, // its settings were put beside it
+        {true, true, true, false, PlacesMode::portable}, // a portable folder with its own help
+        {true, false, false, false, PlacesMode::portable}, // a build folder
+        {false, false, true, false, PlacesMode::portable}, // a user's own install into ~/.local
+    };
+    for (const auto& c : cases) {
+        PlaceFacts facts = factsFor("/usr/bin/tandrel", true, c.settingsBeside);
+        facts.writesAnywhere = c.writesAnywhere;
+        facts.helpBeside = c.helpBeside;
+        facts.helpInData = c.helpInData;
+        EXPECT_EQ(decidePlaces(facts).mode, c.mode)
+            << c.writesAnywhere << c.helpBeside << c.helpInData << c.settingsBeside;
+    }
+}
+
 TEST(ProgramPlaces, InstalledSettingsFollowAnAbsoluteConfigHomeOnly)
 {
     SKIP_ON_WINDOWS();

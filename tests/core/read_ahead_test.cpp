@@ -11,7 +11,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -43,19 +43,44 @@ std::size_t threadsOfProcess()
     return count;
 }
 #else
+// The kernel's own count: a listing of /proc/self/task can miss an entry while another
+// thread ends.
 std::size_t threadsOfProcess()
 {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                                  std::filesystem::directory_iterator{}));
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("Threads:"))
+            return std::stoul(line.substr(8));
+    return 0;
 }
 #endif
 
-// The count with nothing running. ThreadSanitizer's runtime starts a thread of its own along
-// with the process's first thread, so one is made and joined before counting.
-std::size_t threadsAtRest()
+// Detached workers end on their own once their reads return: waits until the count is
+// back, failing rather than hanging when it never is.
+bool threadsComeBackTo(std::size_t count)
 {
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (threadsOfProcess() != count) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// The count with nothing running, taken before any test. ThreadSanitizer's runtime starts a
+// thread of its own along with the process's first thread, so one is made and joined first.
+const std::size_t threadsOfIdleProcess = [] {
     std::thread([] {}).join();
     return threadsOfProcess();
+}();
+
+// The idle count, once the threads of earlier cases have ended.
+std::size_t threadsAtRest()
+{
+    EXPECT_TRUE(threadsComeBackTo(threadsOfIdleProcess));
+    return threadsOfIdleProcess;
 }
 
 // What the readers do, seen from the test: how many calls started, how many run at once,
@@ -147,7 +172,8 @@ TEST(ReadAhead, NeverMoreThanTheWindowAheadOrTheThreadsInFlight)
         // Nothing taken: the workers stop once the window is full.
         Readers readers;
         readers.open();
-        ReadAhead<std::string> ahead(numbered(50), [&](const std::string& p) { return readers.read(p); }, {8, 5});
+        ReadAhead<std::string> ahead(numbered(50), [&](const std::string& p) { return readers.read(p); },
+                                     {8, 5});
         ASSERT_TRUE(readers.waitForStarted(5));
         std::this_thread::sleep_for(50ms);
         EXPECT_EQ(readers.started(), 5);
@@ -161,7 +187,8 @@ TEST(ReadAhead, NeverMoreThanTheWindowAheadOrTheThreadsInFlight)
     {
         // Held readers: the threads are all in flight, and no more.
         Readers readers;
-        ReadAhead<std::string> ahead(numbered(50), [&](const std::string& p) { return readers.read(p); }, {3, 10});
+        ReadAhead<std::string> ahead(numbered(50), [&](const std::string& p) { return readers.read(p); },
+                                     {3, 10});
         ASSERT_TRUE(readers.waitForStarted(3));
         std::this_thread::sleep_for(50ms);
         EXPECT_EQ(readers.maxRunning(), 3);
@@ -177,45 +204,108 @@ TEST(ReadAhead, CancelStartsNoFurtherReadAndDropsWhatWasInFlight)
     const std::size_t before = threadsAtRest();
     Readers readers;
     {
-        ReadAhead<std::string> ahead(numbered(40), [&](const std::string& p) { return readers.read(p); }, {4, 16});
+        ReadAhead<std::string> ahead(numbered(40), [&](const std::string& p) { return readers.read(p); },
+                                     {4, 16});
         EXPECT_EQ(threadsOfProcess(), before + 4);
         ASSERT_TRUE(readers.waitForStarted(4));
         ahead.cancel();
         readers.open(); // the four in flight come back after the cancel
-        EXPECT_THROW(ahead.next(), std::logic_error);
     }
+    ASSERT_TRUE(threadsComeBackTo(before));
     EXPECT_EQ(readers.started(), 4);
-    EXPECT_EQ(threadsOfProcess(), before);
 }
 
-TEST(ReadAhead, DestroyedOrStoppedPartWayItWaitsForItsReadersAndLeavesNoThread)
+TEST(ReadAhead, StoppedPartWayItWaitsForItsReadersDestroyedItDoesNot)
 {
-    for (const bool stopped : {false, true}) {
+    {
+        // stop() is for a caller that may wait: once it returns no reader runs.
         const std::size_t before = threadsAtRest();
         Readers readers;
         std::atomic<bool> ended = false;
         std::thread opener;
         {
-            ReadAhead<std::string> ahead(numbered(100), [&](const std::string& p) {
-                auto text = readers.read(p);
-                EXPECT_FALSE(ended) << stopped; // no reader runs past the end
-                return text;
-            }, {8, 16});
+            ReadAhead<std::string> ahead(numbered(100),
+                                         [&](const std::string& p) {
+                                             auto text = readers.read(p);
+                                             EXPECT_FALSE(ended); // no reader runs past the stop
+                                             return text;
+                                         },
+                                         {8, 16});
             ASSERT_TRUE(readers.waitForStarted(8));
             opener = std::thread([&] {
                 std::this_thread::sleep_for(20ms);
                 readers.open();
             });
-            if (stopped) {
-                ahead.stop();
-                ended = true;
-                EXPECT_EQ(readers.started(), 8);
-            }
+            ahead.stop();
+            ended = true;
+            EXPECT_EQ(readers.started(), 8);
         }
-        ended = true;
         opener.join();
-        EXPECT_EQ(threadsOfProcess(), before);
+        EXPECT_TRUE(threadsComeBackTo(before));
     }
+    {
+        // Destroyed while every reader is held: it returns at once, the held reads keep
+        // their threads, and once they come back those threads end without reading more.
+        const std::size_t before = threadsAtRest();
+        Readers readers;
+        {
+            ReadAhead<std::string> ahead(numbered(100), [&](const std::string& p) { return readers.read(p); },
+                                         {8, 16});
+            ASSERT_TRUE(readers.waitForStarted(8));
+        }
+        EXPECT_EQ(threadsOfProcess(), before + 8);
+        readers.open();
+        EXPECT_TRUE(threadsComeBackTo(before));
+        EXPECT_EQ(readers.started(), 8);
+    }
+}
+
+TEST(ReadAhead, TellsWhenTheNextResultIsReadyWithoutWaitingForIt)
+{
+    Readers readers;
+    std::mutex mutex;
+    std::condition_variable notified;
+    int notifications = 0;
+    ReadAhead<std::string> ahead(numbered(3), [&](const std::string& p) { return readers.read(p); }, {2, 2});
+    ahead.notifyWhenReady([&] {
+        const std::lock_guard lock(mutex);
+        ++notifications;
+        notified.notify_all();
+    });
+    ASSERT_TRUE(readers.waitForStarted(2));
+    EXPECT_FALSE(ahead.ready());
+    EXPECT_EQ(ahead.tryNext(), std::nullopt);
+    readers.open();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(notified.wait_for(lock, 10s, [&] { return notifications > 0; }));
+    }
+    EXPECT_TRUE(ahead.ready());
+    EXPECT_EQ(ahead.tryNext(), "text of /f/0");
+    EXPECT_EQ(ahead.next(), "text of /f/1");
+    EXPECT_EQ(ahead.next(), "text of /f/2");
+    // All read: the one call left is the cancel's, which wakes a caller that waits on the
+    // notification, on the cancelling thread.
+    const int before = notifications;
+    const auto cancelling = std::this_thread::get_id();
+    ahead.notifyWhenReady([&] {
+        EXPECT_EQ(std::this_thread::get_id(), cancelling);
+        ++notifications;
+    });
+    ahead.cancel();
+    EXPECT_EQ(notifications, before + 1);
+}
+
+TEST(ReadAhead, SettlingAfterACancelWaitsOnlyAsLongAsItIsTold)
+{
+    Readers readers;
+    ReadAhead<std::string> ahead(numbered(20), [&](const std::string& p) { return readers.read(p); }, {3, 8});
+    ASSERT_TRUE(readers.waitForStarted(3));
+    ahead.cancel();
+    EXPECT_FALSE(ahead.settle(1ms)); // the held reads are still out
+    readers.open();
+    EXPECT_TRUE(ahead.settle(10s));
+    EXPECT_EQ(readers.started(), 3);
 }
 
 TEST(ReadAhead, WhatTheReaderThrowsComesOutInItsTurn)

@@ -1,6 +1,6 @@
 #include "support/form_fixture.h"
 
-#include "core/language_id.h"
+#include "core/folder_reading.h"
 #include "core/fs.h"
 #include "core/language_id.h"
 #include "core/read_ahead.h"
@@ -25,8 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 
 namespace tandrel {
 namespace {
@@ -34,6 +38,64 @@ namespace {
 using test::OpenCounter;
 
 using Texts = std::vector<std::string>;
+
+// A stand-in for the module reader whose read of one file does not return until the test
+// releases it, as on a share that stopped answering. Shared with the reads, which may
+// outlive the scan.
+class HeldRead {
+public:
+    HeldRead(std::string heldName, std::function<void()> whenHeld) : state_(std::make_shared<State>())
+    {
+        state_->heldName = std::move(heldName);
+        state_->whenHeld = std::move(whenHeld);
+    }
+    ModuleReader reader() const
+    {
+        return [state = state_](const std::string& path, const ModuleReadSettings& settings) {
+            std::unique_lock lock(state->mutex);
+            state->read.push_back(fs::lastComponent(path));
+            if (fs::lastComponent(path) == state->heldName) {
+                state->held = true;
+                state->whenHeld();
+                state->changed.wait(lock, [&] { return state->released; });
+                state->held = false;
+                state->changed.notify_all();
+            }
+            lock.unlock();
+            return readScannedModule(path, settings);
+        };
+    }
+    bool held() const
+    {
+        const std::lock_guard lock(state_->mutex);
+        return state_->held;
+    }
+    std::vector<std::string> read() const
+    {
+        const std::lock_guard lock(state_->mutex);
+        return state_->read;
+    }
+    // Lets the held read return and waits until it has.
+    bool release()
+    {
+        std::unique_lock lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+        return state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return !state_->held; });
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::string heldName;
+        std::function<void()> whenHeld;
+        bool held = false;
+        bool released = false;
+        std::vector<std::string> read;
+    };
+    std::shared_ptr<State> state_;
+};
 
 class FolderScan : public ::testing::Test, public test::FormFixture {
 protected:
@@ -48,8 +110,14 @@ protected:
     void postAbortClick()
     {
         const QPointF at(5, 5);
-        QCoreApplication::postEvent(form->SpeedButton1, new QMouseEvent(QEvent::MouseButtonPress, at, form->SpeedButton1->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {}));
-        QCoreApplication::postEvent(form->SpeedButton1, new QMouseEvent(QEvent::MouseButtonRelease, at, form->SpeedButton1->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {}));
+        QCoreApplication::postEvent(form->SpeedButton1,
+                                    new QMouseEvent(QEvent::MouseButtonPress, at,
+                                                    form->SpeedButton1->mapToGlobal(at), Qt::LeftButton,
+                                                    Qt::LeftButton, {}));
+        QCoreApplication::postEvent(form->SpeedButton1,
+                                    new QMouseEvent(QEvent::MouseButtonRelease, at,
+                                                    form->SpeedButton1->mapToGlobal(at), Qt::LeftButton,
+                                                    Qt::NoButton, {}));
     }
     // Modules with versions that tell the folders and the files apart, every third file
     // a plain one that shows its date.
@@ -62,8 +130,9 @@ protected:
             if (i % 3 == 2)
                 temp.write(relative + "/" + name, "no module");
             else
-                fixture::writeFile(folder + "/" + name, i % 2 ? fixture::pe32Plus(fixture::versionBlock32(v))
-                                                              : fixture::ne(fixture::versionBlock16(v)));
+                fixture::writeFile(folder + "/" + name,
+                                   i % 2 ? fixture::pe32Plus(fixture::versionBlock32(v))
+                                         : fixture::ne(fixture::versionBlock16(v)));
         }
         return folder;
     }
@@ -75,7 +144,8 @@ protected:
             const std::string& name = form->FileListBox->item(r - 1);
             EXPECT_EQ(form->DataGrid->cell(0, r), lowerAscii(name)) << r;
             EXPECT_EQ(form->DataGrid->cell(1, r),
-                      versionText(fs::joinPath(folder, name), userLanguageId(), shortDateText)) << r;
+                      versionText(fs::joinPath(folder, name), userLanguageId(), shortDateText))
+                << r;
         }
     }
     // Scans a folder of 200 files and posts stop in the pump after the 20th file. Once the stop
@@ -91,11 +161,14 @@ protected:
         bool stopHandled = false;
         whenStatusShows(" Processed 20 files of 200", [&] {
             stop();
-            QMetaObject::invokeMethod(form.get(), [&] {
-                stopHandled = AbortScan;
-                opens = counter.opens();
-                QThread::msleep(20); // time for workers still running to open more
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                form.get(),
+                [&] {
+                    stopHandled = AbortScan;
+                    opens = counter.opens();
+                    QThread::msleep(20); // time for workers still running to open more
+                },
+                Qt::QueuedConnection);
         });
         scan(folder);
         ASSERT_TRUE(stopHandled);
@@ -186,18 +259,23 @@ TEST_F(FolderScan, AbortStopsBeforeTheNextFileAndLeavesTheRestBlank)
         int filledRows;
         Texts texts;
     } cases[] = {
-        {25, " Processed 20 files of 25", 20,
+        {25,
+         " Processed 20 files of 25",
+         20,
          {" Processed 0 files of 25", " Processed 10 files of 25", " Processed 20 files of 25",
           " Scanning aborted"}},
         // After the last file: every row is filled, yet the abort is what is reported.
-        {20, " Processed 20 files of 20", 20,
+        {20,
+         " Processed 20 files of 20",
+         20,
          {" Processed 0 files of 20", " Processed 10 files of 20", " Processed 20 files of 20",
           " Scanning aborted"}},
         // Pressed while no scan ran: the next scan stops before its first file.
         {5, nullptr, 0, {" Processed 0 files of 5", " Scanning aborted"}},
     };
     for (const auto& c : cases) {
-        const std::string what = std::to_string(c.files) + " files, abort at " + (c.abortWhen ? c.abortWhen : "start");
+        const std::string what =
+            std::to_string(c.files) + " files, abort at " + (c.abortWhen ? c.abortWhen : "start");
         scan(folderWithFiles("abort" + std::to_string(c.files), c.files)); // ready, the list read
         if (c.abortWhen)
             whenStatusShows(c.abortWhen, [this] { postAbortClick(); });
@@ -247,8 +325,8 @@ TEST_F(FolderScan, AFolderChangeOpensNoFileOfTheFolderLeft)
 {
     const std::string other = folderWithFiles("elsewhere", 3);
     expectNoOpenOnceStopped([this, other] {
-        QMetaObject::invokeMethod(form.get(), [this, other] { form->DirectoryList->setDirectory(other); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            form.get(), [this, other] { form->DirectoryList->setDirectory(other); }, Qt::QueuedConnection);
     });
     EXPECT_TRUE(form->WaitTimer->isActive()); // the retry in the other folder
 }
@@ -309,7 +387,8 @@ TEST_F(FolderScan, ClosingDuringAScanStopsItAndEndsTheProgram)
     form->DirectoryList->setDirectory(folder);
     form->show();
     // The close box, as the window system delivers it: handled by the scan's pump.
-    whenStatusShows(" Processed 10 files of 40", [this] { QTimer::singleShot(0, form.get(), &QWidget::close); });
+    whenStatusShows(" Processed 10 files of 40",
+                    [this] { QTimer::singleShot(0, form.get(), &QWidget::close); });
     QTimer::singleShot(0, form.get(), [this] { form->WaitTimerTimer(form->WaitTimer); });
     QTimer::singleShot(10000, form.get(), [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
@@ -350,6 +429,69 @@ TEST_F(FolderScan, FirstTickScansTheFolderTheListShows)
     EXPECT_EQ(form->FileListBox->directory(), folder);
     EXPECT_FALSE(form->WaitTimer->isActive());
     EXPECT_EQ(filledRows(), 3);
+}
+
+TEST_F(FolderScan, AReadThatDoesNotReturnFreezesNothingAndAbortDoesNotWaitForIt)
+{
+    const int files = 200;
+    const std::string folder = folderWithFiles("held", files);
+    bool answeredWhileHeld = false;
+    std::vector<std::string> readWhenStopped;
+    std::shared_ptr<HeldRead> held;
+    // Posted by the held read's own thread: handled by the window while the scan waits.
+    held = std::make_shared<HeldRead>("f005.dll", [this, &answeredWhileHeld, &held, &readWhenStopped] {
+        QMetaObject::invokeMethod(
+            form.get(),
+            [this, &answeredWhileHeld, &held, &readWhenStopped] {
+                answeredWhileHeld = Scanning && held->held();
+                postAbortClick();
+                QMetaObject::invokeMethod(
+                    form.get(), [&] { readWhenStopped = held->read(); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    });
+    form->setModuleReader(held->reader());
+    scan(folder);
+    EXPECT_TRUE(answeredWhileHeld);
+    EXPECT_TRUE(held->held()); // the scan ended with the read still outstanding
+    EXPECT_EQ(statusTexts.back(), " Scanning aborted");
+    EXPECT_EQ(filledRows(), 5);
+    EXPECT_FALSE(Scanning);
+    ASSERT_TRUE(held->release());
+    // Nothing was read twice, and nothing past what was in flight or waiting at the stop.
+    const auto read = held->read();
+    const int window = static_cast<int>(ReadAheadLimits{}.window);
+    std::map<std::string, int> times;
+    for (const auto& name : read) {
+        EXPECT_EQ(++times[name], 1) << name;
+        EXPECT_LE(std::stoi(name.substr(1, 3)), 5 + window) << name;
+    }
+    EXPECT_FALSE(readWhenStopped.empty());
+    // The next scan reads the folder afresh, the file once held included.
+    form->setModuleReader(readScannedModule);
+    scan(folder);
+    EXPECT_EQ(statusTexts.back(), " Processed all files");
+    expectRowsOfSerialScan(folder);
+}
+
+TEST_F(FolderScan, ExitWithAReadThatDoesNotReturnClosesTheWindowAndEndsTheLoop)
+{
+    const std::string folder = folderWithFiles("exit", 40);
+    form->DirectoryList->setDirectory(folder);
+    form->show();
+    HeldRead held("f012.dll", [this] {
+        QMetaObject::invokeMethod(
+            form.get(), [this] { form->ExitBtnClick(form->ExitBtn); }, Qt::QueuedConnection);
+    });
+    form->setModuleReader(held.reader());
+    QTimer::singleShot(0, form.get(), [this] { form->WaitTimerTimer(form->WaitTimer); });
+    QTimer::singleShot(10000, form.get(), [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(held.held()); // the loop ended with the read still outstanding
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(statusTexts.back(), " Scanning aborted");
+    EXPECT_FALSE(Scanning);
+    EXPECT_TRUE(held.release());
 }
 
 } // namespace

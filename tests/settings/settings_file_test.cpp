@@ -214,6 +214,29 @@ TEST_F(SettingsFile, FailedWriteAbandonsTheCloseAndEveryCloseTriesAgain)
     EXPECT_EQ(settings(), "[Window]\nTop=1\nLeft=0\nWidth=560\nHeight=204\n");
 }
 
+// A settings file that is a FIFO or a link to a device: the window starts as without
+// one, and a close says once that it cannot write there, leaving the entry as it was.
+TEST_F(SettingsFile, ASettingsFileThatIsNoRegularFileReadsAsAbsentAndIsNotWritten)
+{
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "link to /dev/zero");
+        std::filesystem::remove(settingsPath());
+        if (fifo)
+            ASSERT_EQ(::mkfifo(settingsPath().c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", settingsPath());
+        restart();
+        form->show();
+        EXPECT_EQ(outerBounds(*form).topLeft(), QPoint(0, 0));
+        errors.clear();
+        EXPECT_FALSE(form->close());
+        EXPECT_EQ(errors, std::vector<std::string>{"Unable to write to " + settingsPath()});
+        EXPECT_EQ(fifo, std::filesystem::is_fifo(settingsPath()));
+        EXPECT_EQ(!fifo, std::filesystem::is_symlink(settingsPath()));
+    }
+    std::filesystem::remove(settingsPath());
+}
+
 TEST_F(SettingsFile, ClosingDuringAScanWritesTheSameSettings)
 {
     const std::string many = folderWithFiles("many", 200);

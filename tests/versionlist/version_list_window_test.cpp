@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
@@ -429,6 +430,72 @@ TEST_F(VersionListWindow, CancellingTheOpenDialogChangesNothing)
     EXPECT_EQ(form->Status->text(), " before");
     EXPECT_FALSE(Compared);
     EXPECT_FALSE(infoWindow.isVisible());
+}
+
+TEST_F(VersionListWindow, ACancelledOpenIsForgottenAndTheLastChoiceIsOfferedAgain)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    const std::string start = form->versionLists().folder();
+    const std::string lists = temp.makeFolder("lists");
+    const std::string elsewhere = temp.makeFolder("elsewhere");
+    std::vector<std::pair<std::string, std::string>> offered; // folder, name box
+    const auto moveTypeAndCancel = [&] {
+        whenDialogShows([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            offered.emplace_back(dialog->directory().absolutePath().toStdString(), name->text().toStdString());
+            dialog->setDirectory(QString::fromStdString(elsewhere));
+            name->setText("typed.csv");
+            dialog->reject();
+        });
+        form->OpenBtnClick(form->OpenBtn);
+    };
+    moveTypeAndCancel();
+    moveTypeAndCancel();
+    load(temp.write("lists/one.csv", "d\r\na.dll,1.0\r\n"));
+    moveTypeAndCancel();
+    moveTypeAndCancel();
+    using Offer = std::pair<std::string, std::string>;
+    EXPECT_EQ(offered, (std::vector<Offer>{{start, ""}, {start, ""}, {lists, "one.csv"}, {lists, "one.csv"}}));
+    EXPECT_EQ(form->Status->text(), " No differences");
+}
+
+TEST_F(VersionListWindow, NothingOfADialogStaysOnTheScreenAfterIt)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    const std::string list = temp.write("Mods00.csv", "d\r\na.dll,1.0\r\n");
+    // As when Enter takes a name while its completion shows.
+    const auto acceptWithCompletionShown = [&](QFileDialog* dialog) {
+        QWidget* popup = dialog->findChild<QLineEdit*>("fileNameEdit")->completer()->popup();
+        popup->show();
+        ASSERT_TRUE(popup->isVisible());
+        typeAndAccept(dialog, list);
+    };
+    whenDialogShows(acceptWithCompletionShown);
+    form->OpenBtnClick(form->OpenBtn);
+    ASSERT_EQ(form->Status->text(), " No differences");
+    whenDialogShows(acceptWithCompletionShown);
+    form->SaveBtnClick(form->SaveBtn);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible() && window != form.get()) << window->metaObject()->className();
+}
+
+TEST_F(VersionListWindow, TheFileOfferedAgainShowsItsFirstLineAsTheDialogOpens)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    load(temp.write("monday.csv", "Saved on Monday\r\na.dll,1.0\r\n"));
+    std::string shown;
+    bool inFront = false;
+    whenDialogShows([&](QFileDialog* dialog) {
+        shown = infoWindow.Memo->toPlainText().toStdString();
+        inFront = infoWindow.isVisible() && infoWindow.parentWidget() == dialog;
+        dialog->reject();
+    });
+    form->OpenBtnClick(form->OpenBtn);
+    EXPECT_EQ(shown, "Saved on Monday");
+    EXPECT_TRUE(inFront);
 }
 
 TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)

@@ -1,5 +1,6 @@
 // tandrel-cli.exe against the system's own version API, module by module.
 #include "cli/windows/cli_runner_windows.h"
+#include "cli/windows/version_api.h"
 #include "core/file_enumerator.h"
 #include "core/fs.h"
 #include "support/module_builder.h"
@@ -15,29 +16,6 @@
 
 namespace tandrel {
 namespace {
-
-// The fixed file version as GetFileVersionInfoW and VerQueryValueW give it.
-std::optional<std::string> apiVersion(const std::string& path)
-{
-    const std::wstring wide = toWide(path);
-    DWORD ignored = 0;
-    const DWORD size = ::GetFileVersionInfoSizeW(wide.c_str(), &ignored);
-    if (size == 0)
-        return std::nullopt;
-    std::vector<char> data(size);
-    if (!::GetFileVersionInfoW(wide.c_str(), 0, size, data.data()))
-        return std::nullopt;
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    if (!::VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed
-        || length < sizeof(VS_FIXEDFILEINFO))
-        return std::nullopt;
-    char text[64];
-    std::snprintf(text, sizeof text, "%lu.%lu.%lu.%lu", fixed->dwFileVersionMS >> 16,
-                  fixed->dwFileVersionMS & 0xFFFF, fixed->dwFileVersionLS >> 16,
-                  fixed->dwFileVersionLS & 0xFFFF);
-    return std::string(text);
-}
 
 // The path as printed: every backslash doubled, and these names hold no other escape.
 std::string unescaped(const std::string& printed)
@@ -78,7 +56,7 @@ int expectAgreement(const std::string& folder)
             ADD_FAILURE() << path << ": not printed";
             continue;
         }
-        const auto expected = apiVersion(path);
+        const auto expected = test::apiVersion(path);
         if (!expected)
             continue;
         EXPECT_EQ(it->second, *expected) << path;

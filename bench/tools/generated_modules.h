@@ -46,4 +46,20 @@ inline void makeModules(const std::string& dir, int count, bool versioned)
     }
 }
 
+// dir/flat: count modules as makeModules makes them; dir/tree: the same files, hard-linked,
+// in folders folders of about count / folders modules each, grouped in tens under a
+// second level, so that both scans read the same bytes.
+inline void makeModuleTree(const std::string& dir, int count, int folders)
+{
+    const std::string flat = dir + "/flat";
+    makeModules(flat, count, true);
+    int k = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(flat)) {
+        const int folder = k++ % folders;
+        const std::string sub = dir + "/tree/g" + std::to_string(folder / 10) + "/f" + std::to_string(folder);
+        std::filesystem::create_directories(sub);
+        std::filesystem::create_hard_link(entry.path(), sub + "/" + entry.path().filename().string());
+    }
+}
+
 } // namespace tandrel::bench

@@ -2,6 +2,7 @@
 #include "cli/arguments.h"
 #include "cli/output.h"
 #include "cli/program_arguments.h"
+#include "cli/signals.h"
 #include "cli/verbs.h"
 #include "tandrel/version.h"
 
@@ -11,6 +12,7 @@
 int main(int argc, char** argv)
 {
     using namespace tandrel::cli;
+    removeTemporariesOnTermination();
     CheckedOutput out(stdout);
     try {
         const ProgramArguments given(argc, argv);

@@ -271,9 +271,8 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
     } else {
         // The same lines as the file, to standard output.
         std::string text;
-        forEachVersionListLine(cells, arguments.description, [&](std::string_view line) {
-            text.append(line).append(lineEnd);
-        });
+        forEachVersionListLine(cells, arguments.description,
+                               [&](std::string_view line) { text.append(line).append(lineEnd); });
         out.write(text);
     }
     for (const int row : rowsWrittenChanged(cells)) {

@@ -137,10 +137,15 @@ private:
     std::string target_;    // the path as given, for error messages
     std::string realPath_;  // the file a link names, which is what gets replaced
     std::string tempPath_;  // empty when writing straight into a device or pipe
+    int pendingSlot_ = -1; // its record for removePendingTemporaries
     FileHandle fd_ = -1;     // where the bytes go
     FileHandle lockFd_ = -1; // the existing target, held under the exclusive lock
     std::string buffer_;
 };
+
+// Removes the temporaries of every ReplacementFile alive. Async-signal-safe: for a handler of
+// a signal that ends the program, which would otherwise leave them beside their targets.
+void removePendingTemporaries() noexcept;
 
 // The whole file replaced by bytes, as ReplacementFile does it. Throws IoError.
 void replaceFile(const std::string& path, const std::string& bytes);

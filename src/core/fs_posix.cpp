@@ -1,8 +1,10 @@
 #include "core/error.h"
 #include "core/fs.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -12,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -296,6 +299,59 @@ void clearNonBlocking(int fd)
 
 constexpr std::size_t writeBlock = 1 << 16;
 
+// The temporaries that exist right now, for removePendingTemporaries: a signal handler reads
+// them without a lock, so a slot is claimed, its path written, and only then marked ready.
+struct PendingTemporary {
+    enum State { free, claimed, ready };
+    std::atomic<int> state{free};
+    char path[PATH_MAX] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+PendingTemporary pendingTemporaries[16];
+
+int rememberTemporary(const std::string& path)
+{
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < static_cast<int>(std::size(pendingTemporaries)); ++i) {
+        PendingTemporary& slot = pendingTemporaries[i];
+        int expected = PendingTemporary::free;
+        if (!slot.state.compare_exchange_strong(expected, PendingTemporary::claimed))
+            continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.state.store(PendingTemporary::ready);
+        return i;
+    }
+    return -1;
+}
+
+void forgetTemporary(int& slot) noexcept
+{
+    if (slot >= 0)
+        pendingTemporaries[slot].state.store(PendingTemporary::free);
+    slot = -1;
+}
+
+// Holds back the signals that end a program, so that a temporary and its record come and go
+// together.
+class TerminationHeld {
+public:
+    TerminationHeld()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaddset(&set, sig);
+        pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~TerminationHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    TerminationHeld(const TerminationHeld&) = delete;
+    TerminationHeld& operator=(const TerminationHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
+
 std::int64_t modifiedNanoseconds(const struct stat& st)
 {
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
@@ -422,7 +478,13 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(path), realP
 
         const std::string folder = folderOf(realPath_);
         std::string name = (folder.empty() ? std::string() : joinPath(folder, "")) + ".tandrel-XXXXXX";
-        const int temp = ::mkostemp(name.data(), O_CLOEXEC);
+        int temp = -1;
+        {
+            const TerminationHeld held;
+            temp = ::mkostemp(name.data(), O_CLOEXEC);
+            if (temp >= 0)
+                pendingSlot_ = rememberTemporary(name);
+        }
         if (temp < 0)
             throw IoError::fromErrno(errno, realPath_);
         fd_ = temp;
@@ -493,8 +555,12 @@ void ReplacementFile::commit()
     if (::close(fd) != 0)
         throw IoError::fromErrno(errno, target_);
     if (!tempPath_.empty()) {
-        if (::rename(tempPath_.c_str(), realPath_.c_str()) != 0)
-            throw IoError::fromErrno(errno, target_);
+        {
+            const TerminationHeld held;
+            if (::rename(tempPath_.c_str(), realPath_.c_str()) != 0)
+                throw IoError::fromErrno(errno, target_);
+            forgetTemporary(pendingSlot_);
+        }
         tempPath_.clear();
         // The new entry outlives a crash only once its folder is on disk too.
         const std::string folder = folderOf(realPath_);
@@ -512,12 +578,22 @@ void ReplacementFile::discard() noexcept
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
-    if (!tempPath_.empty())
+    if (!tempPath_.empty()) {
+        const TerminationHeld held;
         ::unlink(tempPath_.c_str());
+        forgetTemporary(pendingSlot_);
+    }
     tempPath_.clear();
     if (lockFd_ >= 0)
         ::close(lockFd_);
     lockFd_ = -1;
+}
+
+void removePendingTemporaries() noexcept
+{
+    for (PendingTemporary& slot : pendingTemporaries)
+        if (slot.state.load() == PendingTemporary::ready)
+            ::unlink(slot.path);
 }
 
 void replaceFile(const std::string& path, const std::string& bytes)

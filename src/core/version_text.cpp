@@ -38,7 +38,8 @@ ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int
         if (file) {
             const auto version = read(*file);
             if (version)
-                return {formatVersion(*version), ModuleText::Kind::version, ModuleText::Outcome::version, {}, 0};
+                return {
+                    formatVersion(*version), ModuleText::Kind::version, ModuleText::Outcome::version, {}, 0};
             result.reason = version.reason;
             modified = file->status().modifiedSeconds;
         } else {

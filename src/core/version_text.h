@@ -18,9 +18,9 @@ struct ModuleText {
     enum class Kind { version, date, unreadable };
     // What became of the file.
     enum class Outcome {
-        version,     // opened and read: the text is its version
-        noVersion,   // opened, but it holds no version: its date stands
-        readFailed,  // listed, but it would not open: its folder entry's date stands
+        version, // opened and read: the text is its version
+        noVersion, // opened, but it holds no version: its date stands
+        readFailed, // listed, but it would not open: its folder entry's date stands
         notOpenable, // missing, a folder, a loop of links...: nothing of its own to show
     };
 
@@ -48,7 +48,6 @@ ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int
                         const DateFormatter& formatDate, const OpenModuleReader& read);
 
 // The text alone, for callers that show nothing else.
-std::string versionText(const std::string& path, std::uint16_t userLanguage,
-                        const DateFormatter& formatDate);
+std::string versionText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate);
 
 } // namespace tandrel

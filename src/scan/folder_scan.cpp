@@ -40,7 +40,8 @@ void waitForReading(FolderReading& reading)
     if (reading.readyWithin(readPatience))
         return;
     QEventLoop wait;
-    reading.notifyWhenReady([&wait] { QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection); });
+    reading.notifyWhenReady(
+        [&wait] { QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection); });
     // Once this returns no read calls the notification any more, so wait may go.
     struct Unhook {
         FolderReading& reading;

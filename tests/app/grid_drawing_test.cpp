@@ -190,7 +190,7 @@ TEST_F(GridDrawing, OnlyTheFocusFrameMarksTheCurrentCell)
     EXPECT_EQ(grid->col(), 2);
     EXPECT_EQ(grid->row(), 3);
     ASSERT_TRUE(grid->hasFocus());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shot() != before; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shot() != before; }, test::patienceMs));
 
     // The frame lies inside the current cell, and the cells keep their colours and texts.
     const QImage focused = shot();
@@ -206,7 +206,7 @@ TEST_F(GridDrawing, OnlyTheFocusFrameMarksTheCurrentCell)
     EXPECT_NE(focused.pixelColor(current.left() + 1, current.top() + 1), yellow);
 
     grid->clearFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shot() == before; })) << "no mark without the focus";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot() == before; }, test::patienceMs)) << "no mark without the focus";
 }
 
 TEST_F(GridDrawing, ScrolledRowsArePaintedWithTheirOwnColours)

@@ -74,5 +74,23 @@ TEST(Arguments, EveryVerbAndOptionIsDocumented)
     }
 }
 
+TEST(Arguments, TheUsersGuideDescribesEveryVerbAndOption)
+{
+    const std::string guide = sourceFile("src/help/tandrel.html");
+    const auto begin = guide.find("<a name=\"cli\">");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string section = guide.substr(begin, guide.find("<h2>", begin) - begin);
+    for (const VerbEntry& v : verbTable())
+        EXPECT_NE(section.find("<tt>tandrel-cli " + std::string(v.name) + " "), std::string::npos) << v.name;
+    for (const Option& o : optionTable()) {
+        EXPECT_NE(section.find("<tt>--" + std::string(o.longName) + "</tt>"), std::string::npos)
+            << o.longName;
+        if (o.shortName) {
+            EXPECT_NE(section.find(std::string("<tt>-") + o.shortName + "</tt>"), std::string::npos)
+                << o.shortName;
+        }
+    }
+}
+
 } // namespace
 } // namespace tandrel::cli

@@ -164,9 +164,12 @@ TEST_F(Baseline, NamesWithACommaAreWarnedOfForCsvAndKeptByJson)
     EXPECT_EQ(csv.err,
               "tandrel-cli: warning: a,b.dll holds a comma, which a version list cannot keep; a JSON "
               "baseline (--json -o) does\n");
+    folder_.write("caf\xE9.dll", fixture::pe32(fixture::versionBlock32({1, 3, 0, 0}))); // not UTF-8
     const std::string list = base("--hash");
     const auto doc = nlohmann::json::parse(out_.read("base.json"));
     EXPECT_EQ(doc["rows"][0]["name"], "a,b.dll");
+    EXPECT_EQ(doc["rows"][1]["name_base64"], "Y2Fm6S5kbGw=");
+    // Both names come back exactly: no row only in the folder, none only in the list.
     EXPECT_EQ(compare(list).status, 0);
 }
 

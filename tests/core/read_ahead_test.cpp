@@ -145,8 +145,8 @@ TEST(ReadAhead, ResultsComeInTheListsOrderEachPathReadOnce)
         std::map<std::string, int> reads;
         // Uneven delays so that reads finish out of order.
         const auto read = [&](const std::string& path) {
-            thread_local std::minstd_rand random(
-                static_cast<std::minstd_rand::result_type>(std::hash<std::thread::id>{}(std::this_thread::get_id())));
+            thread_local std::minstd_rand random(static_cast<std::minstd_rand::result_type>(
+                std::hash<std::thread::id>{}(std::this_thread::get_id())));
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 200));
             const std::lock_guard lock(mutex);
             ++reads[path];

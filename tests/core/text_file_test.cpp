@@ -2,6 +2,7 @@
 #include "core/fs.h"
 #include "core/text_file.h"
 #include "support/expect_error.h"
+#include "support/sanitizers.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,8 @@ TEST(TextFileReader, AChangeWhileReadingIsAnError)
 // However long a line, a bounded read holds only what it keeps.
 TEST(TextFileReader, ABoundedReadKeepsMemoryBounded)
 {
+    if (test::underAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer's own memory counts against the limit";
 #ifdef _WIN32
     GTEST_SKIP() << "no memory limit for a child process on Windows";
 #else

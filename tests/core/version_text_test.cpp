@@ -58,7 +58,8 @@ std::string bindSocket(const std::string& path)
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (fd >= 0)
         ::close(fd);
     return bound ? path : std::string();
@@ -92,7 +93,8 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
         {data, "2021-03-05", Kind::date, "not a module", 0, Outcome::noVersion},
         {fifo, "2021-03-05", Kind::date, "not a regular file", 0, Outcome::noVersion},
         {socket, "2021-03-05", Kind::date, "I/O error 6", ENXIO, Outcome::readFailed},
-        {folder.path() + "/gone.dll", "unreadable", Kind::unreadable, "File not found", ENOENT, Outcome::notOpenable},
+        {folder.path() + "/gone.dll", "unreadable", Kind::unreadable, "File not found", ENOENT,
+         Outcome::notOpenable},
         {folder.path() + "/none/gone.dll", "unreadable", Kind::unreadable, "Invalid filename", ENOENT,
          Outcome::notOpenable},
         {folder.path(), "unreadable", Kind::unreadable, "is a folder", EISDIR, Outcome::notOpenable},

@@ -61,7 +61,7 @@ TEST_F(DetailsWindow, DoubleClickOrEnterShowsTheRowsModuleInOneWindow)
     doubleClickRow(1);
     ASSERT_NE(view(), nullptr);
     EXPECT_TRUE(view()->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->reading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->reading(); }, test::patienceMs));
     EXPECT_EQ(valueOf("Version"), "10.0.1.2");
     EXPECT_EQ(valueOf("Machine"), "AMD64");
     EXPECT_EQ(valueOf("CompanyName"), "Tandrel");
@@ -71,7 +71,7 @@ TEST_F(DetailsWindow, DoubleClickOrEnterShowsTheRowsModuleInOneWindow)
     form->DataGrid->setFocus();
     QTest::keyClick(form->DataGrid, Qt::Key_Down);
     QTest::keyClick(form->DataGrid, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->reading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->reading(); }, test::patienceMs));
     EXPECT_EQ(valueOf("Version"), "3.10.0.103");
     EXPECT_EQ(valueOf("Machine"), "16-bit");
     EXPECT_EQ(form->findChildren<DetailsView*>().size(), 1);
@@ -80,7 +80,7 @@ TEST_F(DetailsWindow, DoubleClickOrEnterShowsTheRowsModuleInOneWindow)
 TEST_F(DetailsWindow, TheHashComesOnTheButtonFromTheFileAlreadyOpen)
 {
     doubleClickRow(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->reading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->reading(); }, test::patienceMs));
     ASSERT_TRUE(view()->hashButton()->isEnabled());
     // The file is open from the window's read; replacing its name with other bytes does not
     // change what the button hashes.
@@ -90,7 +90,7 @@ TEST_F(DetailsWindow, TheHashComesOnTheButtonFromTheFileAlreadyOpen)
     ASSERT_EQ(std::rename(path.c_str(), (path + ".old").c_str()), 0);
     fixture::writeFile(path, fixture::Bytes{'x'});
     QTest::mouseClick(view()->hashButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->reading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->reading(); }, test::patienceMs));
     EXPECT_EQ(valueOf("SHA-256"), *before);
     EXPECT_FALSE(view()->hashButton()->isEnabled());
 }

@@ -3,6 +3,7 @@
 #include "platform/error_report.h"
 #include "platform/folder_list.h"
 #include "support/expect_error.h"
+#include "support/patience.h"
 #include "support/temp_folder.h"
 
 #include <QApplication>
@@ -160,7 +161,7 @@ TEST_F(FolderList, TheFocusFramesTheCurrentEntry)
     list_.clearFocus();
     EXPECT_FALSE(framed());
     list_.setFocus(Qt::MouseFocusReason); // a click's focus, which not every style shows
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list_.hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list_.hasFocus(); }, test::patienceMs));
     EXPECT_TRUE(framed());
 }
 

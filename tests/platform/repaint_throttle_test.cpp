@@ -1,4 +1,5 @@
 #include "platform/repaint_throttle.h"
+#include "support/patience.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,7 +58,10 @@ TEST_F(RepaintThrottle, WhileBusyRequestsAreCoalescedToTheFrameRateAndTheLastOne
     clock.start();
     int requests = 0;
     bool owed = false; // a request was held back and no repaint has followed it yet
-    while (clock.elapsed() < 200) {
+    // Requests as fast as a scan's pump makes them, for as many frames as it takes to show
+    // five repaints, however slow the machine; the cap ends a throttle that never repaints.
+    constexpr int frames = 5;
+    while (window.repaints < frames && requests < 1'000'000) {
         owed = !requestRepaint();
         ++requests;
         // Lets the held-back repaint arrive once its frame is over, as a scan's pump does.
@@ -68,12 +72,12 @@ TEST_F(RepaintThrottle, WhileBusyRequestsAreCoalescedToTheFrameRateAndTheLastOne
     }
     const double elapsed = static_cast<double>(clock.elapsed());
     EXPECT_GT(requests, 10 * window.repaints);
-    EXPECT_GE(window.repaints, 2); // the first, and at least one held back and sent later
+    EXPECT_EQ(window.repaints, frames); // the first, and the ones held back and sent later
     EXPECT_LE(window.repaints, elapsed / frameMs + 2);
     // A request held back is followed by a repaint within its frame.
     const int shown = window.repaints;
     if (owed) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.repaints > shown; }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.repaints > shown; }, test::patienceMs));
     }
 
     // Once the window is idle again a request repaints at once.

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "support/expect_error.h"
+#include "support/patience.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -354,7 +355,7 @@ TEST_F(Grid, ACellCutOffByItsColumnShowsItsWholeTextAsATooltip)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), text);
     hover(at(1, 1));
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, test::patienceMs));
 }
 
 TEST_F(Grid, ScreenReadersSeeATableWithTheTitlesAsHeaders)

@@ -46,7 +46,7 @@ protected:
     }
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([] { return !Scanning && !Form1Busy(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Scanning && !Form1Busy(); }, test::patienceMs));
     }
     static bool Form1Busy() { return busyTimer && busyTimer->isActive(); }
     void watchTimer() { busyTimer = form->WaitTimer; }

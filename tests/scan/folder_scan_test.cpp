@@ -424,7 +424,7 @@ TEST_F(FolderScan, FirstTickScansTheFolderTheListShows)
     const std::string folder = folderWithFiles("first", 3);
     form->DirectoryList->setDirectory(folder);
     EXPECT_EQ(form->Status->text(), "Status"); // no scan before the first tick
-    ASSERT_TRUE(QTest::qWaitFor([] { return Ready && !Scanning; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Ready && !Scanning; }, test::patienceMs));
     EXPECT_EQ(form->Status->text(), " Processed all files");
     EXPECT_EQ(form->FileListBox->directory(), folder);
     EXPECT_FALSE(form->WaitTimer->isActive());

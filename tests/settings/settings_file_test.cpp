@@ -102,7 +102,7 @@ TEST_F(SettingsFile, PlacementAndRecentFoldersSurviveARestart)
     EXPECT_EQ(form->DirectoryList->directory(), a);
     EXPECT_EQ(form->Status->text(), "Status");
     EXPECT_TRUE(statusTexts.empty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
     EXPECT_EQ(form->FileListBox->directory(), a);
     EXPECT_TRUE(errors.empty());
 }
@@ -273,7 +273,7 @@ TEST_F(SettingsFile, MissingRememberedFolderIsReportedOnceAndTheFirstScanStillCo
     EXPECT_EQ(form->History->count(), 2);
     EXPECT_EQ(outerBounds(*form), QRect(0, 0, 560, 204));
     EXPECT_TRUE(form->WaitTimer->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
     EXPECT_EQ(form->FileListBox->directory(), start);
     EXPECT_EQ(form->DataGrid->rowCount(), 4);
     EXPECT_EQ(errors.size(), 1u);

@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/error_report.h"
 #include "scan/scan_flags.h"
+#include "support/patience.h"
 #include "support/temp_folder.h"
 
 #include <QLineEdit>

@@ -238,7 +238,7 @@ TEST(VersionListDialogs, StartUpInAFolderOfModulesOpensThemOnlyThroughTheScan)
     {
         test::FormFixture f;
         f.form->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Status->text() == " Processed all files"; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Status->text() == " Processed all files"; }, test::patienceMs));
         QTest::qWait(300);
         EXPECT_EQ(f.form->OpenDialog, nullptr);
         EXPECT_EQ(f.form->SaveDialog, nullptr);
@@ -260,7 +260,7 @@ TEST_F(VersionListWindow, TheOpenDialogListsAFolderOfModulesWithoutOpeningAny)
         dialog->setViewMode(QFileDialog::Detail); // the Type column too
         dialog->setDirectory(QString::fromStdString(mods));
         auto* model = dialog->findChild<QFileSystemModel*>();
-        (void)QTest::qWaitFor([&] { return model->rowCount(model->index(QString::fromStdString(mods))) == 4; }, 3000);
+        (void)QTest::qWaitFor([&] { return model->rowCount(model->index(QString::fromStdString(mods))) == 4; }, test::patienceMs);
         QTest::qWait(300);
         listed = model->rowCount(model->index(QString::fromStdString(mods)));
         dialog->reject();
@@ -530,7 +530,7 @@ TEST_F(VersionListWindow, TheOpenDialogShowsTheFirstLineOfEachSelectedFile)
         auto* model = dialog->findChild<QFileSystemModel*>();
         auto* view = dialog->findChild<QListView*>("listView");
         const QModelIndex root = model->index(QString::fromStdString(lists));
-        (void)QTest::qWaitFor([&] { return model->rowCount(root) == 5; }, 3000);
+        (void)QTest::qWaitFor([&] { return model->rowCount(root) == 5; }, test::patienceMs);
         shown.push_back(infoWindow.Memo->toPlainText().toStdString());
         for (const char* name : {"a.csv", "sub.csv", "long.csv", "empty.csv", "a.csv", "locked.csv"}) {
             const QModelIndex index = model->index(QString::fromStdString(lists + "/" + name));
@@ -582,7 +582,7 @@ TEST_F(VersionListWindow, ALoadChosenDuringAScanThatAFolderChangeReplacesIsDropp
     });
     scan(first);
     EXPECT_EQ(form->Status->text(), " Scanning aborted");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
     EXPECT_EQ(form->DataGrid->rowCount(), 4);
     EXPECT_FALSE(Compared);
     QTest::qWait(50);

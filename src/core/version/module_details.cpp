@@ -40,8 +40,8 @@ Found<ModuleKind> readPeKind(ModuleBytes& bytes, std::uint64_t peHeader)
     const std::uint32_t entryAt = directoriesAt + pe::certificateDirectoryIndex * pe::dataDirectorySize;
     if (rvaCount && *rvaCount > pe::certificateDirectoryIndex
         && *optionalSize >= entryAt + pe::dataDirectorySize) {
-        const auto offset = file.u32(optional + entryAt);
-        const auto size = file.u32(optional + entryAt + 4);
+        const auto offset = file.u32(optional + entryAt + pe::dataDirectoryAddress);
+        const auto size = file.u32(optional + entryAt + pe::dataDirectoryLength);
         // A table that points outside the file is no signature, whatever the header says.
         kind.certificate = offset && size && *offset != 0 && *size != 0 && file.contains(*offset, *size);
     }
@@ -165,29 +165,31 @@ std::vector<std::string> fileFlagNames(std::uint32_t flags)
 
 std::string fileOsName(std::uint32_t fileOs)
 {
+    namespace vs = format::vs;
     switch (fileOs) {
-    case 0x00000000: return "unknown";
-    case 0x00000001: return "Windows 3.x";
-    case 0x00000004: return "Windows (32-bit)";
-    case 0x00010001: return "DOS, Windows 3.x";
-    case 0x00010004: return "DOS, Windows (32-bit)";
-    case 0x00040000:
-    case 0x00040004: return "Windows NT";
-    case 0x00020002: return "OS/2 (16-bit), Presentation Manager";
-    case 0x00030003: return "OS/2 (32-bit), Presentation Manager";
+    case 0: return "unknown";
+    case vs::osWindows16: return "Windows 3.x";
+    case vs::osWindows32: return "Windows (32-bit)";
+    case vs::osDosWindows16: return "DOS, Windows 3.x";
+    case vs::osDosWindows32: return "DOS, Windows (32-bit)";
+    case vs::osNt:
+    case vs::osNtWindows32: return "Windows NT";
+    case vs::osOs216Pm16: return "OS/2 (16-bit), Presentation Manager";
+    case vs::osOs232Pm32: return "OS/2 (32-bit), Presentation Manager";
     default: return hex(fileOs, 8);
     }
 }
 
 std::string fileTypeName(std::uint32_t fileType)
 {
+    namespace vs = format::vs;
     switch (fileType) {
-    case 1: return "application";
-    case 2: return "DLL";
-    case 3: return "driver";
-    case 4: return "font";
-    case 5: return "VxD";
-    case 7: return "static library";
+    case vs::typeApplication: return "application";
+    case vs::typeDll: return "DLL";
+    case vs::typeDriver: return "driver";
+    case vs::typeFont: return "font";
+    case vs::typeVxd: return "VxD";
+    case vs::typeStaticLibrary: return "static library";
     default: return "unknown";
     }
 }

@@ -39,7 +39,9 @@ inline constexpr std::uint32_t numberOfRvaAndSizesPe32 = 92;
 inline constexpr std::uint32_t dataDirectoriesPe32 = 96;
 inline constexpr std::uint32_t numberOfRvaAndSizesPe32Plus = 108;
 inline constexpr std::uint32_t dataDirectoriesPe32Plus = 112;
-inline constexpr std::uint32_t dataDirectorySize = 8;
+inline constexpr std::uint32_t dataDirectorySize = 8; // an RVA (a file offset for certificates), then a size
+inline constexpr std::uint32_t dataDirectoryAddress = 0;
+inline constexpr std::uint32_t dataDirectoryLength = 4;
 inline constexpr std::uint32_t resourceDirectoryIndex = 2;
 // The one directory whose address is a file offset, not an RVA: signatures are not mapped.
 inline constexpr std::uint32_t certificateDirectoryIndex = 4;
@@ -135,6 +137,25 @@ inline constexpr const char* varFileInfoKey = "VarFileInfo";
 inline constexpr const char* translationKey = "Translation";
 inline constexpr std::uint32_t tableKeyLength = 8;
 inline constexpr std::uint32_t translationEntrySize = 4;
+inline constexpr std::uint32_t translationLanguage = 0;
+inline constexpr std::uint32_t translationCodePage = 2;
+
+// dwFileType
+inline constexpr std::uint32_t typeApplication = 1;
+inline constexpr std::uint32_t typeDll = 2;
+inline constexpr std::uint32_t typeDriver = 3;
+inline constexpr std::uint32_t typeFont = 4;
+inline constexpr std::uint32_t typeVxd = 5;
+inline constexpr std::uint32_t typeStaticLibrary = 7;
+// dwFileOS: the system in the high word, the window system in the low one.
+inline constexpr std::uint32_t osWindows16 = 0x00000001;
+inline constexpr std::uint32_t osWindows32 = 0x00000004;
+inline constexpr std::uint32_t osDosWindows16 = 0x00010001;
+inline constexpr std::uint32_t osDosWindows32 = 0x00010004;
+inline constexpr std::uint32_t osOs216Pm16 = 0x00020002;
+inline constexpr std::uint32_t osOs232Pm32 = 0x00030003;
+inline constexpr std::uint32_t osNt = 0x00040000;
+inline constexpr std::uint32_t osNtWindows32 = 0x00040004;
 } // namespace vs
 
 } // namespace tandrel::format

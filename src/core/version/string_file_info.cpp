@@ -57,8 +57,8 @@ std::optional<std::pair<std::uint16_t, std::uint16_t>> firstTranslation(const By
     forEachVersionNode(vars, sixteenBit, [&](const VersionNode& var) {
         if (!equalsIgnoringAsciiCase(var.key, vs::translationKey))
             return true;
-        const auto language = var.value.u16(0);
-        const auto codePage = var.value.u16(2);
+        const auto language = var.value.u16(vs::translationLanguage);
+        const auto codePage = var.value.u16(vs::translationCodePage);
         if (language && codePage)
             found = {{*language, *codePage}};
         return false;

@@ -1,0 +1,45 @@
+#include "cli/signals.h"
+#include "core/fs.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tandrel::cli {
+namespace {
+
+// Ctrl+C or a kill in the middle of writing a list leaves neither a temporary nor a changed
+// target, and still ends the program by that signal.
+TEST(Signals, ATerminationRemovesTheTemporaryOfAnUnfinishedReplacement)
+{
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        test::TempFolder temp;
+        const std::string target = temp.write("list.csv", std::string("old\r\n"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            removeTemporariesOnTermination();
+            fs::ReplacementFile other(temp.path() + "/other.csv");
+            fs::ReplacementFile file(target);
+            file.write("new\r\n");
+            ::raise(sig);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"list.csv"});
+        EXPECT_EQ(temp.read("list.csv"), "old\r\n");
+    }
+}
+
+} // namespace
+} // namespace tandrel::cli

@@ -25,6 +25,19 @@ std::string readWhole(const std::string& path)
     return bytes;
 }
 
+// Whether the first byte after any blanks is "{".
+bool startsLikeJson(const std::string& path)
+{
+    auto file = fs::LockedInputFile::open(path);
+    char buffer[1 << 16];
+    for (std::size_t n; (n = file.read(buffer, sizeof buffer)) > 0;) {
+        const std::string_view block(buffer, n);
+        if (const auto first = block.find_first_not_of(" \t\r\n"); first != std::string_view::npos)
+            return block[first] == '{';
+    }
+    return false;
+}
+
 // A text of the baseline: its exact bytes when the writer had to give them in base64.
 std::string textOf(const nlohmann::json& row, const std::string& key)
 {
@@ -51,8 +64,7 @@ SavedList csvList(const std::string& path)
     reader.readLine(); // the description
     std::string line;
     while (!reader.atEnd()) {
-        reader.readLine(line);
-        auto entry = ParseVersionListLine(line);
+        auto entry = readVersionListEntry(reader, line);
         list.rows.push_back({std::move(entry.name), std::move(entry.version), {}, {}, {}});
     }
     reader.close();
@@ -84,6 +96,9 @@ bool SavedList::hasMachines() const
 
 SavedList readSavedList(const std::string& path)
 {
+    // Only a JSON document is read whole: a version list is read line by line, in bounded memory.
+    if (!startsLikeJson(path))
+        return csvList(path);
     const std::string bytes = readWhole(path);
     const auto first = bytes.find_first_not_of(" \t\r\n");
     // A CSV list's description may begin with "{" too, but then the rest is no JSON.

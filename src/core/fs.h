@@ -112,12 +112,14 @@ private:
 // everything is on disk. Destroyed without a commit, it removes the temporary and
 // the target stays as it was. A symbolic link keeps its place and the file it
 // names is replaced; the replaced file's permission bits are kept. While it
-// lives it holds an exclusive lock on an existing target.
+// lives it holds an exclusive lock on an existing target. An existing target the
+// user may write, in a folder that takes no temporary, is rewritten in place by
+// commit() instead: a save that fails part-way there leaves it cut short.
 class ReplacementFile {
 public:
     // Throws IoError: "Invalid filename" for a missing folder, "File access denied"
-    // for a target without any write permission bit (root included) or a folder
-    // that cannot take the temporary.
+    // for a target without any write permission bit (root included) or a new file
+    // in a folder that takes no temporary.
     explicit ReplacementFile(const std::string& path);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -140,6 +142,7 @@ private:
     int pendingSlot_ = -1; // its record for removePendingTemporaries
     FileHandle fd_ = -1;     // where the bytes go
     FileHandle lockFd_ = -1; // the existing target, held under the exclusive lock
+    bool inPlace_ = false;   // the folder takes no temporary: the target itself is rewritten
     std::string buffer_;
 };
 

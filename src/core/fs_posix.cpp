@@ -485,6 +485,14 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(path), realP
             if (temp >= 0)
                 pendingSlot_ = rememberTemporary(name);
         }
+        if (temp < 0 && exists && (errno == EACCES || errno == EPERM)) {
+            // A folder the user may not add to, around a file the user may write: written in
+            // place at the commit, as a save without the temporary would be.
+            fd_ = lockFd_;
+            lockFd_ = -1;
+            inPlace_ = true;
+            return;
+        }
         if (temp < 0)
             throw IoError::fromErrno(errno, realPath_);
         fd_ = temp;
@@ -517,6 +525,11 @@ ReplacementFile::~ReplacementFile()
 
 void ReplacementFile::write(std::string_view bytes)
 {
+    if (inPlace_) {
+        // Held back whole, so that the target keeps its old text until the commit.
+        buffer_.append(bytes);
+        return;
+    }
     if (buffer_.size() + bytes.size() > writeBlock)
         flushBuffer();
     if (bytes.size() >= writeBlock)
@@ -547,8 +560,10 @@ void ReplacementFile::writeOut(std::string_view bytes)
 
 void ReplacementFile::commit()
 {
+    if (inPlace_ && ::ftruncate(fd_, 0) != 0)
+        throw IoError::fromErrno(errno, target_);
     flushBuffer();
-    if (!tempPath_.empty() && ::fsync(fd_) != 0)
+    if ((!tempPath_.empty() || inPlace_) && ::fsync(fd_) != 0)
         throw IoError::fromErrno(errno, target_);
     const int fd = fd_;
     fd_ = -1;

@@ -53,16 +53,57 @@ public:
 
     // False after the last line. text receives the line's first keptLine bytes.
     bool next(Line& line, std::string& text);
+    // Passes over lines that hold nothing, LF or CR LF alone, far faster than next() reads
+    // them; false when there was none, else the last of them in line.
+    bool skipEmpty(Line& line);
     // Whether every byte the file had when it was opened has been read.
     bool readWhole() const { return offset_ + end_ == file_.size(); }
 
 private:
+    bool refill(); // false at the end
+
     const fs::ModuleFile& file_;
     std::unique_ptr<char[]> buffer_;
     std::uint64_t offset_ = 0; // of buffer_[0] in the file
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
 };
+
+bool LineStream::refill()
+{
+    const std::uint64_t at = offset_ + end_;
+    const std::size_t got = at < file_.size() ? file_.readAt(at, buffer_.get(), readBlock) : 0;
+    if (got == 0)
+        return false;
+    offset_ = at;
+    pos_ = 0;
+    end_ = got;
+    return true;
+}
+
+bool LineStream::skipEmpty(Line& line)
+{
+    bool skipped = false;
+    while (pos_ < end_ || refill()) {
+        const char* bytes = buffer_.get();
+        std::size_t p = pos_;
+        std::size_t ending = 0;
+        for (;;) {
+            ending = p < end_ && bytes[p] == '\n'                          ? 1
+                : p + 1 < end_ && bytes[p] == '\r' && bytes[p + 1] == '\n' ? 2
+                                                                           : 0;
+            if (ending == 0)
+                break;
+            p += ending;
+            line = Line{offset_ + p - ending, offset_ + p - ending, offset_ + p, true};
+            skipped = true;
+        }
+        pos_ = p;
+        if (p < end_)
+            return skipped; // a line with text, or a CR whose LF is in the next block
+    }
+    return skipped;
+}
 
 bool LineStream::next(Line& line, std::string& text)
 {
@@ -72,15 +113,8 @@ bool LineStream::next(Line& line, std::string& text)
     char last = 0;
     bool any = false;
     for (;;) {
-        if (pos_ == end_) {
-            const std::uint64_t at = offset_ + end_;
-            const std::size_t got = at < file_.size() ? file_.readAt(at, buffer_.get(), readBlock) : 0;
-            if (got == 0)
-                break;
-            offset_ = at;
-            pos_ = 0;
-            end_ = got;
-        }
+        if (pos_ == end_ && !refill())
+            break;
         const char* begin = buffer_.get() + pos_;
         const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
         const std::size_t span = lf ? static_cast<std::size_t>(lf - begin) : end_ - pos_;
@@ -157,7 +191,11 @@ Place findKey(const fs::ModuleFile& file, std::string_view section, std::string_
     LineStream lines(file);
     Line line;
     std::string text;
-    while (lines.next(line, text)) {
+    for (;;) {
+        if (place.first && lines.skipEmpty(line))
+            place.last = line;
+        if (!lines.next(line, text))
+            break;
         if (!place.first)
             place.first = line;
         place.last = line;

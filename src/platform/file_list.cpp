@@ -6,6 +6,8 @@
 #include "core/volumes.h"
 
 #include <QAbstractListModel>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QStyledItemDelegate>
 
 namespace tandrel {
@@ -39,6 +41,29 @@ private:
 };
 
 namespace {
+// The list lies under the status box and is never seen: a screen reader is told so, and
+// does not walk its names, which are ten thousands in a large folder.
+class UnseenListAccessible : public QAccessibleWidget {
+public:
+    explicit UnseenListAccessible(QWidget* list) : QAccessibleWidget(list, QAccessible::List) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        s.focusable = false;
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+};
+
+QAccessibleInterface* unseenListFactory(const QString&, QObject* object)
+{
+    if (auto* list = qobject_cast<FileList*>(object))
+        return new UnseenListAccessible(list);
+    return nullptr;
+}
+
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -52,6 +77,8 @@ public:
 FileList::FileList(QWidget* parent)
     : QListView(parent), directory_(fs::normalFolder(fs::currentFolder())), mask_(defaultModuleMask)
 {
+    static const bool accessibilityInstalled = (QAccessible::installFactory(unseenListFactory), true);
+    (void)accessibilityInstalled;
     model_ = new NameModel(names_, this);
     setModel(model_);
     setItemDelegate(new FixedHeightDelegate(this));

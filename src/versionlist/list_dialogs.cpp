@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -115,7 +116,8 @@ void showFirstLineOf(const std::string& path)
     const auto entry = fs::status(path);
     if (path.empty() || !entry || !entry->isRegular)
         return;
-    info->Memo->setFirstLine(ReadFirstLine(path));
+    // The box shows at most maxLength characters of at most four bytes each.
+    info->Memo->setFirstLine(ReadFirstLine(path, 4 * DescriptionMemo::maxLength));
 }
 
 } // namespace
@@ -210,6 +212,16 @@ void TForm1::DialogShow(QObject*)
 void TForm1::DialogClose(QObject*)
 {
     QWidget* dialog = info->parentWidget();
+    // The name box's completions can pop up again as the dialog takes the name, after it
+    // is gone; left open, that popup would keep every key from the window.
+    if (dialog) {
+        const auto closeCompletions = [completers = dialog->findChildren<QCompleter*>()] {
+            for (QCompleter* completer : completers)
+                completer->popup()->hide();
+        };
+        closeCompletions();
+        QTimer::singleShot(0, dialog, closeCompletions);
+    }
     if (dialog && dialog->windowHandle())
         qDeleteAll(dialog->windowHandle()->findChildren<InfoInFront*>(Qt::FindDirectChildrenOnly));
     const QPoint at = info->pos();

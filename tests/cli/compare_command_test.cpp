@@ -1,5 +1,6 @@
 #include "cli_runner.h"
 #include "support/module_builder.h"
+#include "support/sanitizers.h"
 
 #include "cli/escape.h"
 #include "cli/verbs.h"
@@ -89,6 +90,20 @@ TEST_F(CompareCommand, JsonNamesTheKindOfEachDifference)
     EXPECT_EQ(onlyInFolder["rows"][0]["difference"], "only_in_folder");
 }
 
+// A list's line of any length costs the compare a few kilobytes, not the line.
+TEST_F(CompareCommand, AHugeLineInAListIsComparedInBoundedMemory)
+{
+    if (test::underAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer's own memory counts against the limit";
+    const std::string huge = list("zz.dll,1\r\nkernel.dll,");
+    std::filesystem::resize_file(huge, std::filesystem::file_size(huge) + (std::uintmax_t{256} << 20));
+    const CliOutcome r = runCli("compare " + shellWord(folder_.path()) + " " + shellWord(huge),
+                                "ulimit -d 65536; LC_ALL=C.UTF-8 TZ=UTC");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("zz.dll,,1\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, " 4 differences\n");
+}
+
 TEST_F(CompareCommand, ErrorsNameThePathAndEndWithStatus2)
 {
     const std::string missingFolder = folder_.path() + "/gone";
@@ -155,6 +170,11 @@ TEST(EscapedFields, EveryByteThatCouldHarmIsEscapedAndTextStays)
     EXPECT_EQ(cli::base64("f"), "Zg==");
     EXPECT_EQ(cli::base64("fo"), "Zm8=");
     EXPECT_EQ(cli::base64("foo"), "Zm9v");
+    // A baseline's exact names come back from it; what base64 never writes is refused.
+    for (const std::string bytes : {"", "f", "fo", "foo", "a\nb\xE9\xFF"})
+        EXPECT_EQ(cli::decodeBase64(cli::base64(bytes)), bytes);
+    for (const char* bad : {"Zg=", "Zg=a", "Z===", "Zm9v!A==", "=AAA"})
+        EXPECT_EQ(cli::decodeBase64(bad), std::nullopt) << bad;
 }
 
 } // namespace

@@ -421,6 +421,42 @@ TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
 #endif
 }
 
+// A folder the user may not add to keeps its lists writable: the save goes in place there.
+TEST(TextFileWriter, AWritableListInAFolderThatTakesNoTemporaryIsWrittenInPlace)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "folder rights are access lists on Windows";
+#else
+    test::TempFolder temp;
+    const std::string shut = temp.makeFolder("shut");
+    const std::string list = temp.write("shut/list.csv", "old\r\nlonger than the new text\r\n");
+    ::chmod(temp.path().c_str(), 0755);
+    ::chmod(list.c_str(), 0640);
+    // Root may add to any folder, so the save runs as a user who owns the list alone.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(list.c_str(), nobody, nobody), 0);
+    }
+    ::chmod(shut.c_str(), 0555);
+    EXPECT_EQ(inChild([&] {
+                  if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+                      return std::string("no setuid");
+                  TextFileWriter writer(list);
+                  writer.writeLine("new");
+                  if (temp.read("shut/list.csv") != "old\r\nlonger than the new text\r\n")
+                      return std::string("changed before the commit");
+                  writer.commit();
+                  return std::string();
+              }),
+              "");
+    ::chmod(shut.c_str(), 0755);
+    EXPECT_EQ(temp.read("shut/list.csv"), "new\r\n");
+    EXPECT_EQ(folderNames(shut), std::vector<std::string>{"list.csv"});
+    struct stat st {};
+    ASSERT_EQ(::stat(list.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+#endif
+}
+
 TEST(TextFileWriter, ALinkKeepsPointingAtTheReplacedFile)
 {
 #ifdef _WIN32

@@ -85,6 +85,8 @@ TEST(VersionListFile, TheFirstLineIsTheDescription)
     EXPECT_EQ(ReadFirstLine(temp.write("a.csv", "Before the update\r\na.dll,1\r\n")), "Before the update");
     EXPECT_EQ(ReadFirstLine(temp.write("b.csv", "")), "");
     EXPECT_EQ(ReadFirstLine(temp.write("c.csv", "one\ntwo\n")), "one\ntwo\n");
+    EXPECT_EQ(ReadFirstLine(temp.write("e.csv", std::string(1 << 20, 'x') + "\r\n"), 1000),
+              std::string(1000, 'x'));
     EXPECT_EQ(ReadFirstLine(temp.write("d.csv", "de\x1ascription\r\n")), "de");
     EXPECT_IO_ERROR(ReadFirstLine(temp.path() + "/none.csv"), ENOENT, "File not found");
 }

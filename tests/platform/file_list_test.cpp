@@ -4,6 +4,7 @@
 #include "support/expect_error.h"
 #include "support/temp_folder.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -214,6 +215,24 @@ TEST_F(FileList, TenThousandNamesReadAndShow)
     ASSERT_EQ(list_.count(), count);
     EXPECT_EQ(list_.item(count - 1), "m109999.dll");
     EXPECT_EQ(list_.model()->index(count - 1, 0).data().toString(), "m109999.dll");
+}
+
+} // namespace
+} // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+TEST_F(FileList, AScreenReaderIsToldTheListIsUnseenAndWalksNoNames)
+{
+    list_.applyFilePath(base_);
+    ASSERT_EQ(list_.count(), 3);
+    list_.show();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&list_);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_TRUE(iface->state().invisible);
+    EXPECT_FALSE(iface->state().focusable);
+    EXPECT_EQ(iface->childCount(), 0);
 }
 
 } // namespace

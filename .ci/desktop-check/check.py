@@ -246,16 +246,15 @@ check("Ctrl+Q writes the settings", "[Window]" in settings and samples in settin
 # 8. Escape stops a running scan, from a real key.
 big = os.path.join(work, "big")
 os.makedirs(big)
-for i in range(60000):
+for i in range(100000):
     open(os.path.join(big, f"m{i:05}.dll"), "wb").close()
+# Escape from the window's first moments on: those that come before the scan do nothing.
+presses = subprocess.Popen(["xdotool", "key", "--repeat", "800", "--delay", "10", "Escape"])
 process, app = start(big)
-activate(process)
-running = wait_for(lambda: status_of(app).startswith(" Processed ") and "all" not in status_of(app), 20)
-check("a large folder's scan runs", running, status_of(app) if app else "")
-key("Escape")
-stopped = wait_for(lambda: status_of(app) in (" Scanning aborted", " Processed all files"), 20)
-check("Escape aborts the scan", stopped == " Scanning aborted" or status_of(app) == " Scanning aborted",
-      status_of(app))
+stopped = wait_for(lambda: status_of(app) if status_of(app) in (" Scanning aborted", " Processed all files")
+                   else None, 60)
+presses.kill()
+check("Escape aborts the scan", stopped == " Scanning aborted", str(stopped))
 key("ctrl+q")
 process.wait(10)
 

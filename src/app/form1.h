@@ -170,6 +170,8 @@ private:
     ModuleReader scanReader_ = GetVersionText;
 
     const ProgramPlaces places_;
+    // settings/settings_file.cpp: a settings file that is no regular file was reported once.
+    bool settingsRefusalShown_ = false;
     VersionListDialogs* versionLists_ = nullptr;
     DetailsView* detailsView_ = nullptr; // made when first asked for
 };

@@ -59,6 +59,16 @@ void TForm1::FormClose(QObject*)
         } catch (const IoError&) {
         }
     }
+    // A FIFO, a device or a folder under the settings file's name is never written over. It
+    // is reported at the first close, which it abandons as any failed write does; later closes
+    // go on without settings, so that it cannot keep the window on the screen.
+    const auto existing = fs::status(places_.settingsFile);
+    if (existing && !existing->isRegular) {
+        if (settingsRefusalShown_)
+            return;
+        settingsRefusalShown_ = true;
+        throw Error("Unable to write to " + places_.settingsFile);
+    }
     IniFile ini(places_.settingsFile);
     const QRect bounds = outerBounds(*this);
     const std::array<int, windowPlacement.size()> placement{bounds.top(), bounds.left(), bounds.width(),

@@ -215,7 +215,8 @@ TEST_F(SettingsFile, FailedWriteAbandonsTheCloseAndEveryCloseTriesAgain)
 }
 
 // A settings file that is a FIFO or a link to a device: the window starts as without
-// one, and a close says once that it cannot write there, leaving the entry as it was.
+// one, the first close says that it cannot write there, and the next one closes, leaving
+// the entry as it was.
 TEST_F(SettingsFile, ASettingsFileThatIsNoRegularFileReadsAsAbsentAndIsNotWritten)
 {
     for (const bool fifo : {true, false}) {
@@ -231,6 +232,8 @@ TEST_F(SettingsFile, ASettingsFileThatIsNoRegularFileReadsAsAbsentAndIsNotWritte
         errors.clear();
         EXPECT_FALSE(form->close());
         EXPECT_EQ(errors, std::vector<std::string>{"Unable to write to " + settingsPath()});
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(errors.size(), 1u);
         EXPECT_EQ(fifo, std::filesystem::is_fifo(settingsPath()));
         EXPECT_EQ(!fifo, std::filesystem::is_symlink(settingsPath()));
     }

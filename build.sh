@@ -4,14 +4,16 @@
 #   ./build.sh test    install what is missing, build, run every test, the sanitizer builds, the fuzzer,
 #                      the package build and the Windows build's tests under Wine
 #   ./build.sh deb     install what is missing, build the Debian packages into build-deb/, lint them
+#   ./build.sh windows install what is missing, build tandrel-cli.exe and its zip in build-windows/
 set -euo pipefail
 cd "$(dirname "$0")"
 
 usage() {
-    echo "usage: $0 start|test|deb" >&2
+    echo "usage: $0 start|test|deb|windows" >&2
     echo "  start  install what is missing, build, start Tandrel on the sample modules" >&2
     echo "  test   the same set-up, then every test, the sanitizer builds, the fuzzer and deb" >&2
     echo "  deb    the Debian packages tandrel and tandrel-cli in build-deb/, checked by lintian" >&2
+    echo "  windows  tandrel-cli.exe and its zip in build-windows/, cross-built with mingw-w64" >&2
     exit 2
 }
 
@@ -21,8 +23,9 @@ packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev
 test_packages=(clang clang-format libclang-rt-14-dev libfuse3-dev fuse3 hyperfine desktop-file-utils appstream man-db)
 # The package build: debian/control's Build-Depends and the tools that build and check a package.
 deb_packages=(debhelper dpkg-dev fakeroot lintian cmake ninja-build qt6-base-dev libgl-dev nlohmann-json3-dev libssl-dev)
-# The Windows build and its tests under Wine.
-windows_packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest)
+# The Windows program and its zip (the manual as text); its tests run under Wine.
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nlohmann-json3-dev man-db bsdextrautils)
+wine_packages=(wine wine64 googletest)
 
 install_missing() {
     local missing=()
@@ -68,7 +71,7 @@ start)
     cd build/samples && exec ../src/tandrel
     ;;
 test)
-    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
     configure build-test -DTANDREL_WERROR=ON
     cmake --build build-test -j "$(nproc)"
     (cd build-test && ctest --output-on-failure -j "$(nproc)")
@@ -76,10 +79,17 @@ test)
     bash .ci/tsan
     bash .ci/fuzz
     build_deb
-    bash .ci/windows
+    bash .ci/windows build-test
     ;;
 deb)
     build_deb
+    ;;
+windows)
+    install_missing "${windows_packages[@]}"
+    cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DTANDREL_GUI=OFF -DTANDREL_TESTS=OFF -DTANDREL_BENCH=OFF
+    cmake --build build-windows -j "$(nproc)" --target windows-zip
+    ls build-windows/tandrel-cli-*-windows.zip
     ;;
 *)
     usage

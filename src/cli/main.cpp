@@ -1,6 +1,7 @@
 // tandrel-cli: the scan, the version list and the comparison on the command line.
 #include "cli/arguments.h"
 #include "cli/output.h"
+#include "cli/program_arguments.h"
 #include "cli/signals.h"
 #include "cli/verbs.h"
 #include "tandrel/version.h"
@@ -14,7 +15,8 @@ int main(int argc, char** argv)
     removeTemporariesOnTermination();
     CheckedOutput out(stdout);
     try {
-        const Arguments arguments = parseArguments(argc, argv);
+        const ProgramArguments given(argc, argv);
+        const Arguments arguments = parseArguments(given.count(), given.values());
         int status = 0;
         if (arguments.showVersion) {
             out.line(std::string("Tandrel ") + tandrel::programVersion);

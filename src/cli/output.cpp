@@ -44,7 +44,7 @@ std::string errorLine(const std::string& path, const IoError& error)
 {
     std::string line = escapeField(path) + ": " + error.what();
     if (std::string_view(error.what()).starts_with("I/O error "))
-        line += std::string(" (") + std::strerror(error.code()) + ")";
+        line += " (" + systemErrorText(error.code()) + ")";
     return line;
 }
 

@@ -31,6 +31,8 @@ private:
 
 // The system's error code as the user reads it, as fromErrno words it.
 std::string userMessage(int err, const std::string& path);
+// The system's own text for its error code (strerror; FormatMessage on Windows).
+std::string systemErrorText(int err);
 
 // The message as the default report shows it: a full stop is added unless the
 // text is empty or already ends in a character that sorts at or before ".".

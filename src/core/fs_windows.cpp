@@ -3,6 +3,8 @@
 #include "core/wide_text.h"
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <random>
 
 #include <windows.h>
@@ -160,6 +162,28 @@ bool forEachEntry(const std::string& folder, int& err, Each each)
 }
 
 constexpr std::size_t writeBlock = 1 << 16;
+
+// The temporaries that exist right now, for removePendingTemporaries, which Windows calls
+// on a thread of its own: a lock serves, unlike in a POSIX signal handler.
+std::mutex pendingLock;
+std::map<int, std::wstring> pendingTemporaries;
+int nextPending = 0;
+
+int rememberTemporary(const std::string& path)
+{
+    const std::lock_guard lock(pendingLock);
+    pendingTemporaries[nextPending] = systemPath(path);
+    return nextPending++;
+}
+
+void forgetTemporary(int& slot) noexcept
+{
+    if (slot >= 0) {
+        const std::lock_guard lock(pendingLock);
+        pendingTemporaries.erase(slot);
+    }
+    slot = -1;
+}
 constexpr DWORD largestRead = 1u << 30;
 
 } // namespace
@@ -211,6 +235,12 @@ bool isWritableFolder(const std::string& folder)
     return true;
 }
 
+bool passesEveryPermissionCheck()
+{
+    // An administrator is bound by the access lists too, and the read-only attribute is kept.
+    return false;
+}
+
 void makeFolders(const std::string& folder, unsigned)
 {
     if (isDirectory(folder))
@@ -229,11 +259,12 @@ void makeFolders(const std::string& folder, unsigned)
 
 std::optional<ModuleFile> ModuleFile::open(const std::string& path, int& err)
 {
-    // Read sharing only: a module being written is not read half-way, and a running
-    // program's own modules allow it.
+    // Sharing everything: the scan holds modules open ahead of the row it shows and must
+    // never make another program's open fail, a running program's modules read as any.
     const std::wstring wide = systemPath(path);
-    const HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_RANDOM_ACCESS, nullptr);
+    const HANDLE h =
+        ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_RANDOM_ACCESS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         err = lastError();
         if (err == ERROR_ACCESS_DENIED && isFolderPath(wide))
@@ -541,9 +572,11 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(path), realP
 {
     try {
         // The existing file is opened for writing, never truncated: that checks the
-        // read-only attribute, and sharing nothing but the rename keeps everyone out.
-        const HANDLE existing = ::CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
-                                              nullptr, OPEN_EXISTING, 0, nullptr);
+        // read-only attribute, and sharing reading alone keeps every writer out and every
+        // reader that will not share with one (Tandrel's own, "I/O error 32").
+        const HANDLE existing =
+            ::CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
         if (existing != INVALID_HANDLE_VALUE) {
             lockFd_ = fileHandle(existing);
             BY_HANDLE_FILE_INFORMATION info{};
@@ -580,11 +613,13 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(path), realP
         std::random_device seed;
         for (;;) {
             const std::string name = joinPath(folder, ".tandrel-" + std::to_string(seed()));
-            const HANDLE temp = ::CreateFileW(systemPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                              FILE_ATTRIBUTE_NORMAL, nullptr);
+            // Sharing deletion alone, so that the handler of Ctrl+C can remove it while it is open.
+            const HANDLE temp = ::CreateFileW(systemPath(name).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (temp != INVALID_HANDLE_VALUE) {
                 fd_ = fileHandle(temp);
                 tempPath_ = name;
+                pendingSlot_ = rememberTemporary(name);
                 break;
             }
             if (const int err = lastError(); err != ERROR_FILE_EXISTS)
@@ -645,6 +680,7 @@ void ReplacementFile::commit()
         if (!::MoveFileExW(systemPath(tempPath_).c_str(), systemPath(realPath_).c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             throw IoError::fromErrno(lastError(), target_);
+        forgetTemporary(pendingSlot_);
         tempPath_.clear();
     }
     discard();
@@ -658,9 +694,17 @@ void ReplacementFile::discard() noexcept
             ::DeleteFileW(systemPath(tempPath_).c_str());
         } catch (...) {
         }
+        forgetTemporary(pendingSlot_);
     }
     tempPath_.clear();
     closeHandle(lockFd_);
+}
+
+void removePendingTemporaries() noexcept
+{
+    const std::lock_guard lock(pendingLock);
+    for (const auto& [slot, path] : pendingTemporaries)
+        ::DeleteFileW(path.c_str());
 }
 
 void replaceFile(const std::string& path, const std::string& bytes)

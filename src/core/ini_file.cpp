@@ -287,7 +287,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
 {
     const std::string failure = "Unable to write to " + path_;
     int err = 0;
-    const auto file = openRegular(path_, err);
+    auto file = openRegular(path_, err);
     // Rewriting a file that could not be read would lose whatever else it holds, and
     // anything but a regular file is never written over.
     if (!file && err != ENOENT)
@@ -324,6 +324,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         out.write(added);
         if (file && !copyRange(*file, resume, size, out))
             throw Error(failure);
+        file.reset(); // Windows renames nothing over a file that is still open
         out.commit();
     } catch (const IoError&) {
         throw Error(failure);

@@ -123,7 +123,7 @@ TEST(WindowsFiles, ARunningProgramsModuleCanBeRead)
     EXPECT_EQ(std::string(mz, 2), "MZ");
 }
 
-TEST(WindowsFiles, AModuleOpenForWritingIsNotRead)
+TEST(WindowsFiles, AModuleIsReadWhateverOthersHoldAndHoldsNobodyBack)
 {
     test::TempFolder temp;
     const std::string path = temp.write("busy.dll", "MZ");
@@ -131,11 +131,20 @@ TEST(WindowsFiles, AModuleOpenForWritingIsNotRead)
                                         OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     int err = -1;
-    EXPECT_FALSE(fs::ModuleFile::open(path, err));
-    EXPECT_EQ(err, ERROR_SHARING_VIOLATION);
+    const auto module = fs::ModuleFile::open(path, err);
+    EXPECT_TRUE(module) << err;
+    // A list is another matter: it is not read while another program writes it.
     EXPECT_IO_ERROR(fs::LockedInputFile::open(path), 32, "I/O error 32");
     ::CloseHandle(writer);
-    EXPECT_TRUE(fs::ModuleFile::open(path, err));
+    const HANDLE another =
+        ::CreateFileW(longForm(path).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(another, INVALID_HANDLE_VALUE) << "share nothing cannot coexist with any open handle";
+    const HANDLE sharing = ::CreateFileW(longForm(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                         nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(sharing, INVALID_HANDLE_VALUE) << "a writer that lets readers in is let in by the scan";
+    ::CloseHandle(sharing);
+    if (another != INVALID_HANDLE_VALUE)
+        ::CloseHandle(another);
 }
 
 TEST(WindowsFiles, TheDateIsTheLastWriteTime)

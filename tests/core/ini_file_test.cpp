@@ -14,12 +14,13 @@
 #include <optional>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #ifdef _WIN32
 #include <process.h>
+#else
+#include <sys/resource.h>
+#include <sys/wait.h>
 #endif
 
 namespace tandrel {
@@ -182,6 +183,7 @@ TEST(IniFile, WritesChangeOnlyTheirKeysLine)
     }
 }
 
+#ifndef _WIN32
 // Runs body in a forked child, for limits that must not touch the test process; its text.
 std::string inChild(const std::function<std::string()>& body)
 {
@@ -209,10 +211,14 @@ std::string inChild(const std::function<std::string()>& body)
     ::waitpid(pid, nullptr, 0);
     return out;
 }
+#endif
 
 // A settings file that is no regular file reads as absent at once and is never written over.
 TEST(IniFile, OnlyARegularFileIsReadOrWritten)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs and /dev are POSIX files";
+#else
     test::TempFolder temp;
     const std::string fifo = temp.path() + "/fifo.INI";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -231,12 +237,16 @@ TEST(IniFile, OnlyARegularFileIsReadOrWritten)
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_EQ(std::filesystem::read_symlink(zero), "/dev/zero");
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+#endif
 }
 
 // Reading and writing cost a few blocks of memory whatever the file holds: many lines, or
 // one line far longer than any value.
 TEST(IniFile, MemoryStaysBoundedOnAHugeFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no memory limit for a child process on Windows";
+#else
     if (test::underAddressSanitizer)
         GTEST_SKIP() << "AddressSanitizer's own memory counts against the limit";
     test::TempFolder temp;
@@ -256,6 +266,7 @@ TEST(IniFile, MemoryStaysBoundedOnAHugeFile)
     // "\nLeft=7\n" after the long last key, every other byte kept.
     EXPECT_EQ(std::filesystem::file_size(path),
               (std::uintmax_t{16} << 20) + 17 + (std::uintmax_t{96} << 20) + 8);
+#endif
 }
 
 TEST(IniFile, EveryCallGoesToTheFile)

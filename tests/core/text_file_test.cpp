@@ -333,11 +333,7 @@ TEST(TextFileWriter, WritesLinesEndedByCrLfAndReplacesOnlyOnCommit)
         writer.writeLine("desc");
         writer.writeLine("");
         writer.writeLine("a.dll,1.0");
-#ifdef _WIN32
-        EXPECT_ANY_THROW(temp.read("list.csv")); // a writer shares the file with nobody
-#else
         EXPECT_EQ(temp.read("list.csv"), "old list\r\n");
-#endif
         writer.commit();
     }
     EXPECT_EQ(temp.read("list.csv"), "desc\r\n\r\na.dll,1.0\r\n");

@@ -523,4 +523,23 @@ Bytes le(const Bytes& block)
     return buildLe(block).bytes;
 }
 
+void writeSampleModules(const std::string& dir)
+{
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } samples[] = {
+        {"Setup.EXE", pe32(versionBlock32({4, 0, 1500, 1}))},
+        {"control.ocx",
+         pe32Plus(versionBlock({.file = {6, 1, 7601, 17514}, .product = tandrel::FileVersion{6, 1, 0, 0}}))},
+        {"kernel.dll", ne(versionBlock16({3, 10, 0, 103}))},
+        {"display.drv", ne(versionBlock16({4, 0, 0, 950}))},
+        {"vmm.vxd", le(versionBlock16({4, 0, 0, 950}))},
+        {"readme.dll",
+         Bytes{'N', 'o', ' ', 'v', 'e', 'r', 's', 'i', 'o', 'n', ' ', 'h', 'e', 'r', 'e', '.', '\n'}},
+    };
+    for (const auto& s : samples)
+        writeFile(dir + "/" + s.name, s.bytes);
+}
+
 } // namespace tandrel::fixture

@@ -156,4 +156,8 @@ struct LeImage {
 LeImage buildLe(const Bytes& block, bool lx = false);
 Bytes le(const Bytes& block);
 
+// The sample folder that `build.sh start` opens: a module of each format with a known
+// version, and a file without one.
+void writeSampleModules(const std::string& dir);
+
 } // namespace tandrel::fixture

@@ -1,0 +1,7 @@
+#include "cli/program_arguments.h"
+
+namespace tandrel::cli {
+
+ProgramArguments::ProgramArguments(int argc, char** argv) : pointers_(argv, argv + argc) {}
+
+} // namespace tandrel::cli

@@ -80,13 +80,14 @@ std::vector<std::string> splitMask(std::string_view mask)
 namespace {
 
 // The folder's matching files, sorted; its subfolders to walk into go to folders, unsorted.
-std::vector<std::string> matchingEntries(const std::string& folder, const std::vector<std::string>& patterns,
+std::vector<std::string> matchingEntries(std::vector<fs::DirEntry> entries,
+                                         const std::vector<std::string>& patterns,
                                          std::vector<std::string>* folders)
 {
     std::vector<std::string> names;
     // A name is unique within its folder, so testing it against every pattern at once
     // lists it once, however many patterns it matches.
-    for (auto& entry : fs::listFolder(folder)) {
+    for (auto& entry : entries) {
         if (entry.isHidden)
             continue;
         if (folders && entry.isDirectory && !entry.isLink)
@@ -108,8 +109,8 @@ void walk(const std::string& folder, const std::string& relative, const std::vec
     std::vector<std::string> folders;
     std::vector<std::string> names;
     try {
-        names =
-            matchingEntries(relative.empty() ? folder : fs::joinPath(folder, relative), patterns, &folders);
+        names = matchingEntries(fs::listFolder(relative.empty() ? folder : fs::joinPath(folder, relative)),
+                                patterns, &folders);
     } catch (const IoError& e) {
         if (relative.empty())
             throw;
@@ -128,7 +129,12 @@ void walk(const std::string& folder, const std::string& relative, const std::vec
 
 std::vector<std::string> listMatchingFiles(const std::string& folder, std::string_view mask)
 {
-    return matchingEntries(folder, splitMask(mask), nullptr);
+    return matchingEntries(fs::listFolder(folder), splitMask(mask), nullptr);
+}
+
+std::vector<std::string> matchingFileNames(std::vector<fs::DirEntry> entries, std::string_view mask)
+{
+    return matchingEntries(std::move(entries), splitMask(mask), nullptr);
 }
 
 std::vector<std::string> listMatchingFilesRecursive(const std::string& folder, std::string_view mask,

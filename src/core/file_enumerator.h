@@ -1,6 +1,8 @@
 // Lists the files of one folder that match a file-type mask.
 #pragma once
 
+#include "core/fs.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,8 @@ void sortFileNames(std::vector<std::string>& names);
 // sorted without regard to letter case and then byte by byte.
 // Throws IoError when the folder cannot be read.
 std::vector<std::string> listMatchingFiles(const std::string& folder, std::string_view mask);
+// The same names from a listing of the folder already made, so that it is listed once.
+std::vector<std::string> matchingFileNames(std::vector<fs::DirEntry> entries, std::string_view mask);
 
 class IoError;
 // Told of a subfolder that cannot be read: its path relative to the top folder, and why.

@@ -132,9 +132,18 @@ void FileList::reread()
     read(directory_, mask_);
 }
 
+void FileList::applyListing(const std::string& folder, std::vector<fs::DirEntry> entries)
+{
+    showNames(folder, mask_, matchingFileNames(std::move(entries), mask_));
+}
+
 void FileList::read(const std::string& folder, const std::string& mask)
 {
-    auto names = listMatchingFiles(folder, mask);
+    showNames(folder, mask, listMatchingFiles(folder, mask));
+}
+
+void FileList::showNames(const std::string& folder, const std::string& mask, std::vector<std::string> names)
+{
     directory_ = folder;
     mask_ = mask;
     resetting_ = true;

@@ -3,6 +3,8 @@
 // moves its selection.
 #pragma once
 
+#include "core/fs.h"
+
 #include <QListView>
 
 #include <string>
@@ -34,6 +36,8 @@ public:
     void setDrive(const std::string& root);
     // Moves to folder and re-reads only when it differs from the list's folder.
     void applyFilePath(const std::string& folder);
+    // Moves to folder and fills the list from entries, a listing of it just made.
+    void applyListing(const std::string& folder, std::vector<fs::DirEntry> entries);
     // Re-reads in the same folder. A folder that cannot be read throws IoError before
     // anything changes, and no changed() follows.
     void reread();
@@ -46,6 +50,7 @@ protected:
 
 private:
     void read(const std::string& folder, const std::string& mask);
+    void showNames(const std::string& folder, const std::string& mask, std::vector<std::string> names);
     std::string directory_;
     std::string mask_;
     std::vector<std::string> names_;

@@ -56,12 +56,12 @@ private:
     }
 };
 
-std::vector<std::string> visibleSubfolders(const std::string& folder)
+std::vector<std::string> visibleSubfolders(const std::vector<fs::DirEntry>& entries)
 {
     std::vector<std::string> names;
-    for (auto& entry : fs::listFolder(folder)) {
+    for (const auto& entry : entries) {
         if (entry.isDirectory && !isHiddenName(entry.name))
-            names.push_back(std::move(entry.name));
+            names.push_back(entry.name);
     }
     sortFileNames(names);
     return names;
@@ -84,7 +84,9 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent)
     directory_ = fs::normalFolder(fs::currentFolder());
     std::vector<std::string> subfolders;
     try {
-        subfolders = visibleSubfolders(directory_);
+        auto entries = fs::listFolder(directory_);
+        subfolders = visibleSubfolders(entries);
+        listing_ = std::move(entries);
     } catch (const Error&) {
         // A start folder that cannot be listed still shows its ancestors to climb out by.
     }
@@ -101,8 +103,10 @@ void FolderList::setDirectory(const std::string& folder)
     if (target == directory_)
         return;
     // Listed before anything changes, so a failure leaves the list where it was.
-    const auto subfolders = visibleSubfolders(target);
+    auto entries = fs::listFolder(target);
+    const auto subfolders = visibleSubfolders(entries);
     directory_ = target;
+    listing_ = std::move(entries);
     fill(subfolders);
     Volumes::system().enter(directory_);
     emit changed();

@@ -2,9 +2,13 @@
 // Double-click or Enter on an entry enters that folder.
 #pragma once
 
+#include "core/fs.h"
+
 #include <QListWidget>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tandrel {
@@ -26,6 +30,9 @@ public:
     // changed() only when it is another folder (compared as the file system compares).
     // An empty text changes nothing.
     void setDirectory(const std::string& folder);
+    // The listing of directory() its last change was made from, once: the file list is
+    // filled from it rather than listing the folder again. Nothing once taken.
+    std::optional<std::vector<fs::DirEntry>> takeListing() { return std::exchange(listing_, std::nullopt); }
 
 signals:
     void changed();
@@ -39,6 +46,7 @@ private:
     void fill(const std::vector<std::string>& subfolders);
     std::string directory_;
     int folderRow_ = 0; // the entry of directory_ itself
+    std::optional<std::vector<fs::DirEntry>> listing_;
 };
 
 } // namespace tandrel

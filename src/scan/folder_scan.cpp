@@ -64,7 +64,11 @@ void TForm1::WaitTimerTimer(QObject*)
         return;
     WaitTimer->stop();
     AbortScan = false;
-    if (FileListBox->directory() == DirectoryList->directory()) {
+    // The folder list's listing of a folder just entered serves the file list too.
+    if (auto listing = DirectoryList->takeListing()) {
+        FileListBox->setDrive(DriveBox->drive());
+        FileListBox->applyListing(DirectoryList->directory(), std::move(*listing));
+    } else if (FileListBox->directory() == DirectoryList->directory()) {
         FileListBox->reread();
     } else {
         FileListBox->setDrive(DriveBox->drive());

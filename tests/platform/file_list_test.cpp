@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "core/volumes.h"
 #include "platform/file_list.h"
+#include "platform/folder_list.h"
 #include "support/expect_error.h"
 #include "support/temp_folder.h"
 
@@ -74,6 +75,24 @@ TEST_F(FileList, ReadsMatchingFilesSortedAndRaisesChangedOncePerReRead)
     list_.reread();
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(names(), (std::vector<std::string>{"a.exe", "b.DLL", "c.ocx", "Setup.EXE"}));
+}
+
+TEST_F(FileList, FilledFromTheFolderListsListingItShowsWhatItsOwnReadingWould)
+{
+    tandrel::FolderList folders;
+    folders.setDirectory(base_);
+    auto listing = folders.takeListing();
+    ASSERT_TRUE(listing.has_value());
+    EXPECT_FALSE(folders.takeListing().has_value()); // handed over once
+
+    QSignalSpy spy(&list_, &tandrel::FileList::changed);
+    list_.applyListing(base_, std::move(*listing));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(list_.directory(), base_);
+    const auto fromListing = names();
+    list_.reread();
+    EXPECT_EQ(fromListing, names()); // hidden files, folders and the mask as a reading has them
+    EXPECT_EQ(fromListing, (std::vector<std::string>{"a.exe", "b.DLL", "Setup.EXE"}));
 }
 
 TEST_F(FileList, ReadsAgainOnlyForAnotherMaskOrFolder)

@@ -27,7 +27,7 @@ IoError openErrorOf(const ModuleText& module)
 int runDetails(const Arguments& arguments, CheckedOutput& out)
 {
     // The operands are paths as typed, not names in one folder.
-    FolderReading reading({{}, arguments.operands}, shortDateText, readScannedModule, {},
+    FolderReading reading({{}, arguments.operands}, shortDateText, readScannedModule, readAheadSetting(true),
                           {.details = true, .hash = arguments.hash});
     int status = 0;
     Json files = Json::array();

@@ -87,7 +87,8 @@ Scan scanFolder(const ScanRequest& request)
         ? listFolderModulesRecursive(request.folder, request.mask,
                                      reportUnreadable(request.folder, scan.readFailed))
         : listFolderModules(request.folder, request.mask);
-    FolderReading reading(std::move(listing), shortDateText, readScannedModule, {}, request.extras);
+    FolderReading reading(std::move(listing), shortDateText, readScannedModule, readAheadSetting(true),
+                          request.extras);
     const int count = static_cast<int>(reading.size());
     scan.cells.setRowCount(rowOfFile(count));
     writeTitles(scan.cells);
@@ -208,7 +209,7 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
         if (failed)
             status = 2;
     }
-    FolderReading reading({{}, paths}, shortDateText);
+    FolderReading reading({{}, paths}, shortDateText, readScannedModule, readAheadSetting(true));
     for (const std::string& path : paths) {
         const ModuleText module = reading.next().text;
         if (module.outcome == Outcome::notOpenable) {

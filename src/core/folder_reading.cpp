@@ -5,6 +5,7 @@
 #include "core/fs.h"
 #include "core/language_id.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace tandrel {
@@ -18,6 +19,11 @@ FolderListing listFolderModulesRecursive(const std::string& folder, std::string_
                                          const UnreadableFolder& unreadable)
 {
     return {folder, listMatchingFilesRecursive(folder, mask, unreadable)};
+}
+
+ReadAheadLimits readAheadSetting(bool callerReads)
+{
+    return readAheadLimits(callerReads, std::getenv("TANDREL_READ_AHEAD"));
 }
 
 ScannedModule readScannedModule(const std::string& path, const ModuleReadSettings& settings)

@@ -62,11 +62,15 @@ ScannedModule readScannedModule(const std::string& path, const ModuleReadSetting
 using ModuleReader =
     std::function<ScannedModule(const std::string& path, const ModuleReadSettings& settings)>;
 
+// The read-ahead's limits, bounded by TANDREL_READ_AHEAD where it is set; callerReads
+// for a caller that may wait on a read of its own (the command line).
+ReadAheadLimits readAheadSetting(bool callerReads);
+
 class FolderReading {
 public:
     // Starts reading at once. The user's language is read here, once a reading.
     FolderReading(FolderListing listing, DateFormatter formatDate, ModuleReader read = readScannedModule,
-                  ReadAheadLimits limits = {}, ModuleExtras extras = {});
+                  ReadAheadLimits limits = readAheadSetting(false), ModuleExtras extras = {});
 
     const std::string& folder() const { return listing_.folder; }
     const std::vector<std::string>& names() const { return listing_.names; }

@@ -29,41 +29,43 @@
 namespace tandrel {
 
 struct ReadAheadLimits {
-    // Requests in flight at once: enough to hide a network's latency, too few to make a
-    // local disk seek to and fro.
-    std::size_t threads = 8;
+    // Most requests in flight at once. A share or a mounted image serves many at a time;
+    // the window widens towards this only while the reads take long.
+    std::size_t threads = 64;
     // Results read ahead of the caller, in flight or waiting: memory stays bounded
     // whatever the folder's size. Wide enough that the workers go on while the caller
     // is busy elsewhere for a moment (painting, its message pump).
-    std::size_t window = 32;
+    std::size_t window = 128;
+    // Fewest requests in flight, where it starts: on a fast disk a hand-off costs more
+    // than the read itself.
+    std::size_t least = 1;
+    // next() may read on the caller's thread while reads are quick (the command line);
+    // a caller that must never wait on a read (the window) leaves this off.
+    bool callerReads = false;
 };
+
+// The limits with TANDREL_READ_AHEAD's bounds: "inline" reads one at a time, on the
+// caller's thread where it may; a number N caps the requests in flight at N. Anything
+// else leaves the defaults.
+ReadAheadLimits readAheadLimits(bool callerReads, const char* setting);
 
 template <class T>
 class ReadAhead {
 public:
     using Reader = std::function<T(const std::string& path)>;
 
-    // Starts reading at once. read is called from the worker threads, at most once a
-    // path, and never for a path not yet started when cancel() came.
+    // Starts reading at once. read is called from the worker threads (and from next() on
+    // the caller's, where the limits allow it), at most once a path, and never for a path
+    // not yet started when cancel() came.
     ReadAhead(std::vector<std::string> paths, Reader read, ReadAheadLimits limits = {})
         : state_(std::make_shared<State>(std::move(paths), std::move(read), limits))
     {
-        const std::size_t threads =
-            std::min({std::max<std::size_t>(1, limits.threads), state_->window, state_->paths.size()});
+        State& s = *state_;
+        // A caller that reads for itself needs no worker until the reads turn slow.
+        const std::size_t start =
+            std::min(s.paths.size(), s.callerReads && s.target == 1 ? std::size_t{0} : s.target);
         try {
-            for (std::size_t i = 0; i < threads; ++i) {
-                {
-                    const std::lock_guard lock(state_->mutex);
-                    ++state_->workers;
-                }
-                try {
-                    std::thread([state = state_] { work(*state); }).detach();
-                } catch (...) {
-                    const std::lock_guard lock(state_->mutex);
-                    --state_->workers;
-                    throw;
-                }
-            }
+            spawn(state_, start);
         } catch (...) {
             cancel();
             throw;
@@ -83,6 +85,12 @@ public:
     const std::string* upcoming() const
     {
         return state_->taken < size() ? &state_->paths[state_->taken] : nullptr;
+    }
+    // Requests the reading now allows in flight at once.
+    std::size_t inFlightAllowed() const
+    {
+        const std::lock_guard lock(state_->mutex);
+        return state_->target;
     }
 
     // Whether next() would return without waiting.
@@ -119,12 +127,15 @@ public:
     // The result for upcoming(), waiting until it is ready; errors as for tryNext().
     T next()
     {
-        std::unique_lock lock(state_->mutex);
-        assert(!state_->cancelled && "next() after cancel()");
-        if (state_->taken >= size())
+        State& s = *state_;
+        std::unique_lock lock(s.mutex);
+        assert(!s.cancelled && "next() after cancel()");
+        if (s.taken >= size())
             throw std::out_of_range("read-ahead exhausted");
-        Slot& slot = state_->slotOf(state_->taken);
-        state_->resultReady.wait(lock, [&] { return slot.ready || state_->cancelled; });
+        if (s.callerReads && s.claimed == s.taken)
+            return readHere(lock);
+        Slot& slot = s.slotOf(s.taken);
+        s.resultReady.wait(lock, [&] { return slot.ready || s.cancelled; });
         if (!slot.ready)
             throw std::logic_error("read-ahead cancelled");
         return take(lock);
@@ -177,6 +188,14 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // A read slower than this is a round trip worth overlapping with others; one faster
+    // than a quarter of it is a local disk's, where one request at a time is cheapest.
+    static constexpr Clock::duration slow = std::chrono::milliseconds(1);
+    static constexpr Clock::duration quick = std::chrono::microseconds(250);
+    // Paths a worker claims at once while reads are quick: one wake-up a batch.
+    static constexpr std::size_t quickBatch = 16;
+
     struct Slot {
         bool ready = false;
         std::optional<T> value;
@@ -186,30 +205,80 @@ private:
     // Everything the workers touch; they hold it alive for as long as they run.
     struct State {
         State(std::vector<std::string> p, Reader r, ReadAheadLimits limits)
-            : paths(std::move(p)), read(std::move(r)), window(std::max<std::size_t>(1, limits.window)),
-              ring(window)
+            : paths(std::move(p)), read(std::move(r)), most(std::max<std::size_t>(1, limits.threads)),
+              least(std::clamp<std::size_t>(limits.least, 1, most)),
+              window(std::max<std::size_t>(1, limits.window)), callerReads(limits.callerReads), ring(window),
+              target(least)
         {
         }
         Slot& slotOf(std::size_t index) { return ring[index % window]; }
         // Claimed and not yet taken by the caller.
         std::size_t outstanding() const { return claimed - taken; }
+        // Whether a worker may claim more now.
+        bool mayClaim() const
+        {
+            return outstanding() < window && reading < target && !(callerReads && target == 1);
+        }
+
+        // Folds one read's time into the running mean, and widens or narrows the requests
+        // in flight by it. How many workers to start for a wider window.
+        std::size_t measured(Clock::duration took)
+        {
+            latency = latency == Clock::duration::zero() ? took : (latency * 7 + took) / 8;
+            if (latency > slow && target < most)
+                target = std::min(most, target * 2);
+            else if (latency < quick && target > least)
+                target = std::max(least, target / 2);
+            else
+                return 0;
+            spaceFree.notify_all();
+            const std::size_t wanted = std::min(target, paths.size() - std::min(paths.size(), claimed));
+            return wanted > workers ? wanted - workers : 0;
+        }
 
         const std::vector<std::string> paths;
         const Reader read;
+        const std::size_t most;
+        const std::size_t least;
         const std::size_t window;
+        const bool callerReads;
 
         std::mutex mutex;
         std::condition_variable spaceFree; // workers wait here for room in the window
         std::condition_variable resultReady; // the caller waits here for its next result
         std::condition_variable workersDone; // stop() and settle() wait here for the workers
         std::vector<Slot> ring; // result i sits in slot i % window
-        std::size_t claimed = 0; // paths handed to workers, in order
+        std::size_t claimed = 0; // paths handed out to be read, in order
         std::size_t taken = 0; // results handed to the caller
         std::size_t workers = 0; // worker threads not yet ended
         std::size_t reading = 0; // reads claimed and not yet returned
+        std::size_t target; // requests allowed in flight now
+        Clock::duration latency{}; // running mean of a read's time
         bool cancelled = false;
         std::function<void()> notify;
     };
+
+    // Starts n more workers; one that the system refuses leaves those already running.
+    static void spawn(const std::shared_ptr<State>& state, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            {
+                const std::lock_guard lock(state->mutex);
+                if (state->cancelled)
+                    return;
+                ++state->workers;
+            }
+            try {
+                std::thread([state] { work(state); }).detach();
+            } catch (...) {
+                const std::lock_guard lock(state->mutex);
+                --state->workers;
+                if (state->workers > 0)
+                    return;
+                throw;
+            }
+        }
+    }
 
     T take(std::unique_lock<std::mutex>& lock)
     {
@@ -229,37 +298,87 @@ private:
         return std::move(*value);
     }
 
-    static void work(State& s)
+    // The caller's own read of its next path, nothing handed over.
+    T readHere(std::unique_lock<std::mutex>& lock)
     {
+        State& s = *state_;
+        const std::size_t index = s.claimed++;
+        ++s.reading;
+        lock.unlock();
+        const auto began = Clock::now();
+        std::optional<T> value;
+        std::exception_ptr error;
+        try {
+            value.emplace(s.read(s.paths[index]));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        --s.reading;
+        ++s.taken;
+        const std::size_t more = s.measured(Clock::now() - began);
+        lock.unlock();
+        if (more > 0)
+            spawn(state_, more);
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*value);
+    }
+
+    static void work(const std::shared_ptr<State>& state)
+    {
+        State& s = *state;
         std::unique_lock lock(s.mutex);
         for (;;) {
             // The ring's invariant: an index is claimed only while claimed - taken < window,
             // so slot index % window has been taken and reset before it is filled again.
-            s.spaceFree.wait(lock, [&] {
-                return s.cancelled || s.claimed >= s.paths.size() || s.outstanding() < s.window;
-            });
+            s.spaceFree.wait(lock,
+                             [&] { return s.cancelled || s.claimed >= s.paths.size() || s.mayClaim(); });
             if (s.cancelled || s.claimed >= s.paths.size())
                 break;
-            const std::size_t index = s.claimed++;
+            const std::size_t first = s.claimed;
+            const bool batched = s.target == 1 && s.latency != Clock::duration::zero() && s.latency < quick;
+            const std::size_t count = std::min(
+                {batched ? quickBatch : std::size_t{1}, s.window - s.outstanding(), s.paths.size() - first});
+            s.claimed += count;
             ++s.reading;
             lock.unlock();
-            Slot result;
-            try {
-                result.value.emplace(s.read(s.paths[index]));
-            } catch (...) {
-                result.error = std::current_exception();
+            Clock::duration took{};
+            // Each result is put in its slot as it comes, so that a read that hangs holds
+            // back no earlier one; the caller is woken once, at the batch's end.
+            for (std::size_t i = 0;;) {
+                const auto began = Clock::now();
+                Slot result;
+                try {
+                    result.value.emplace(s.read(s.paths[first + i]));
+                } catch (...) {
+                    result.error = std::current_exception();
+                }
+                took += Clock::now() - began;
+                result.ready = true;
+                lock.lock();
+                // A stop between the reads of a batch opens nothing more.
+                if (s.cancelled)
+                    break;
+                s.slotOf(first + i) = std::move(result);
+                if (++i == count)
+                    break;
+                lock.unlock();
             }
-            result.ready = true;
-            lock.lock();
             if (--s.reading == 0 && s.cancelled)
                 s.workersDone.notify_all();
             if (s.cancelled)
                 break;
-            s.slotOf(index) = std::move(result);
-            if (index == s.taken) {
+            const std::size_t more = s.measured(took / static_cast<Clock::rep>(count));
+            if (first <= s.taken && s.taken < first + count) {
                 s.resultReady.notify_one();
                 if (s.notify)
                     s.notify();
+            }
+            if (more > 0) {
+                lock.unlock();
+                spawn(state, more);
+                lock.lock();
             }
         }
         if (--s.workers == 0)

@@ -11,6 +11,12 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+// Outside any namespace, as Qt's resource initialiser asks.
+static void initFolderPictures()
+{
+    Q_INIT_RESOURCE(folders);
+}
+
 namespace tandrel {
 
 namespace {
@@ -104,8 +110,11 @@ void FolderList::setDirectory(const std::string& folder)
 
 void FolderList::fill(const std::vector<std::string>& subfolders)
 {
-    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    // The program's own pictures: the style's would probe every icon theme on the disk.
+    static const bool pictures = (initFolderPictures(), true);
+    (void)pictures;
+    const QIcon openIcon(QStringLiteral(":/folder_open.xpm"));
+    const QIcon closedIcon(QStringLiteral(":/folder_closed.xpm"));
     clear();
 
     std::string path(1, fs::separator);

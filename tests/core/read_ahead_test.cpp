@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -138,7 +139,9 @@ private:
 
 TEST(ReadAhead, ResultsComeInTheListsOrderEachPathReadOnce)
 {
-    const ReadAheadLimits limits[] = {{1, 1}, {3, 4}, {8, 32}, {16, 8}, {4, 1000}};
+    // Fixed pools, then the sizing by latency, with and without the caller's own reads.
+    const ReadAheadLimits limits[] = {{1, 1},       {3, 4, 3}, {8, 32, 8},        {16, 8, 16},
+                                      {4, 1000, 4}, {64, 128}, {64, 128, 1, true}};
     const auto paths = numbered(300);
     for (const auto& limit : limits) {
         std::mutex mutex;
@@ -166,6 +169,84 @@ TEST(ReadAhead, ResultsComeInTheListsOrderEachPathReadOnce)
     }
 }
 
+// Slow stretches widen the requests in flight up to the bound and no further; quick ones
+// narrow them again, back to the caller's own thread where it may read. Results stay in
+// order throughout.
+TEST(ReadAhead, RequestsInFlightFollowWhatTheReadsCost)
+{
+    for (const bool callerReads : {false, true}) {
+        std::mutex mutex;
+        int running = 0;
+        int maxRunning = 0;
+        std::map<std::thread::id, int> threadsOfQuickTail;
+        const auto paths = numbered(3000);
+        const auto read = [&](const std::string& path) {
+            const std::size_t index = std::stoul(path.substr(3));
+            {
+                const std::lock_guard lock(mutex);
+                maxRunning = std::max(maxRunning, ++running);
+                if (index >= 2000)
+                    ++threadsOfQuickTail[std::this_thread::get_id()];
+            }
+            if (index < 300)
+                std::this_thread::sleep_for(3ms); // a share's round trip
+            const std::lock_guard lock(mutex);
+            --running;
+            return index;
+        };
+        ReadAhead<std::size_t> ahead(paths, read, {24, 128, 1, callerReads});
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            ASSERT_EQ(ahead.next(), i);
+        const std::lock_guard lock(mutex);
+        EXPECT_GT(maxRunning, 8) << callerReads;
+        EXPECT_LE(maxRunning, 24 + int{callerReads}) << callerReads;
+        EXPECT_EQ(ahead.inFlightAllowed(), 1u) << callerReads;
+        // Narrowed, the tail is read one request at a time: by the caller itself, or by
+        // one worker at a time and never by the caller.
+        if (callerReads) {
+            EXPECT_EQ(threadsOfQuickTail.size(), 1u);
+            EXPECT_EQ(threadsOfQuickTail.begin()->first, std::this_thread::get_id());
+        } else {
+            EXPECT_EQ(threadsOfQuickTail.count(std::this_thread::get_id()), 0u);
+        }
+    }
+}
+
+TEST(ReadAhead, QuickReadsOfACallerThatMayWaitStartNoThread)
+{
+    const std::size_t before = threadsAtRest();
+    std::set<std::thread::id> readers;
+    ReadAhead<int> ahead(numbered(500),
+                         [&](const std::string&) {
+                             readers.insert(std::this_thread::get_id());
+                             return 0;
+                         },
+                         {64, 128, 1, true});
+    for (int i = 0; i < 500; ++i)
+        ahead.next();
+    EXPECT_EQ(threadsOfProcess(), before);
+    EXPECT_EQ(readers, std::set{std::this_thread::get_id()});
+}
+
+TEST(ReadAhead, TheSettingBoundsTheRequestsInFlight)
+{
+    const ReadAheadLimits defaults;
+    struct Case {
+        const char* setting;
+        std::size_t threads;
+    };
+    for (const auto& [setting, threads] :
+         {Case{nullptr, defaults.threads}, Case{"inline", 1}, Case{"16", 16}, Case{"300", 300},
+          Case{"0", defaults.threads}, Case{"", defaults.threads}, Case{"8x", defaults.threads},
+          Case{"-4", defaults.threads}}) {
+        const ReadAheadLimits limits = readAheadLimits(true, setting);
+        EXPECT_EQ(limits.threads, threads) << (setting ? setting : "(unset)");
+        EXPECT_GE(limits.window, limits.threads);
+        EXPECT_TRUE(limits.callerReads);
+        EXPECT_EQ(limits.least, 1u);
+    }
+}
+
 TEST(ReadAhead, NeverMoreThanTheWindowAheadOrTheThreadsInFlight)
 {
     {
@@ -173,7 +254,7 @@ TEST(ReadAhead, NeverMoreThanTheWindowAheadOrTheThreadsInFlight)
         Readers readers;
         readers.open();
         ReadAhead<std::string> ahead(numbered(50), [&](const std::string& p) { return readers.read(p); },
-                                     {8, 5});
+                                     {8, 5, 8});
         ASSERT_TRUE(readers.waitForStarted(5));
         std::this_thread::sleep_for(50ms);
         EXPECT_EQ(readers.started(), 5);
@@ -188,7 +269,7 @@ TEST(ReadAhead, NeverMoreThanTheWindowAheadOrTheThreadsInFlight)
         // Held readers: the threads are all in flight, and no more.
         Readers readers;
         ReadAhead<std::string> ahead(numbered(50), [&](const std::string& p) { return readers.read(p); },
-                                     {3, 10});
+                                     {3, 10, 3});
         ASSERT_TRUE(readers.waitForStarted(3));
         std::this_thread::sleep_for(50ms);
         EXPECT_EQ(readers.maxRunning(), 3);
@@ -205,7 +286,7 @@ TEST(ReadAhead, CancelStartsNoFurtherReadAndDropsWhatWasInFlight)
     Readers readers;
     {
         ReadAhead<std::string> ahead(numbered(40), [&](const std::string& p) { return readers.read(p); },
-                                     {4, 16});
+                                     {4, 16, 4});
         EXPECT_EQ(threadsOfProcess(), before + 4);
         ASSERT_TRUE(readers.waitForStarted(4));
         ahead.cancel();
@@ -230,7 +311,7 @@ TEST(ReadAhead, StoppedPartWayItWaitsForItsReadersDestroyedItDoesNot)
                                              EXPECT_FALSE(ended); // no reader runs past the stop
                                              return text;
                                          },
-                                         {8, 16});
+                                         {8, 16, 8});
             ASSERT_TRUE(readers.waitForStarted(8));
             opener = std::thread([&] {
                 std::this_thread::sleep_for(20ms);
@@ -250,7 +331,7 @@ TEST(ReadAhead, StoppedPartWayItWaitsForItsReadersDestroyedItDoesNot)
         Readers readers;
         {
             ReadAhead<std::string> ahead(numbered(100), [&](const std::string& p) { return readers.read(p); },
-                                         {8, 16});
+                                         {8, 16, 8});
             ASSERT_TRUE(readers.waitForStarted(8));
         }
         EXPECT_EQ(threadsOfProcess(), before + 8);
@@ -266,7 +347,8 @@ TEST(ReadAhead, TellsWhenTheNextResultIsReadyWithoutWaitingForIt)
     std::mutex mutex;
     std::condition_variable notified;
     int notifications = 0;
-    ReadAhead<std::string> ahead(numbered(3), [&](const std::string& p) { return readers.read(p); }, {2, 2});
+    ReadAhead<std::string> ahead(numbered(3), [&](const std::string& p) { return readers.read(p); },
+                                 {2, 2, 2});
     ahead.notifyWhenReady([&] {
         const std::lock_guard lock(mutex);
         ++notifications;
@@ -299,7 +381,8 @@ TEST(ReadAhead, TellsWhenTheNextResultIsReadyWithoutWaitingForIt)
 TEST(ReadAhead, SettlingAfterACancelWaitsOnlyAsLongAsItIsTold)
 {
     Readers readers;
-    ReadAhead<std::string> ahead(numbered(20), [&](const std::string& p) { return readers.read(p); }, {3, 8});
+    ReadAhead<std::string> ahead(numbered(20), [&](const std::string& p) { return readers.read(p); },
+                                 {3, 8, 3});
     ASSERT_TRUE(readers.waitForStarted(3));
     ahead.cancel();
     EXPECT_FALSE(ahead.settle(1ms)); // the held reads are still out
@@ -315,7 +398,7 @@ TEST(ReadAhead, WhatTheReaderThrowsComesOutInItsTurn)
             throw std::runtime_error("cannot read " + path);
         return std::stoi(path.substr(3));
     };
-    ReadAhead<int> ahead(numbered(6), read, {4, 4});
+    ReadAhead<int> ahead(numbered(6), read, {4, 4, 4});
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(ahead.next(), i);
     EXPECT_ERROR_MSG(ahead.next(), std::runtime_error, "cannot read /f/3");

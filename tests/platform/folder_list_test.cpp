@@ -7,6 +7,7 @@
 #include "support/temp_folder.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,8 +97,10 @@ TEST_F(FolderList, ShowsAncestorsThenVisibleSubfoldersSorted)
     EXPECT_EQ(list_.currentItem()->data(tandrel::FolderList::PathRole).toByteArray().toStdString(), base_);
     EXPECT_EQ(list_.item(ancestors)->data(tandrel::FolderList::PathRole).toByteArray().toStdString(), base_ + "/Alpha");
 
-    const QImage open = list_.style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16).toImage();
-    const QImage closed = list_.style()->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16).toImage();
+    const QImage open = QIcon(":/folder_open.xpm").pixmap(16).toImage();
+    const QImage closed = QIcon(":/folder_closed.xpm").pixmap(16).toImage();
+    ASSERT_FALSE(open.isNull());
+    ASSERT_NE(open, closed);
     EXPECT_EQ(list_.item(0)->icon().pixmap(16).toImage(), open);
     EXPECT_EQ(list_.item(ancestors - 1)->icon().pixmap(16).toImage(), open);
     EXPECT_EQ(list_.item(ancestors)->icon().pixmap(16).toImage(), closed);

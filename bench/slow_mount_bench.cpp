@@ -1,18 +1,22 @@
-// A folder of 1,000 modules behind a mount that delays every open and every read by 10 ms,
-// as a share far away does: the window's scan of it against reading the same files one
-// after another through the same mount. Needs FUSE (/dev/fuse and the right to mount);
+// A folder of 1,000 modules behind a mount that delays every open and every read by 10 ms
+// (or 2 ms), as a share far away does: the window's scan of it and the command line's
+// version verb, each against reading the same files one after another through the same
+// mount. Needs FUSE (/dev/fuse and the right to mount);
 // skips where it is not there.
 #include "app/form1.h"
 #include "app/program.h"
-#include "platform/application.h"
+#include "cli/arguments.h"
+#include "cli/output.h"
+#include "cli/verbs.h"
 #include "core/file_enumerator.h"
-#include "core/grid_layout.h"
 #include "core/fs.h"
+#include "core/grid_layout.h"
 #include "core/language_id.h"
+#include "core/short_date.h"
 #include "core/version_text.h"
+#include "platform/application.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "core/short_date.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "support/module_builder.h"
@@ -25,8 +29,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,7 +51,8 @@
 namespace {
 
 constexpr int moduleCount = 1000;
-constexpr auto delay = std::chrono::milliseconds(10);
+// Set by each benchmark before it reads; the mount's threads read it for every request.
+std::atomic<int> delayMs = 10;
 
 #if TANDREL_HAVE_FUSE
 
@@ -80,7 +87,7 @@ int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
 
 int open(const char* path, fuse_file_info* fi)
 {
-    std::this_thread::sleep_for(delay);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
     const int fd = ::open(real(path).c_str(), fi->flags & ~O_NONBLOCK);
     if (fd < 0)
         return -errno;
@@ -90,7 +97,7 @@ int open(const char* path, fuse_file_info* fi)
 
 int read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
 {
-    std::this_thread::sleep_for(delay);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
     const ssize_t n = ::pread(static_cast<int>(fi->fh), buffer, size, offset);
     return n < 0 ? -errno : static_cast<int>(n);
 }
@@ -191,7 +198,8 @@ Setup& setup()
     static const bool made = [] {
         const std::string backing = s.folder.makeFolder("modules");
         for (int i = 0; i < moduleCount; ++i) {
-            const tandrel::FileVersion v{1, static_cast<std::uint16_t>(i % 7), static_cast<std::uint16_t>(i), 3};
+            const tandrel::FileVersion v{1, static_cast<std::uint16_t>(i % 7), static_cast<std::uint16_t>(i),
+                                         3};
             const auto bytes = (i % 2) ? tandrel::fixture::pe32Plus(tandrel::fixture::versionBlock32(v))
                                        : tandrel::fixture::pe32(tandrel::fixture::versionBlock32(v));
             tandrel::fixture::writeFile(backing + "/Module" + std::to_string(i) + ".dll", bytes);
@@ -209,24 +217,46 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// One pass of each: a pass through the mount takes tens of seconds, and every open and
-// read goes to the file system again, so a second pass would measure the same.
+struct SerialPass {
+    double seconds = 0;
+    std::vector<std::string> texts;
+};
+
+// The reference, once a delay: every open and read goes to the file system again, so a
+// second pass would measure the same.
+const SerialPass& serialPass(const std::string& folder, const std::vector<std::string>& names)
+{
+    static std::map<int, SerialPass> passes;
+    SerialPass& pass = passes[delayMs];
+    if (pass.texts.empty()) {
+        const std::uint16_t language = tandrel::userLanguageId();
+        const auto begin = std::chrono::steady_clock::now();
+        for (const auto& name : names)
+            pass.texts.push_back(
+                tandrel::versionText(tandrel::fs::joinPath(folder, name), language, tandrel::shortDateText));
+        pass.seconds = seconds(begin);
+    }
+    return pass;
+}
+
+bool listed(benchmark::State& state, std::vector<std::string>& names)
+{
+    delayMs = static_cast<int>(state.range(0));
+    names = tandrel::listMatchingFiles(setup().mountPoint, tandrel::defaultModuleMask);
+    if (names.size() == moduleCount)
+        return true;
+    state.SkipWithError("the mount does not show the modules");
+    return false;
+}
+
 void ScanAgainstOneFileAfterAnother(benchmark::State& state)
 {
     const std::string folder = setup().mountPoint;
-    const auto names = tandrel::listMatchingFiles(folder, tandrel::defaultModuleMask);
-    if (names.size() != moduleCount) {
-        state.SkipWithError("the mount does not show the modules");
+    std::vector<std::string> names;
+    if (!listed(state, names))
         return;
-    }
-    const std::uint16_t language = tandrel::userLanguageId();
     for (auto _ : state) {
-        const auto serialBegin = std::chrono::steady_clock::now();
-        std::vector<std::string> serial;
-        for (const auto& name : names)
-            serial.push_back(tandrel::versionText(tandrel::fs::joinPath(folder, name), language, tandrel::shortDateText));
-        const double serialTime = seconds(serialBegin);
-
+        const SerialPass& serial = serialPass(folder, names);
         tandrel::setUpWindows(tandrel::TandrelApplication::instance());
         tandrel::TForm1 form;
         form.show();
@@ -237,17 +267,58 @@ void ScanAgainstOneFileAfterAnother(benchmark::State& state)
         if (form.Status->text() != " Processed all files")
             state.SkipWithError("scan did not finish");
         for (int k = 0; k < moduleCount; ++k) {
-            if (form.DataGrid->cell(tandrel::versionColumn, tandrel::rowOfFile(k)) != serial[static_cast<std::size_t>(k)])
+            if (form.DataGrid->cell(tandrel::versionColumn, tandrel::rowOfFile(k))
+                != serial.texts[static_cast<std::size_t>(k)])
                 state.SkipWithError("the scan's rows differ from the serial reads");
         }
         state.SetIterationTime(scanTime);
-        state.counters["serial_s"] = serialTime;
+        state.counters["serial_s"] = serial.seconds;
         state.counters["scan_s"] = scanTime;
-        state.counters["scan_to_serial"] = scanTime / serialTime;
+        state.counters["scan_to_serial"] = scanTime / serial.seconds;
     }
 }
 
-BENCHMARK(ScanAgainstOneFileAfterAnother)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+// The command line's own verb, in process, its rows written to a file.
+void CliVersionAgainstOneFileAfterAnother(benchmark::State& state)
+{
+    const std::string folder = setup().mountPoint;
+    std::vector<std::string> names;
+    if (!listed(state, names))
+        return;
+    for (auto _ : state) {
+        const SerialPass& serial = serialPass(folder, names);
+        tandrel::cli::Arguments arguments;
+        arguments.verb = tandrel::cli::Verb::version;
+        for (const auto& name : names)
+            arguments.operands.push_back(tandrel::fs::joinPath(folder, name));
+        std::FILE* sink = std::tmpfile();
+        tandrel::cli::CheckedOutput out(sink);
+        const auto begin = std::chrono::steady_clock::now();
+        const int status = tandrel::cli::runVersion(arguments, out);
+        out.flush();
+        const double cliTime = seconds(begin);
+        std::fclose(sink);
+        if (status != 0)
+            state.SkipWithError("the version verb failed");
+        state.SetIterationTime(cliTime);
+        state.counters["serial_s"] = serial.seconds;
+        state.counters["cli_s"] = cliTime;
+        state.counters["cli_to_serial"] = cliTime / serial.seconds;
+    }
+}
+
+BENCHMARK(ScanAgainstOneFileAfterAnother)
+    ->Arg(10)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(CliVersionAgainstOneFileAfterAnother)
+    ->Arg(10)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

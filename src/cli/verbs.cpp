@@ -209,8 +209,11 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
         if (failed)
             status = 2;
     }
-    FolderReading reading({{}, paths}, shortDateText, readScannedModule, readAheadSetting(true));
-    for (const std::string& path : paths) {
+    // The paths move into the reading, which holds them once; each row is written as it
+    // comes out.
+    FolderReading reading({{}, std::move(paths)}, shortDateText, readScannedModule, readAheadSetting(true));
+    for (std::size_t k = 0; k < reading.size(); ++k) {
+        const std::string& path = reading.names()[k];
         const ModuleText module = reading.next().text;
         if (module.outcome == Outcome::notOpenable) {
             reportError(path, openErrorOf(module));

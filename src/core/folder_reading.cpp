@@ -45,30 +45,34 @@ ScannedModule readScannedModule(const std::string& path, const ModuleReadSetting
 
 FolderReading::FolderReading(FolderListing listing, DateFormatter formatDate, ModuleReader read,
                              ReadAheadLimits limits, ModuleExtras extras)
-    : listing_(std::move(listing)), settings_{userLanguageId(), std::move(formatDate), extras},
+    : listing_(std::make_shared<const FolderListing>(std::move(listing))), settings_{userLanguageId(),
+                                                                                     std::move(formatDate),
+                                                                                     extras},
       read_(std::move(read)), limits_(limits)
 {
     startAt(0);
 }
 
+namespace {
+std::string pathIn(const FolderListing& listing, std::size_t k)
+{
+    const std::string& name = listing.names[k];
+    return listing.folder.empty() ? name : fs::joinPath(listing.folder, name);
+}
+} // namespace
+
 std::string FolderReading::path(std::size_t k) const
 {
-    const std::string& name = listing_.names[k];
-    return listing_.folder.empty() ? name : fs::joinPath(listing_.folder, name);
+    return pathIn(*listing_, k);
 }
 
-const std::string* FolderReading::upcoming() const
+std::optional<std::string> FolderReading::upcoming() const
 {
-    return ahead_ ? ahead_->upcoming() : nullptr;
+    return ahead_ ? ahead_->upcoming() : std::nullopt;
 }
 
 void FolderReading::startAt(std::size_t k)
 {
-    std::vector<std::string> paths;
-    if (k < size())
-        paths.reserve(size() - k);
-    for (std::size_t j = k; j < size(); ++j)
-        paths.push_back(path(j));
     // The old reading's reads in flight end on their own; their results are dropped.
     if (ahead_) {
         ahead_->notifyWhenReady({});
@@ -76,7 +80,8 @@ void FolderReading::startAt(std::size_t k)
     }
     first_ = k;
     ahead_.emplace(
-        std::move(paths),
+        k < size() ? size() - k : 0,
+        [listing = listing_, k](std::size_t j) { return pathIn(*listing, k + j); },
         [read = read_, settings = settings_](const std::string& p) { return read(p, settings); }, limits_);
     if (notify_)
         ahead_->notifyWhenReady(notify_);
@@ -90,9 +95,9 @@ ScannedModule FolderReading::next()
 void FolderReading::followListing(std::size_t k, const std::string& path,
                                   const std::function<FolderListing()>& relist)
 {
-    const std::string* expected = upcoming();
+    const std::optional<std::string> expected = upcoming();
     if (!expected || *expected != path || first_ + ahead_->position() != k) {
-        listing_ = relist();
+        listing_ = std::make_shared<const FolderListing>(relist());
         startAt(k);
     }
 }

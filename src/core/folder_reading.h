@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,15 +73,15 @@ public:
     FolderReading(FolderListing listing, DateFormatter formatDate, ModuleReader read = readScannedModule,
                   ReadAheadLimits limits = readAheadSetting(false), ModuleExtras extras = {});
 
-    const std::string& folder() const { return listing_.folder; }
-    const std::vector<std::string>& names() const { return listing_.names; }
-    std::size_t size() const { return listing_.names.size(); }
+    const std::string& folder() const { return listing_->folder; }
+    const std::vector<std::string>& names() const { return listing_->names; }
+    std::size_t size() const { return listing_->names.size(); }
     // The path read for names()[k].
     std::string path(std::size_t k) const;
     std::uint16_t language() const { return settings_.language; }
 
     // The path whose result next() returns; nothing once all are taken.
-    const std::string* upcoming() const;
+    std::optional<std::string> upcoming() const;
     // Whether that result has been read.
     bool ready() const { return ahead_ && ahead_->ready(); }
     // The same, after waiting at most timeout for it.
@@ -112,7 +113,8 @@ private:
     void startAt(std::size_t k);
     void followListing(std::size_t k, const std::string& path, const std::function<FolderListing()>& relist);
 
-    FolderListing listing_;
+    // Shared with the reads in flight, which make their paths from it: the names are held once.
+    std::shared_ptr<const FolderListing> listing_;
     ModuleReadSettings settings_;
     ModuleReader read_;
     ReadAheadLimits limits_;

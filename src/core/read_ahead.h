@@ -53,17 +53,25 @@ template <class T>
 class ReadAhead {
 public:
     using Reader = std::function<T(const std::string& path)>;
+    // The k-th path, made when it is read: the caller's names are not copied.
+    using PathOf = std::function<std::string(std::size_t k)>;
 
     // Starts reading at once. read is called from the worker threads (and from next() on
     // the caller's, where the limits allow it), at most once a path, and never for a path
     // not yet started when cancel() came.
     ReadAhead(std::vector<std::string> paths, Reader read, ReadAheadLimits limits = {})
-        : state_(std::make_shared<State>(std::move(paths), std::move(read), limits))
+        : ReadAhead(std::make_shared<const std::vector<std::string>>(std::move(paths)), std::move(read),
+                    limits)
+    {
+    }
+
+    ReadAhead(std::size_t count, PathOf pathOf, Reader read, ReadAheadLimits limits = {})
+        : state_(std::make_shared<State>(count, std::move(pathOf), std::move(read), limits))
     {
         State& s = *state_;
         // A caller that reads for itself needs no worker until the reads turn slow.
         const std::size_t start =
-            std::min(s.paths.size(), s.callerReads && s.target == 1 ? std::size_t{0} : s.target);
+            std::min(s.count, s.callerReads && s.target == 1 ? std::size_t{0} : s.target);
         try {
             spawn(state_, start);
         } catch (...) {
@@ -78,13 +86,15 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    std::size_t size() const { return state_->paths.size(); }
+    std::size_t size() const { return state_->count; }
     // How many results next() has handed out.
     std::size_t position() const { return state_->taken; }
     // The path whose result next() returns; nothing when all are taken.
-    const std::string* upcoming() const
+    std::optional<std::string> upcoming() const
     {
-        return state_->taken < size() ? &state_->paths[state_->taken] : nullptr;
+        if (state_->taken >= size())
+            return std::nullopt;
+        return state_->pathOf(state_->taken);
     }
     // Requests the reading now allows in flight at once.
     std::size_t inFlightAllowed() const
@@ -188,6 +198,12 @@ public:
     }
 
 private:
+    ReadAhead(std::shared_ptr<const std::vector<std::string>> paths, Reader read, ReadAheadLimits limits)
+        : ReadAhead(
+            paths->size(), [paths](std::size_t k) { return (*paths)[k]; }, std::move(read), limits)
+    {
+    }
+
     using Clock = std::chrono::steady_clock;
     // A read slower than this is a round trip worth overlapping with others; one faster
     // than a quarter of it is a local disk's, where one request at a time is cheapest.
@@ -204,8 +220,9 @@ private:
 
     // Everything the workers touch; they hold it alive for as long as they run.
     struct State {
-        State(std::vector<std::string> p, Reader r, ReadAheadLimits limits)
-            : paths(std::move(p)), read(std::move(r)), most(std::max<std::size_t>(1, limits.threads)),
+        State(std::size_t n, PathOf p, Reader r, ReadAheadLimits limits)
+            : count(n), pathOf(std::move(p)), read(std::move(r)),
+              most(std::max<std::size_t>(1, limits.threads)),
               least(std::clamp<std::size_t>(limits.least, 1, most)),
               window(std::max<std::size_t>(1, limits.window)), callerReads(limits.callerReads), ring(window),
               target(least)
@@ -232,11 +249,12 @@ private:
             else
                 return 0;
             spaceFree.notify_all();
-            const std::size_t wanted = std::min(target, paths.size() - std::min(paths.size(), claimed));
+            const std::size_t wanted = std::min(target, count - std::min(count, claimed));
             return wanted > workers ? wanted - workers : 0;
         }
 
-        const std::vector<std::string> paths;
+        const std::size_t count;
+        const PathOf pathOf;
         const Reader read;
         const std::size_t most;
         const std::size_t least;
@@ -309,7 +327,7 @@ private:
         std::optional<T> value;
         std::exception_ptr error;
         try {
-            value.emplace(s.read(s.paths[index]));
+            value.emplace(s.read(s.pathOf(index)));
         } catch (...) {
             error = std::current_exception();
         }
@@ -332,14 +350,13 @@ private:
         for (;;) {
             // The ring's invariant: an index is claimed only while claimed - taken < window,
             // so slot index % window has been taken and reset before it is filled again.
-            s.spaceFree.wait(lock,
-                             [&] { return s.cancelled || s.claimed >= s.paths.size() || s.mayClaim(); });
-            if (s.cancelled || s.claimed >= s.paths.size())
+            s.spaceFree.wait(lock, [&] { return s.cancelled || s.claimed >= s.count || s.mayClaim(); });
+            if (s.cancelled || s.claimed >= s.count)
                 break;
             const std::size_t first = s.claimed;
             const bool batched = s.target == 1 && s.latency != Clock::duration::zero() && s.latency < quick;
             const std::size_t count = std::min(
-                {batched ? quickBatch : std::size_t{1}, s.window - s.outstanding(), s.paths.size() - first});
+                {batched ? quickBatch : std::size_t{1}, s.window - s.outstanding(), s.count - first});
             s.claimed += count;
             ++s.reading;
             lock.unlock();
@@ -350,7 +367,7 @@ private:
                 const auto began = Clock::now();
                 Slot result;
                 try {
-                    result.value.emplace(s.read(s.paths[first + i]));
+                    result.value.emplace(s.read(s.pathOf(first + i)));
                 } catch (...) {
                     result.error = std::current_exception();
                 }

@@ -74,11 +74,11 @@ TEST(FolderReading, ReadsTheListingsNamesInOrderUnderItsFolderWithOneLanguage)
         ASSERT_EQ(reading.size(), c.paths.size());
         for (std::size_t k = 0; k < c.paths.size(); ++k) {
             EXPECT_EQ(reading.path(k), c.paths[k]);
-            ASSERT_NE(reading.upcoming(), nullptr);
+            ASSERT_NE(reading.upcoming(), std::nullopt);
             EXPECT_EQ(*reading.upcoming(), c.paths[k]);
             EXPECT_EQ(reading.next().text.text, "read " + c.paths[k] + " 3");
         }
-        EXPECT_EQ(reading.upcoming(), nullptr);
+        EXPECT_EQ(reading.upcoming(), std::nullopt);
         reading.stop();
         EXPECT_EQ(recorder.paths().size(), c.paths.size());
         for (const auto language : recorder.languages())

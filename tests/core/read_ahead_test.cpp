@@ -160,7 +160,7 @@ TEST(ReadAhead, ResultsComeInTheListsOrderEachPathReadOnce)
             ASSERT_EQ(*ahead.upcoming(), paths[i]);
             ASSERT_EQ(ahead.next(), paths[i].size() * 1000 + i) << limit.threads << "/" << limit.window;
         }
-        EXPECT_EQ(ahead.upcoming(), nullptr);
+        EXPECT_EQ(ahead.upcoming(), std::nullopt);
         EXPECT_EQ(ahead.position(), paths.size());
         EXPECT_THROW(ahead.next(), std::out_of_range);
         EXPECT_EQ(reads.size(), paths.size());
@@ -411,7 +411,7 @@ TEST(ReadAhead, AnEmptyListStartsNoThread)
     const std::size_t before = threadsAtRest();
     ReadAhead<int> ahead({}, [](const std::string&) { return 0; });
     EXPECT_EQ(threadsOfProcess(), before);
-    EXPECT_EQ(ahead.upcoming(), nullptr);
+    EXPECT_EQ(ahead.upcoming(), std::nullopt);
 }
 
 } // namespace

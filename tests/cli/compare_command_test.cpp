@@ -93,8 +93,8 @@ TEST_F(CompareCommand, JsonNamesTheKindOfEachDifference)
 // A list's line of any length costs the compare a few kilobytes, not the line.
 TEST_F(CompareCommand, AHugeLineInAListIsComparedInBoundedMemory)
 {
-    if (test::underAddressSanitizer)
-        GTEST_SKIP() << "AddressSanitizer's own memory counts against the limit";
+    if (test::underShadowMemorySanitizer)
+        GTEST_SKIP() << "the sanitizer's own memory counts against the limit";
     const std::string huge = list("zz.dll,1\r\nkernel.dll,");
     std::filesystem::resize_file(huge, std::filesystem::file_size(huge) + (std::uintmax_t{256} << 20));
     const CliOutcome r = runCli("compare " + shellWord(folder_.path()) + " " + shellWord(huge),

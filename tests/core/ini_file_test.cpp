@@ -247,8 +247,8 @@ TEST(IniFile, MemoryStaysBoundedOnAHugeFile)
 #ifdef _WIN32
     GTEST_SKIP() << "no memory limit for a child process on Windows";
 #else
-    if (test::underAddressSanitizer)
-        GTEST_SKIP() << "AddressSanitizer's own memory counts against the limit";
+    if (test::underShadowMemorySanitizer)
+        GTEST_SKIP() << "the sanitizer's own memory counts against the limit";
     test::TempFolder temp;
     const std::string path = temp.write("big.INI", std::string(16 << 20, '\n') + "[Window]\nTop=5\nx=");
     std::filesystem::resize_file(path, std::filesystem::file_size(path) + (std::uintmax_t{96} << 20));

@@ -275,8 +275,8 @@ TEST(TextFileReader, AChangeWhileReadingIsAnError)
 // However long a line, a bounded read holds only what it keeps.
 TEST(TextFileReader, ABoundedReadKeepsMemoryBounded)
 {
-    if (test::underAddressSanitizer)
-        GTEST_SKIP() << "AddressSanitizer's own memory counts against the limit";
+    if (test::underShadowMemorySanitizer)
+        GTEST_SKIP() << "the sanitizer's own memory counts against the limit";
 #ifdef _WIN32
     GTEST_SKIP() << "no memory limit for a child process on Windows";
 #else

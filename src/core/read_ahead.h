@@ -241,7 +241,10 @@ private:
         // in flight by it. How many workers to start for a wider window.
         std::size_t measured(Clock::duration took)
         {
-            latency = latency == Clock::duration::zero() ? took : (latency * 7 + took) / 8;
+            // From zero, not from the first read: that one alone (a cold start, the locale
+            // loaded) would widen a local disk's reading.
+            latency = (latency * 7 + took) / 8;
+            ++reads;
             if (latency > slow && target < most)
                 target = std::min(most, target * 2);
             else if (latency < quick && target > least)
@@ -272,6 +275,7 @@ private:
         std::size_t reading = 0; // reads claimed and not yet returned
         std::size_t target; // requests allowed in flight now
         Clock::duration latency{}; // running mean of a read's time
+        std::size_t reads = 0; // reads measured
         bool cancelled = false;
         std::function<void()> notify;
     };
@@ -354,7 +358,7 @@ private:
             if (s.cancelled || s.claimed >= s.count)
                 break;
             const std::size_t first = s.claimed;
-            const bool batched = s.target == 1 && s.latency != Clock::duration::zero() && s.latency < quick;
+            const bool batched = s.target == 1 && s.reads > 0 && s.latency < quick;
             const std::size_t count = std::min(
                 {batched ? quickBatch : std::size_t{1}, s.window - s.outstanding(), s.count - first});
             s.claimed += count;

@@ -43,7 +43,7 @@ const std::vector<Option>& options()
         {listVerbs, 0, "details", "",
          "with --json: add each module's details (see\n'tandrel-cli details --help')",
          [](Arguments& a, std::string&&) { a.details = true; }},
-        {listVerbs, 0, "hash", "", "with --json: add each module's SHA-256",
+        {listVerbs, 0, "hash", "", "with --json: add each module's SHA-256 (scan: and its machine)",
          [](Arguments& a, std::string&&) { a.hash = true; }},
         {verbBit(Verb::details), 0, "json", "", "print one JSON document on standard output",
          [](Arguments& a, std::string&&) { a.json = true; }},
@@ -119,8 +119,8 @@ constexpr const char* compareIntro =
     "LIST may be a JSON baseline (what scan --json -o writes), told apart by its\n"
     "content. Against a baseline a row also differs when its version is the same but\n"
     "its content is not (when the baseline holds hashes) or its machine is another\n"
-    "(when it holds details), and modules without a version are compared by their\n"
-    "hash, never by the date that stands for them. In place of FOLDER a first list\n"
+    "(a baseline written with --hash or --details holds it), and modules without a\n"
+    "version are compared by their hash, never by the date that stands for them. In place of FOLDER a first list\n"
     "(CSV or JSON) may stand: the second is merged into it as into a scanned folder;\n"
     "where either side is a CSV list only the texts are compared.\n";
 

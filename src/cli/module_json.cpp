@@ -15,9 +15,14 @@ void putText(Json& object, const std::string& key, std::string_view bytes)
         object[key + "_base64"] = base64(bytes);
 }
 
-void putModuleExtras(Json& object, const ScannedModule& module)
+void putModuleExtras(Json& object, const ScannedModule& module, bool allDetails)
 {
-    if (module.details) {
+    if (module.details && !allDetails) {
+        if (module.details->kind) {
+            object["format"] = formatName(module.details->kind->format);
+            object["machine"] = machineName(*module.details->kind);
+        }
+    } else if (module.details) {
         const ModuleDetails& d = *module.details;
         if (d.kind) {
             object["format"] = formatName(d.kind->format);

@@ -17,6 +17,7 @@ using Json = nlohmann::ordered_json;
 void putText(Json& object, const std::string& key, std::string_view bytes);
 
 // The module's details and hash, as far as they were read: see the details verb's help.
-void putModuleExtras(Json& object, const ScannedModule& module);
+// Without allDetails only the format and machine stand beside the hash, as a baseline needs.
+void putModuleExtras(Json& object, const ScannedModule& module, bool allDetails = true);
 
 } // namespace tandrel::cli

@@ -232,10 +232,12 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
 int runScan(const Arguments& arguments, CheckedOutput& out)
 {
     const std::string folder = folderOperand(arguments);
+    // A hash makes the row a baseline's, which carries the machine too: a module swapped for
+    // another system's build of the same version then shows as such, not only as "content".
     const Scan scan = scanOrThrow({folder,
                                    arguments.mask,
                                    arguments.recursive,
-                                   {.details = arguments.details, .hash = arguments.hash}});
+                                   {.details = arguments.details || arguments.hash, .hash = arguments.hash}});
     const CellStore& cells = scan.cells;
     if (arguments.json) {
         Json doc = Json::object();
@@ -249,7 +251,7 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
             putText(entry, "name", cells.cell(fileNameColumn, row));
             putText(entry, "version", cells.cell(versionColumn, row));
             putModule(entry, module.text);
-            putModuleExtras(entry, module);
+            putModuleExtras(entry, module, arguments.details);
             rows.push_back(std::move(entry));
         }
         doc["rows"] = std::move(rows);

@@ -72,7 +72,7 @@ TEST_F(Baseline, SameVersionOtherContentOrMachineIsADifference)
         Bytes replacement;
         const char* difference;
     } cases[] = {
-        {"the 32-bit build swapped in, hashes only", "--hash", kernel(false), "content"},
+        {"the 32-bit build swapped in, a baseline of hashes", "--hash", kernel(false), "machine"},
         {"the 32-bit build swapped in, with details", "--hash --details", kernel(false), "machine"},
         {"rebuilt without a new version", "--hash", kernel(true, 0x90), "content"},
     };

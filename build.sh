@@ -72,6 +72,7 @@ start)
     ;;
 test)
     install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
+    bash .ci/format
     configure build-test -DTANDREL_WERROR=ON
     cmake --build build-test -j "$(nproc)"
     (cd build-test && ctest --output-on-failure -j "$(nproc)")

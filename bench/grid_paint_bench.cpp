@@ -2,8 +2,8 @@
 // same whatever the row count, and writing cells out of view should cost no painting.
 #include "app/form1.h"
 #include "app/program.h"
-#include "platform/application.h"
 #include "core/grid_layout.h"
+#include "platform/application.h"
 #include "platform/error_report.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"

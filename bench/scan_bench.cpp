@@ -2,15 +2,15 @@
 // same files: the grid, the status box and the message pump should cost almost nothing.
 #include "app/form1.h"
 #include "app/program.h"
-#include "platform/application.h"
 #include "core/file_enumerator.h"
 #include "core/fs.h"
 #include "core/language_id.h"
+#include "core/short_date.h"
 #include "core/version_text.h"
+#include "platform/application.h"
 #include "platform/error_report.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
-#include "core/short_date.h"
 #include "scan/scan_flags.h"
 #include "support/module_builder.h"
 #include "support/temp_folder.h"
@@ -36,7 +36,8 @@ const tandrel::test::TempFolder& modules()
     static const tandrel::test::TempFolder folder;
     static const bool made = [] {
         for (int i = 0; i < moduleCount; ++i) {
-            const tandrel::FileVersion v{1, static_cast<std::uint16_t>(i % 7), static_cast<std::uint16_t>(i), 3};
+            const tandrel::FileVersion v{1, static_cast<std::uint16_t>(i % 7), static_cast<std::uint16_t>(i),
+                                         3};
             const auto bytes = (i % 2) ? tandrel::fixture::pe32Plus(tandrel::fixture::versionBlock32(v))
                                        : tandrel::fixture::pe32(tandrel::fixture::versionBlock32(v));
             tandrel::fixture::writeFile(folder.path() + "/Module" + std::to_string(i) + ".dll", bytes);
@@ -48,7 +49,8 @@ const tandrel::test::TempFolder& modules()
 }
 
 // The bare reader over the folder's files, in the file list's order.
-double bareReaderPass(const std::string& folder, const std::vector<std::string>& names, std::uint16_t language)
+double bareReaderPass(const std::string& folder, const std::vector<std::string>& names,
+                      std::uint16_t language)
 {
     const auto begin = std::chrono::steady_clock::now();
     for (const auto& name : names)

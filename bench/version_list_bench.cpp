@@ -39,8 +39,8 @@ struct Case {
         // Listed from the end, so that no entry finds its row where the last one stopped.
         for (int i = n - 1; i >= 0; --i) {
             const int listed = i % 100 == 99 ? n + i : i;
-            const std::string version =
-                "1." + std::to_string(listed % 7) + "." + std::to_string(listed) + (i % 50 == 7 ? ".2" : ".3");
+            const std::string version = "1." + std::to_string(listed % 7) + "." + std::to_string(listed)
+                + (i % 50 == 7 ? ".2" : ".3");
             list += FormatVersionListLine("module" + std::to_string(listed) + ".dll", version) + "\r\n";
         }
         listPath = folder.path() + "/list.csv";
@@ -120,7 +120,7 @@ BENCHMARK(load100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
 
 long peakKiB()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -132,7 +132,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds_[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+                seconds_[run.run_name.function_name] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
     }
 
     void Finalize() override

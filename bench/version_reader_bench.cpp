@@ -29,22 +29,30 @@ struct Modules {
     Modules()
     {
         for (int i = 0; i < moduleCount; ++i) {
-            const FileVersion v{static_cast<std::uint16_t>(i % 7), static_cast<std::uint16_t>(i % 100), static_cast<std::uint16_t>(i), 1};
+            const FileVersion v{static_cast<std::uint16_t>(i % 7), static_cast<std::uint16_t>(i % 100),
+                                static_cast<std::uint16_t>(i), 1};
             fixture::Bytes bytes;
             std::string name;
             switch (i % 10) {
-            case 0: case 1: case 2: case 3:
-                bytes = fixture::buildPe({.resources = {{.language = 0x0407, .data = fixture::versionBlock32(v)},
-                                                        {.type = 14, .data = fixture::Bytes(300, 1)}},
-                                          .codeSize = 0x6000})
-                            .bytes;
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                bytes =
+                    fixture::buildPe({.resources = {{.language = 0x0407, .data = fixture::versionBlock32(v)},
+                                                    {.type = 14, .data = fixture::Bytes(300, 1)}},
+                                      .codeSize = 0x6000})
+                        .bytes;
                 name = "module" + std::to_string(i) + ".dll";
                 break;
-            case 4: case 5: case 6:
+            case 4:
+            case 5:
+            case 6:
                 bytes = fixture::pe32Plus(fixture::versionBlock32(v));
                 name = "module" + std::to_string(i) + ".exe";
                 break;
-            case 7: case 8:
+            case 7:
+            case 8:
                 bytes = fixture::ne(fixture::versionBlock16(v));
                 name = "module" + std::to_string(i) + ".drv";
                 break;
@@ -69,24 +77,18 @@ struct Unversioned {
         for (int i = 0; i < moduleCount; ++i) {
             fixture::Bytes bytes;
             switch (i % 10) {
-            case 0: case 1:
-                bytes = fixture::Bytes(static_cast<std::size_t>(200 + i % 700), 'a');
-                break;
-            case 2: case 3:
-                bytes = fixture::Bytes(9000, static_cast<std::uint8_t>(i));
-                break;
-            case 4: case 5:
-                bytes = fixture::buildPe({.codeSize = 0x6000}).bytes;
-                break;
-            case 6: case 7:
+            case 0:
+            case 1: bytes = fixture::Bytes(static_cast<std::size_t>(200 + i % 700), 'a'); break;
+            case 2:
+            case 3: bytes = fixture::Bytes(9000, static_cast<std::uint8_t>(i)); break;
+            case 4:
+            case 5: bytes = fixture::buildPe({.codeSize = 0x6000}).bytes; break;
+            case 6:
+            case 7:
                 bytes = fixture::buildPe({.resources = {{.type = 14, .data = fixture::Bytes(300, 1)}}}).bytes;
                 break;
-            case 8:
-                bytes = fixture::buildNe({{.type = 14, .data = fixture::Bytes(40, 1)}}).bytes;
-                break;
-            default:
-                bytes = fixture::le({});
-                break;
+            case 8: bytes = fixture::buildNe({{.type = 14, .data = fixture::Bytes(40, 1)}}).bytes; break;
+            default: bytes = fixture::le({}); break;
             }
             paths.push_back(folder.write("file" + std::to_string(i) + ".dll", bytes));
         }
@@ -186,8 +188,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     modules();
     unversioned();
-    tandrel::bench::RatioReporter reporter({{"floorOpenRead4k", "readVersions", moduleCount},
-                                            {"floorOpenRead4kUnversioned", "datesOfUnversioned", moduleCount}});
+    tandrel::bench::RatioReporter reporter(
+        {{"floorOpenRead4k", "readVersions", moduleCount},
+         {"floorOpenRead4kUnversioned", "datesOfUnversioned", moduleCount}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -4,14 +4,14 @@
 // alone is in version_list_bench.
 #include "app/form1.h"
 #include "app/program.h"
-#include "platform/application.h"
 #include "core/grid_layout.h"
 #include "core/version_list.h"
+#include "platform/application.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
-#include "versionlist/list_dialogs.h"
 #include "scan/scan_flags.h"
 #include "support/temp_folder.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -33,7 +33,7 @@ constexpr int rows = 100000;
 
 long peakKiB()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }

@@ -41,7 +41,7 @@ constexpr char childFlag[] = "--window-child";
 
 double now()
 {
-    timespec t {};
+    timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
@@ -70,7 +70,7 @@ int windowChild(int argc, char** argv)
 }
 
 struct Run {
-    double seconds = 0;     // start to the end of the scan (the CLI: to its exit)
+    double seconds = 0; // start to the end of the scan (the CLI: to its exit)
     double scanSeconds = 0; // the scan's first progress to its end
     double exitSeconds = 0;
     long peakKiB = 0;
@@ -121,7 +121,7 @@ Run runProcess(const std::string& folder, const std::string& home, std::vector<s
         }
     }
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     wait4(pid, &status, 0, &usage);
     const double end = now();
     if (window)
@@ -237,8 +237,10 @@ int main(int argc, char** argv)
                     moduleCount, summary.window, summary.cli);
         std::printf("ratio: %.2f (target at most 1.3)\n", summary.window / summary.cli);
         // Start-up waits for the wait timer's first tick, 500 ms, before it scans.
-        std::printf("the scan alone, its first progress to its end: %.3f s, ratio %.2f; start-up to the scan %.3f s\n",
-                    summary.windowScan, summary.windowScan / summary.cli, summary.window - summary.windowScan);
+        std::printf("the scan alone, its first progress to its end: %.3f s, ratio %.2f; start-up to the scan "
+                    "%.3f s\n",
+                    summary.windowScan, summary.windowScan / summary.cli,
+                    summary.window - summary.windowScan);
         std::printf("peak RSS: window %.1f MB (target at most 80), tandrel-cli %.1f MB\n",
                     megabytes(summary.windowPeakKiB), megabytes(summary.cliPeakKiB));
     }

@@ -46,8 +46,8 @@ public:
                 continue;
             std::printf("%s: %.0f items/s\n%s: %.0f items/s\nratio: %.2f (%s time / %s time)\n",
                         r.baseline.c_str(), r.itemsPerPass / base->second, r.measured.c_str(),
-                        r.itemsPerPass / measured->second, measured->second / base->second, r.measured.c_str(),
-                        r.baseline.c_str());
+                        r.itemsPerPass / measured->second, measured->second / base->second,
+                        r.measured.c_str(), r.baseline.c_str());
         }
     }
 

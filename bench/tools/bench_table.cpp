@@ -11,9 +11,16 @@
 int main(int argc, char** argv)
 {
     // Fields every run has; whatever else is numeric is a counter of the benchmark's own.
-    const std::set<std::string> standard = {"iterations", "real_time", "cpu_time", "repetitions",
-                                            "repetition_index", "threads", "per_family_instance_index",
-                                            "family_index", "items_per_second", "bytes_per_second"};
+    const std::set<std::string> standard = {"iterations",
+                                            "real_time",
+                                            "cpu_time",
+                                            "repetitions",
+                                            "repetition_index",
+                                            "threads",
+                                            "per_family_instance_index",
+                                            "family_index",
+                                            "items_per_second",
+                                            "bytes_per_second"};
     int status = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string program = std::filesystem::path(argv[i]).stem().string();

@@ -20,7 +20,10 @@ inline void makeModules(const std::string& dir, int count, bool versioned)
         Bytes bytes;
         std::string extension;
         switch (i % 10) {
-        case 0: case 1: case 2: case 3: {
+        case 0:
+        case 1:
+        case 2:
+        case 3: {
             PeOptions options{.codeSize = 0x6000};
             if (versioned)
                 options.resources = {{.language = 0x0407, .data = versionBlock32(v)},
@@ -29,11 +32,14 @@ inline void makeModules(const std::string& dir, int count, bool versioned)
             extension = ".dll";
             break;
         }
-        case 4: case 5: case 6:
+        case 4:
+        case 5:
+        case 6:
             bytes = versioned ? pe32Plus(versionBlock32(v)) : buildPe({.pe32Plus = true}).bytes;
             extension = ".exe";
             break;
-        case 7: case 8:
+        case 7:
+        case 8:
             bytes = versioned ? ne(versionBlock16(v)) : buildNe({}).bytes;
             extension = ".drv";
             break;

@@ -78,8 +78,9 @@ QPushButton* dialogButton(QWidget* box, const char* caption, int left)
 } // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
     setWindowTitle("About");
     setFont(TandrelApplication::windowFont());
@@ -152,8 +153,7 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
             // Two buttons: every arrow moves the focus to the other one.
             (watched == OKButton ? HelpBtn : OKButton)->setFocus(Qt::TabFocusReason);
             return true;
-        default:
-            break;
+        default: break;
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -211,7 +211,8 @@ void TForm1::FormCreate(QObject*)
     guarded([this] { readSettings(*this, places_.settingsFile); });
     FormResize(this);
 
-    versionLists_->setFolder(fs::normalFolder(places_.listFolder.empty() ? fs::currentFolder() : places_.listFolder));
+    versionLists_->setFolder(
+        fs::normalFolder(places_.listFolder.empty() ? fs::currentFolder() : places_.listFolder));
     TandrelApplication::instance().setHelpFile(places_.helpFile);
 
     WaitTimer->start();

@@ -126,7 +126,6 @@ public:
     // entered is reported, and the window starts as it would without it.
     void startIn(const std::string& path);
 
-
     // The dialogs of OpenBtnClick and SaveBtnClick, and the load of a chosen list.
     VersionListDialogs& versionLists() const { return *versionLists_; }
 

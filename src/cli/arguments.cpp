@@ -120,7 +120,8 @@ constexpr const char* compareIntro =
     "content. Against a baseline a row also differs when its version is the same but\n"
     "its content is not (when the baseline holds hashes) or its machine is another\n"
     "(a baseline written with --hash or --details holds it), and modules without a\n"
-    "version are compared by their hash, never by the date that stands for them. In place of FOLDER a first list\n"
+    "version are compared by their hash, never by the date that stands for them. In place of FOLDER a first "
+    "list\n"
     "(CSV or JSON) may stand: the second is merged into it as into a scanned folder;\n"
     "where either side is a CSV list only the texts are compared.\n";
 
@@ -350,8 +351,9 @@ Arguments parseArguments(int argc, const char* const* argv)
         if (a.operands.size() > 1)
             throw UsageError(verb, "one folder at most");
         if (!fitsAsDescription(a.description))
-            throw UsageError(verb, "the description must be one line of at most "
-                                       + std::to_string(maxDescriptionLength) + " characters");
+            throw UsageError(verb,
+                             "the description must be one line of at most "
+                                 + std::to_string(maxDescriptionLength) + " characters");
         if (a.output && a.output->empty())
             throw UsageError(verb, "option '-o' needs a file name");
         break;

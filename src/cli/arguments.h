@@ -14,7 +14,6 @@ namespace tandrel::cli {
 
 enum class Verb { none, version, scan, compare, details };
 
-
 struct Arguments {
     Verb verb = Verb::none;
     bool help = false;

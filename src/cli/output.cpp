@@ -61,7 +61,8 @@ void reportError(const std::string& message)
 }
 
 ProgressBar::ProgressBar(std::size_t total)
-    : total_(total), enabled_(total > 0 && ::isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now())
+    : total_(total), enabled_(total > 0 && ::isatty(STDERR_FILENO) == 1),
+      start_(std::chrono::steady_clock::now())
 {
 }
 

@@ -136,13 +136,13 @@ private:
     void writeOut(std::string_view bytes);
     void discard() noexcept;
 
-    std::string target_;    // the path as given, for error messages
-    std::string realPath_;  // the file a link names, which is what gets replaced
-    std::string tempPath_;  // empty when writing straight into a device or pipe
+    std::string target_; // the path as given, for error messages
+    std::string realPath_; // the file a link names, which is what gets replaced
+    std::string tempPath_; // empty when writing straight into a device or pipe
     int pendingSlot_ = -1; // its record for removePendingTemporaries
-    FileHandle fd_ = -1;     // where the bytes go
+    FileHandle fd_ = -1; // where the bytes go
     FileHandle lockFd_ = -1; // the existing target, held under the exclusive lock
-    bool inPlace_ = false;   // the folder takes no temporary: the target itself is rewritten
+    bool inPlace_ = false; // the folder takes no temporary: the target itself is rewritten
     std::string buffer_;
 };
 

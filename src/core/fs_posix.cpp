@@ -225,7 +225,7 @@ std::string homeFolder()
     if (const char* home = std::getenv("HOME"); home && home[0] == separator)
         return home;
     std::vector<char> buf(16384);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir
         && found->pw_dir[0] == separator)
@@ -257,7 +257,7 @@ std::size_t rootLength(const std::string& path)
 std::optional<LocalDate> localDate(std::int64_t secondsSinceEpoch)
 {
     const auto t = static_cast<std::time_t>(secondsSinceEpoch);
-    std::tm tm {};
+    std::tm tm{};
     if (::localtime_r(&t, &tm) == nullptr)
         return std::nullopt;
     return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
@@ -286,7 +286,8 @@ std::string resolveLinks(const std::string& path)
             throw IoError::fromErrno(errno, path);
         target.resize(static_cast<std::size_t>(n));
         const std::string folder = folderOf(real);
-        real = (target.empty() || target[0] == separator || folder.empty()) ? target : joinPath(folder, target);
+        real =
+            (target.empty() || target[0] == separator || folder.empty()) ? target : joinPath(folder, target);
     }
 }
 

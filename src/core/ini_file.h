@@ -24,8 +24,7 @@ public:
 
     // The key's value with the blanks around it trimmed, cut to maxValueLength; the fallback
     // when the file, the section or the key is missing.
-    std::string readString(std::string_view section, std::string_view key,
-                           std::string_view fallback) const;
+    std::string readString(std::string_view section, std::string_view key, std::string_view fallback) const;
     // The key's value converted by toInteger; the fallback when it is missing or does not convert.
     int readInteger(std::string_view section, std::string_view key, int fallback) const;
 

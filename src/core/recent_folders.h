@@ -8,9 +8,9 @@
 namespace tandrel {
 
 struct RecentFolderUpdate {
-    bool inserted = false;  // the folder went in as the first entry
+    bool inserted = false; // the folder went in as the first entry
     bool droppedLast = false; // the list was over its limit and lost its last entry
-    int selected = 0;       // the position to select afterwards
+    int selected = 0; // the position to select afterwards
 };
 
 // Folders are compared as the file system compares them (exactly on Linux).

@@ -22,7 +22,8 @@ std::size_t descriptionLength(std::string_view text)
 bool fitsAsDescription(std::string_view text)
 {
     // A Ctrl+Z would end the list's text right there.
-    return text.find_first_of("\r\n\x1a") == std::string_view::npos && descriptionLength(text) <= maxDescriptionLength;
+    return text.find_first_of("\r\n\x1a") == std::string_view::npos
+        && descriptionLength(text) <= maxDescriptionLength;
 }
 
 std::string FormatVersionListLine(std::string_view name, std::string_view version)

@@ -25,7 +25,7 @@ bool fitsAsDescription(std::string_view text);
 inline constexpr std::size_t maxListedVersionLength = 255;
 
 struct VersionListEntry {
-    std::string name;    // trimmed, A to Z lower-cased; empty for a line without a comma
+    std::string name; // trimmed, A to Z lower-cased; empty for a line without a comma
     std::string version; // trimmed, letter case kept
     bool operator==(const VersionListEntry&) const = default;
 };

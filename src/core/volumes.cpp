@@ -21,7 +21,7 @@ std::string Volumes::volumeOf(const std::string& folder) const
         // "/mnt/usb" holds "/mnt/usb/x" but not "/mnt/usbx"; a root ending in a
         // separator ("/") is a boundary itself.
         const bool boundary = folder.size() == root.size() || root.back() == fs::separator
-                              || folder[root.size()] == fs::separator;
+            || folder[root.size()] == fs::separator;
         if (boundary)
             best = root;
     }

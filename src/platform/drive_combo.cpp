@@ -31,7 +31,8 @@ void DriveCombo::setDirList(FolderList* list)
 
 std::string DriveCombo::drive() const
 {
-    return shown_ < static_cast<int>(roots_.size()) ? roots_[static_cast<std::size_t>(shown_)] : std::string();
+    return shown_ < static_cast<int>(roots_.size()) ? roots_[static_cast<std::size_t>(shown_)]
+                                                    : std::string();
 }
 
 void DriveCombo::showDriveOf(const std::string& folder)

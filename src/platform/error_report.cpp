@@ -19,8 +19,7 @@ std::function<void(const std::string&)>& reporterSlot()
 void showBox(const std::string& message)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                    QString::fromUtf8(reportText(message)), QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    QString::fromUtf8(reportText(message)), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 } // namespace

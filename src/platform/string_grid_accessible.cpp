@@ -19,10 +19,7 @@ class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellI
 public:
     CellAccessible(StringGrid* grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
 
-    bool isValid() const override
-    {
-        return grid_ && col_ < grid_->colCount() && row_ < grid_->rowCount();
-    }
+    bool isValid() const override { return grid_ && col_ < grid_->colCount() && row_ < grid_->rowCount(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override

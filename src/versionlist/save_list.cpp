@@ -7,8 +7,8 @@
 #include "platform/error_report.h"
 #include "platform/file_list.h"
 #include "platform/string_grid.h"
-#include "versionlist/list_dialogs.h"
 #include "versionlist/info.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QFileDialog>
 

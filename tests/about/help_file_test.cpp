@@ -35,10 +35,10 @@ TEST(HelpFile, SitsBesideTheProgramAndEveryLinkFindsItsAnchor)
     }
     // Texts the guide quotes from the program, as the user sees them.
     const QString text = doc.toPlainText();
-    for (const char* quoted : {"Save version list", "Load version list and compare",
-                               "Next difference down", "Next difference up", "About (help)",
-                               "Abort scan", "Processed all files", "Scanning aborted",
-                               "No differences", "tandrel.INI", "tandrel-cli version PATH..."})
+    for (const char* quoted :
+         {"Save version list", "Load version list and compare", "Next difference down", "Next difference up",
+          "About (help)", "Abort scan", "Processed all files", "Scanning aborted", "No differences",
+          "tandrel.INI", "tandrel-cli version PATH..."})
         EXPECT_TRUE(text.contains(quoted)) << quoted;
 }
 

@@ -132,8 +132,8 @@ TEST_F(DifferenceNavigation, RowsOnlyInTheListAndCaseChangesCountAsDifferences)
     compared(6, {});
     grid->setCell(1, 2, "1.0.0.2-RC"); // letter case only
     grid->setCell(2, 2, "1.0.0.2-rc");
-    grid->setCell(2, 4, "");          // missing from the list
-    grid->setCell(1, 6, "");          // only in the list
+    grid->setCell(2, 4, ""); // missing from the list
+    grid->setCell(1, 6, ""); // only in the list
     grid->setTopRow(1);
     std::vector<int> down;
     for (int i = 0; i < 4; ++i)

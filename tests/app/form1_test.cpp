@@ -84,12 +84,12 @@ TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
         QWidget* control;
         QRect geometry;
     } cases[] = {
-        {f.SaveBtn, {0, 0, 25, 25}},       {f.OpenBtn, {24, 0, 25, 25}},
-        {f.DownBtn, {48, 0, 25, 25}},      {f.UpBtn, {72, 0, 25, 25}},
-        {f.HelpBtn, {96, 0, 25, 25}},      {f.SpeedButton1, {120, 0, 25, 25}},
-        {f.ExitBtn, {144, 0, 25, 25}},     {f.History, {224, 2, 325, 21}},
-        {f.DriveBox, {8, 32, 73, 19}},     {f.FilterBox, {88, 32, 161, 21}},
-        {f.SLabel, {256, 32, 40, 17}},     {f.Status, {296, 32, 249, 19}},
+        {f.SaveBtn, {0, 0, 25, 25}},         {f.OpenBtn, {24, 0, 25, 25}},
+        {f.DownBtn, {48, 0, 25, 25}},        {f.UpBtn, {72, 0, 25, 25}},
+        {f.HelpBtn, {96, 0, 25, 25}},        {f.SpeedButton1, {120, 0, 25, 25}},
+        {f.ExitBtn, {144, 0, 25, 25}},       {f.History, {224, 2, 325, 21}},
+        {f.DriveBox, {8, 32, 73, 19}},       {f.FilterBox, {88, 32, 161, 21}},
+        {f.SLabel, {256, 32, 40, 17}},       {f.Status, {296, 32, 249, 19}},
         {f.FileListBox, {328, 32, 209, 17}}, {f.DirectoryList, {8, 56, 241, 112}},
         {f.DataGrid, {256, 56, 289, 112}},
     };

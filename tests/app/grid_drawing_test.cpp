@@ -73,8 +73,12 @@ struct Pair {
 };
 
 const Pair pairs[] = {
-    {"1.2.0.0", "1.2.0.0", false}, {"1.2.0.0", "1.2.0.1", true}, {"1.2.0.0", "", true},
-    {"", "1.2.0.0", true},         {"", "", false},              {"1.2.0.0-a", "1.2.0.0-A", true},
+    {"1.2.0.0", "1.2.0.0", false},
+    {"1.2.0.0", "1.2.0.1", true},
+    {"1.2.0.0", "", true},
+    {"", "1.2.0.0", true},
+    {"", "", false},
+    {"1.2.0.0-a", "1.2.0.0-A", true},
 };
 
 TEST_F(GridDrawing, DifferingRowsAreYellowInAllThreeColumnsOnlyWhileCompared)
@@ -206,7 +210,8 @@ TEST_F(GridDrawing, OnlyTheFocusFrameMarksTheCurrentCell)
     EXPECT_NE(focused.pixelColor(current.left() + 1, current.top() + 1), yellow);
 
     grid->clearFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shot() == before; }, test::patienceMs)) << "no mark without the focus";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot() == before; }, test::patienceMs))
+        << "no mark without the focus";
 }
 
 TEST_F(GridDrawing, ScrolledRowsArePaintedWithTheirOwnColours)

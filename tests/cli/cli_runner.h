@@ -27,7 +27,8 @@ inline std::string shellWord(const std::string& text)
 }
 
 // arguments are shell words, already quoted where needed; program is the built one unless given.
-inline CliOutcome runCli(const std::string& arguments, const std::string& environment = "LC_ALL=C.UTF-8 TZ=UTC",
+inline CliOutcome runCli(const std::string& arguments,
+                         const std::string& environment = "LC_ALL=C.UTF-8 TZ=UTC",
                          const std::string& program = TANDREL_CLI_PATH)
 {
     const TempFolder errFolder;

@@ -15,8 +15,8 @@ namespace tandrel {
 namespace {
 
 using test::CliOutcome;
-using test::shellWord;
 using test::runCli;
+using test::shellWord;
 
 class CompareCommand : public ::testing::Test {
 protected:
@@ -27,7 +27,10 @@ protected:
         folder_.write("vmm.vxd", fixture::le(fixture::versionBlock16({4, 0, 0, 950})));
     }
 
-    std::string list(const std::string& body) const { return lists_.write("list.csv", "description\r\n" + body); }
+    std::string list(const std::string& body) const
+    {
+        return lists_.write("list.csv", "description\r\n" + body);
+    }
 
     test::TempFolder folder_;
     test::TempFolder lists_;
@@ -47,20 +50,27 @@ TEST_F(CompareCommand, PrintsDifferingRowsInGridOrderAndTheCountLast)
 {
     // Capitals still match; a name listed twice keeps its later version; a name only in
     // the list comes after the folder's rows.
-    const std::string path = list("zzz.dll,1.0.0.0\r\nKERNEL.DLL,4.0.9.0\r\nsetup.exe,1.0\r\nsetup.exe,4.0.1500.1\r\n");
+    const std::string path =
+        list("zzz.dll,1.0.0.0\r\nKERNEL.DLL,4.0.9.0\r\nsetup.exe,1.0\r\nsetup.exe,4.0.1500.1\r\n");
     const CliOutcome r = runCli("compare " + shellWord(folder_.path()) + " " + shellWord(path));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "kernel.dll,4.0.10.0,4.0.9.0\nvmm.vxd,4.0.0.950,\nzzz.dll,,1.0.0.0\n");
     EXPECT_EQ(r.err, " 3 differences\n");
 
-    EXPECT_EQ(runCli("compare " + shellWord(folder_.path()) + " " + shellWord(list("kernel.dll,4.0.10.0\r\nvmm.vxd,4.0.0.950\r\n"))).err,
+    EXPECT_EQ(runCli("compare " + shellWord(folder_.path()) + " "
+                     + shellWord(list("kernel.dll,4.0.10.0\r\nvmm.vxd,4.0.0.950\r\n")))
+                  .err,
               " 1 difference\n");
-    EXPECT_EQ(runCli("compare --mask '*.vxd' " + shellWord(folder_.path()) + " " + shellWord(list("vmm.vxd,4.0.0.950\r\n"))).status, 0);
+    EXPECT_EQ(runCli("compare --mask '*.vxd' " + shellWord(folder_.path()) + " "
+                     + shellWord(list("vmm.vxd,4.0.0.950\r\n")))
+                  .status,
+              0);
 }
 
 TEST_F(CompareCommand, JsonNamesTheKindOfEachDifference)
 {
-    const std::string path = list("kernel.dll,4.0.9.0\r\nsetup.exe,4.0.1500.10\r\nvmm.vxd,4.0.0.950\r\nold.drv,1.0\r\nx.dll,a.b\r\n");
+    const std::string path = list(
+        "kernel.dll,4.0.9.0\r\nsetup.exe,4.0.1500.10\r\nvmm.vxd,4.0.0.950\r\nold.drv,1.0\r\nx.dll,a.b\r\n");
     folder_.write("x.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
     const CliOutcome r = runCli("compare --json " + shellWord(folder_.path()) + " " + shellWord(path));
     EXPECT_EQ(r.status, 1);
@@ -132,7 +142,8 @@ TEST_F(CompareCommand, ErrorsNameThePathAndEndWithStatus2)
 TEST_F(CompareCommand, NamesCannotBreakTheLinesOrReachTheTerminal)
 {
     folder_.write("a\nb\x1b[31m\\\t\x7f\xE9.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
-    const CliOutcome r = runCli("compare --mask 'a*' " + shellWord(folder_.path()) + " " + shellWord(list("")));
+    const CliOutcome r =
+        runCli("compare --mask 'a*' " + shellWord(folder_.path()) + " " + shellWord(list("")));
     EXPECT_EQ(r.out, "a\\nb\\033[31m\\\\\\t\\177\\351.dll,1.0.0.0,\n");
     const auto doc = nlohmann::json::parse(
         runCli("compare --json --mask 'a*' " + shellWord(folder_.path()) + " " + shellWord(list(""))).out);

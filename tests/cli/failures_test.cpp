@@ -13,8 +13,8 @@ namespace tandrel {
 namespace {
 
 using test::CliOutcome;
-using test::shellWord;
 using test::runCli;
+using test::shellWord;
 
 class Failures : public ::testing::Test {
 protected:
@@ -73,7 +73,8 @@ TEST_F(Failures, AModuleThatCannotBeReadShowsItsDateButFails)
             | perms::others_exec;
         std::filesystem::permissions(programFolder.path(), reachable);
         std::filesystem::permissions(folder_.path(), reachable);
-        const std::string reach = asNobody + "test -x " + shellWord(program) + " -a -x " + shellWord(folder_.path());
+        const std::string reach =
+            asNobody + "test -x " + shellWord(program) + " -a -x " + shellWord(folder_.path());
         if (std::system(reach.c_str()) != 0)
             GTEST_SKIP() << "nobody cannot reach the temporary folder " << programFolder.path();
     }
@@ -97,7 +98,8 @@ TEST_F(Failures, ALostWriteToStandardOutputIsAnError)
         "version " + shellWord(module_),
         "scan " + shellWord(folder_.path()),
         "scan --json " + shellWord(folder_.path()),
-        "compare " + shellWord(folder_.path()) + " " + shellWord(folder_.write("other.csv", std::string("d\r\n"))),
+        "compare " + shellWord(folder_.path()) + " "
+            + shellWord(folder_.write("other.csv", std::string("d\r\n"))),
         "--help",
     };
     for (const auto& arguments : verbs) {

@@ -18,7 +18,8 @@ using test::shellWord;
 void setDate(const std::string& path)
 {
     using namespace std::chrono;
-    std::filesystem::last_write_time(path, file_clock::from_sys(sys_seconds(seconds(1'614'902'400)))); // 2021-03-05
+    std::filesystem::last_write_time(path,
+                                     file_clock::from_sys(sys_seconds(seconds(1'614'902'400)))); // 2021-03-05
 }
 
 // A folder with what the window's file list leaves out (a hidden file, a folder named like
@@ -36,20 +37,23 @@ protected:
         folder_.makeFolder("folder.dll");
     }
 
-    const std::string listBody = "a.dll,3/5/21\r\nb.dll,3.10.0.103\r\nsetup.exe,4.0.1500.1\r\nvmm.vxd,4.0.0.950\r\n";
+    const std::string listBody =
+        "a.dll,3/5/21\r\nb.dll,3.10.0.103\r\nsetup.exe,4.0.1500.1\r\nvmm.vxd,4.0.0.950\r\n";
     test::TempFolder folder_;
     test::TempFolder out_;
 };
 
 TEST_F(ScanCommand, WritesTheListAsSaveDoesToStandardOutputOrAFile)
 {
-    const CliOutcome printed = runCli("scan -d 'before the update' " + shellWord(folder_.path()), "LC_ALL=en_US.UTF-8 TZ=UTC");
+    const CliOutcome printed =
+        runCli("scan -d 'before the update' " + shellWord(folder_.path()), "LC_ALL=en_US.UTF-8 TZ=UTC");
     EXPECT_EQ(printed.status, 0) << printed.err;
     EXPECT_EQ(printed.out, "before the update\r\n" + listBody);
     EXPECT_EQ(printed.err, "");
 
     const std::string target = out_.write("list.csv", std::string("old contents"));
-    const CliOutcome saved = runCli("scan --description='before the update' -o " + shellWord(target) + " " + shellWord(folder_.path()),
+    const CliOutcome saved = runCli("scan --description='before the update' -o " + shellWord(target) + " "
+                                        + shellWord(folder_.path()),
                                     "LC_ALL=en_US.UTF-8 TZ=UTC");
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "");
@@ -58,7 +62,8 @@ TEST_F(ScanCommand, WritesTheListAsSaveDoesToStandardOutputOrAFile)
 
 TEST_F(ScanCommand, DefaultsToTheCurrentFolderAndTakesAMask)
 {
-    const CliOutcome r = runCli("scan --mask '*.VXD;*.exe'", "cd " + shellWord(folder_.path()) + " && LC_ALL=C.UTF-8");
+    const CliOutcome r =
+        runCli("scan --mask '*.VXD;*.exe'", "cd " + shellWord(folder_.path()) + " && LC_ALL=C.UTF-8");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "\r\nsetup.exe,4.0.1500.1\r\nvmm.vxd,4.0.0.950\r\n");
 
@@ -94,7 +99,8 @@ TEST_F(ScanCommand, ErrorsLeaveTheTargetAsItWas)
 TEST_F(ScanCommand, JsonSaysWhatEachTextIsAndKeepsEveryByte)
 {
     folder_.write("caf\xE9.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
-    const CliOutcome r = runCli("scan --json -d 'd' " + shellWord(folder_.path()), "LC_ALL=en_US.UTF-8 TZ=UTC");
+    const CliOutcome r =
+        runCli("scan --json -d 'd' " + shellWord(folder_.path()), "LC_ALL=en_US.UTF-8 TZ=UTC");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = nlohmann::json::parse(r.out);
     EXPECT_EQ(doc["folder"], folder_.path());
@@ -127,13 +133,14 @@ TEST(ScanPlantedNames, NoNameForgesAnotherRowAndEachIsReported)
     const std::string list = out.path() + "/list.csv";
     const CliOutcome scan = runCli("scan -o " + shellWord(list) + " " + shellWord(folder.path()));
     EXPECT_EQ(scan.status, 0) << scan.err;
-    EXPECT_EQ(scan.err,
-              "tandrel-cli: warning: zz\\rkernel.dll,4.0.1500.1\\r.dll holds a comma, which a version list cannot "
-              "keep; a JSON baseline (--json -o) does\n"
-              "tandrel-cli:  kernel.dll: written as /040kernel.dll,4.0.1500.1, which shows as a difference\n"
-              "tandrel-cli: zz\\rkernel.dll,4.0.1500.1\\r.dll: written as "
-              "zz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1, which shows as a difference\n"
-              "tandrel-cli: zz\\032.dll: written as zz/032.dll,4.0.1500.1, which shows as a difference\n");
+    EXPECT_EQ(
+        scan.err,
+        "tandrel-cli: warning: zz\\rkernel.dll,4.0.1500.1\\r.dll holds a comma, which a version list cannot "
+        "keep; a JSON baseline (--json -o) does\n"
+        "tandrel-cli:  kernel.dll: written as /040kernel.dll,4.0.1500.1, which shows as a difference\n"
+        "tandrel-cli: zz\\rkernel.dll,4.0.1500.1\\r.dll: written as "
+        "zz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1, which shows as a difference\n"
+        "tandrel-cli: zz\\032.dll: written as zz/032.dll,4.0.1500.1, which shows as a difference\n");
     EXPECT_EQ(runCli("scan " + shellWord(folder.path())).out, out.read("list.csv"));
 
     folder.write("kernel.dll", planted); // the real module changes
@@ -152,8 +159,10 @@ TEST(ScanUsage, BadCommandLinesSayWhatIsWrong)
         {"scan --bogus", "tandrel-cli: unknown option '--bogus'"},
         {"scan a b", "tandrel-cli: one folder at most"},
         {"scan -o", "tandrel-cli: option '-o' needs a value"},
-        {"scan -d \"$(printf 'two\\nlines')\"", "tandrel-cli: the description must be one line of at most 250 characters"},
-        {"scan -d \"$(printf '%251s' x)\"", "tandrel-cli: the description must be one line of at most 250 characters"},
+        {"scan -d \"$(printf 'two\\nlines')\"",
+         "tandrel-cli: the description must be one line of at most 250 characters"},
+        {"scan -d \"$(printf '%251s' x)\"",
+         "tandrel-cli: the description must be one line of at most 250 characters"},
         {"compare onlyone", "tandrel-cli: a folder and a list are needed"},
         {"version --json x", "tandrel-cli: unknown option '--json'"},
         {"frobnicate", "tandrel-cli: unknown verb 'frobnicate'"},

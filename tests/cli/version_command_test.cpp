@@ -80,10 +80,12 @@ INSTANTIATE_TEST_SUITE_P(Locales, VersionCommandInLocale,
 TEST_F(VersionCommand, MissingPathsAndFoldersGoToStandardErrorAndStatus2)
 {
     const std::string missing = folder_.path() + "/gone.dll";
-    const Outcome r = run("version " + inQuotes(missing) + " " + inQuotes(folder_.path()) + " " + inQuotes(setup_) + " 2>&1",
-                      "LC_ALL=C.UTF-8");
+    const Outcome r = run("version " + inQuotes(missing) + " " + inQuotes(folder_.path()) + " "
+                              + inQuotes(setup_) + " 2>&1",
+                          "LC_ALL=C.UTF-8");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "tandrel-cli: " + missing + ": File not found\n" + "tandrel-cli: " + folder_.path()
+    EXPECT_EQ(r.out,
+              "tandrel-cli: " + missing + ": File not found\n" + "tandrel-cli: " + folder_.path()
                   + ": is a folder, not a file\n" + setup_ + "\t4.0.1500.1\n");
 }
 
@@ -96,14 +98,16 @@ TEST_F(VersionCommand, ManyPathsComeOutInTheOrderGiven)
         if (i % 7 == 3) {
             expected += "tandrel-cli: " + path + ": File not found\n";
         } else {
-            fixture::writeFile(path, fixture::pe32(fixture::versionBlock32({1, static_cast<std::uint16_t>(i), 0, 0})));
+            fixture::writeFile(
+                path, fixture::pe32(fixture::versionBlock32({1, static_cast<std::uint16_t>(i), 0, 0})));
             expected += path + "\t1." + std::to_string(i) + ".0.0\n";
         }
         arguments += " " + inQuotes(path);
     }
     // Unbuffered standard output, so that both streams interleave as the lines are written.
     // stdbuf preloads a library, which the sanitizer build must be told to accept.
-    const Outcome r = run(arguments + " 2>&1", "LC_ALL=C.UTF-8 ASAN_OPTIONS=verify_asan_link_order=0 stdbuf -o0");
+    const Outcome r =
+        run(arguments + " 2>&1", "LC_ALL=C.UTF-8 ASAN_OPTIONS=verify_asan_link_order=0 stdbuf -o0");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, expected);
 }

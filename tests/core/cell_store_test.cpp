@@ -78,10 +78,9 @@ TEST(CellStore, BlankingARowBeforeAShrinkLeavesNothingToReappear)
 TEST(CellStore, NegativeIndexesAndCountsThrow)
 {
     CellStore cells(3, 2);
-    for (auto write : {+[](CellStore& c) { c.setCell(-1, 0, "x"); },
-                       +[](CellStore& c) { c.setCell(0, -1, "x"); },
-                       +[](CellStore& c) { c.setRowCount(-1); },
-                       +[](CellStore& c) { c.setColCount(-1); }})
+    for (auto write :
+         {+[](CellStore& c) { c.setCell(-1, 0, "x"); }, +[](CellStore& c) { c.setCell(0, -1, "x"); },
+          +[](CellStore& c) { c.setRowCount(-1); }, +[](CellStore& c) { c.setColCount(-1); }})
         EXPECT_ERROR_MSG(write(cells), Error, "Grid index out of range");
 }
 

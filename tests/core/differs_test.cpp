@@ -26,14 +26,10 @@ TEST_P(DiffersRule, ComparesTheTwoTextsExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, DiffersRule,
-                         testing::Values(Pair{"1.2.0.0", "1.2.0.0", false},
-                                         Pair{"1.2.0.0", "1.2.0.1", true},
-                                         Pair{"1.2.0.0", "", true},
-                                         Pair{"", "1.2.0.0", true},
-                                         Pair{"", "", false},
-                                         Pair{"12/03/99", "12/3/99", true},
-                                         Pair{"a.b", "A.B", true},
-                                         Pair{"1.2.0.0", "1.2.0.0 ", true},
+                         testing::Values(Pair{"1.2.0.0", "1.2.0.0", false}, Pair{"1.2.0.0", "1.2.0.1", true},
+                                         Pair{"1.2.0.0", "", true}, Pair{"", "1.2.0.0", true},
+                                         Pair{"", "", false}, Pair{"12/03/99", "12/3/99", true},
+                                         Pair{"a.b", "A.B", true}, Pair{"1.2.0.0", "1.2.0.0 ", true},
                                          Pair{"1.2.0.0", "01.2.0.0", true}));
 
 TEST(DiffersRule, TheTitleRowNeverDiffers)

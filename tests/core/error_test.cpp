@@ -23,12 +23,9 @@ TEST_P(ReportText, AddsAFullStopAfterCharactersSortingAfterIt)
 INSTANTIATE_TEST_SUITE_P(Messages, ReportText,
                          testing::Values(ReportCase{"File not found", "File not found."},
                                          ReportCase{"I/O error 32", "I/O error 32."},
-                                         ReportCase{"Done.", "Done."},
-                                         ReportCase{"Stop!", "Stop!"},
-                                         ReportCase{"(x)", "(x)"},
-                                         ReportCase{"a-", "a-"},
-                                         ReportCase{"a/", "a/."},
-                                         ReportCase{"", ""}));
+                                         ReportCase{"Done.", "Done."}, ReportCase{"Stop!", "Stop!"},
+                                         ReportCase{"(x)", "(x)"}, ReportCase{"a-", "a-"},
+                                         ReportCase{"a/", "a/."}, ReportCase{"", ""}));
 
 #ifdef _WIN32
 TEST(IoErrorMessages, MapTheSystemsCodesToTheUsersMessages)
@@ -36,8 +33,8 @@ TEST(IoErrorMessages, MapTheSystemsCodesToTheUsersMessages)
     const struct {
         int code;
         const char* message;
-    } cases[] = {{2, "File not found"}, {3, "Invalid filename"}, {4, "Too many open files"},
-                 {5, "File access denied"}, {32, "I/O error 32"}, {267, "I/O error 267"}};
+    } cases[] = {{2, "File not found"},     {3, "Invalid filename"}, {4, "Too many open files"},
+                 {5, "File access denied"}, {32, "I/O error 32"},    {267, "I/O error 267"}};
     for (const auto& c : cases) {
         const IoError e = IoError::fromErrno(c.code, "C:\\x\\y");
         EXPECT_STREQ(e.what(), c.message);

@@ -34,31 +34,23 @@ TEST_P(WildcardMatch, Matches)
     EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WildcardMatch, ::testing::Values(
-    MatchCase{"*.exe", "setup.exe", true},
-    MatchCase{"*.exe", "SETUP.EXE", true},
-    MatchCase{"*.EXE", "setup.exe", true},
-    MatchCase{"*.exe", "setup.exe.bak", false},
-    MatchCase{"*.exe", "setupexe", false},
-    MatchCase{"*.exe", ".exe", true},
-    MatchCase{"*", "anything", true},
-    MatchCase{"*.*", "noext", false},
-    MatchCase{"a?c", "abc", true},
-    MatchCase{"a?c", "ac", false},
-    MatchCase{"a?c", "abbc", false},
-    MatchCase{"*a*b*c", "xaxbxbxc", true},
-    MatchCase{"*a*b*c", "xaxbxbxcx", false},
-    MatchCase{"**x", "x", true},
-    MatchCase{"exact.dll", "EXACT.DLL", true},
-    MatchCase{"exact.dll", "exact.dl", false},
-    MatchCase{" *.exe", "a.exe", false},          // blanks are part of the pattern
-    MatchCase{"*.exe ", "a.exe", false},
-    // Only A to Z fold: bytes of UTF-8 letters must match exactly.
-    MatchCase{"\xC3\x89*", "\xC3\xA9t\xC3\xA9.exe", false},
-    MatchCase{"\xC3\x89*", "\xC3\x89t\xC3\xA9.exe", true},
-    MatchCase{"[ab].exe", "a.exe", false},        // no character classes
-    MatchCase{"[ab].exe", "[ab].exe", true},
-    MatchCase{"", "a", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WildcardMatch,
+    ::testing::Values(MatchCase{"*.exe", "setup.exe", true}, MatchCase{"*.exe", "SETUP.EXE", true},
+                      MatchCase{"*.EXE", "setup.exe", true}, MatchCase{"*.exe", "setup.exe.bak", false},
+                      MatchCase{"*.exe", "setupexe", false}, MatchCase{"*.exe", ".exe", true},
+                      MatchCase{"*", "anything", true}, MatchCase{"*.*", "noext", false},
+                      MatchCase{"a?c", "abc", true}, MatchCase{"a?c", "ac", false},
+                      MatchCase{"a?c", "abbc", false}, MatchCase{"*a*b*c", "xaxbxbxc", true},
+                      MatchCase{"*a*b*c", "xaxbxbxcx", false}, MatchCase{"**x", "x", true},
+                      MatchCase{"exact.dll", "EXACT.DLL", true}, MatchCase{"exact.dll", "exact.dl", false},
+                      MatchCase{" *.exe", "a.exe", false}, // blanks are part of the pattern
+                      MatchCase{"*.exe ", "a.exe", false},
+                      // Only A to Z fold: bytes of UTF-8 letters must match exactly.
+                      MatchCase{"\xC3\x89*", "\xC3\xA9t\xC3\xA9.exe", false},
+                      MatchCase{"\xC3\x89*", "\xC3\x89t\xC3\xA9.exe", true},
+                      MatchCase{"[ab].exe", "a.exe", false}, // no character classes
+                      MatchCase{"[ab].exe", "[ab].exe", true}, MatchCase{"", "a", false}));
 
 TEST(SplitMask, SplitsOnSemicolonsAndKeepsBlanks)
 {
@@ -151,7 +143,8 @@ TEST_F(ListMatchingFiles, UnreadableFolderThrowsTheUsersMessage)
 #else
     const Case missing{"missing", "File not found"};
 #endif
-    for (const Case& c : {missing, Case{"missing/deeper", "Invalid filename"}, Case{"file", "Invalid filename"}})
+    for (const Case& c :
+         {missing, Case{"missing/deeper", "Invalid filename"}, Case{"file", "Invalid filename"}})
         EXPECT_ERROR_MSG(listMatchingFiles((dir_ / c.folder).string(), "*"), IoError, c.message) << c.folder;
 }
 

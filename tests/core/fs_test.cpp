@@ -74,23 +74,24 @@ TEST_P(MountPoints, RootFirstThenEachDevicesMountPointOnce)
     EXPECT_EQ(fs::parseMountPoints(table), GetParam().roots) << GetParam().table;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, MountPoints, ::testing::Values(
-    MountCase{"", {"/"}},
-    MountCase{"sysfs /sys sysfs rw 0 0\n"
-              "/dev/sdb1 /mnt/usb vfat rw 0 0\n"
-              "/dev/sda1 / ext4 rw,relatime 0 0\n"
-              "tmpfs /run tmpfs rw 0 0\n",
-              {"/", "/mnt/usb"}},
-    MountCase{"/dev/sdb1 /media/My\\040Disk vfat rw 0 0\n"
-              "/dev/sdc1 /media/tab\\011and\\134slash ext4 rw 0 0\n"
-              "/dev/sdd1 /media/end\\040 ext4 rw 0 0\n",
-              {"/", "/media/My Disk", "/media/tab\tand\\slash", "/media/end "}},
-    // A mount point listed twice, and the root listed late, come once.
-    MountCase{"/dev/sdb1 /mnt/usb vfat rw 0 0\n"
-              "/dev/sdc1 /mnt/cd iso9660 ro 0 0\n"
-              "/dev/sdb1 /mnt/usb vfat rw 0 0\n"
-              "/dev/sda1 / ext4 rw 0 0\n",
-              {"/", "/mnt/usb", "/mnt/cd"}}));
+INSTANTIATE_TEST_SUITE_P(Tables, MountPoints,
+                         ::testing::Values(MountCase{"", {"/"}},
+                                           MountCase{"sysfs /sys sysfs rw 0 0\n"
+                                                     "/dev/sdb1 /mnt/usb vfat rw 0 0\n"
+                                                     "/dev/sda1 / ext4 rw,relatime 0 0\n"
+                                                     "tmpfs /run tmpfs rw 0 0\n",
+                                                     {"/", "/mnt/usb"}},
+                                           MountCase{"/dev/sdb1 /media/My\\040Disk vfat rw 0 0\n"
+                                                     "/dev/sdc1 /media/tab\\011and\\134slash ext4 rw 0 0\n"
+                                                     "/dev/sdd1 /media/end\\040 ext4 rw 0 0\n",
+                                                     {"/", "/media/My Disk", "/media/tab\tand\\slash",
+                                                      "/media/end "}},
+                                           // A mount point listed twice, and the root listed late, come once.
+                                           MountCase{"/dev/sdb1 /mnt/usb vfat rw 0 0\n"
+                                                     "/dev/sdc1 /mnt/cd iso9660 ro 0 0\n"
+                                                     "/dev/sdb1 /mnt/usb vfat rw 0 0\n"
+                                                     "/dev/sda1 / ext4 rw 0 0\n",
+                                                     {"/", "/mnt/usb", "/mnt/cd"}}));
 
 TEST(FileSystem, VolumesStartWithTheRoot)
 {

@@ -79,19 +79,20 @@ TEST(IniFile, IntegerTextConvertsOnlyInItsTwoForms)
 TEST(IniFile, ReadsValuesTrimmedAndNamesInAnyCase)
 {
     test::TempFolder temp;
-    const IniFile ini(temp.write("t.INI", "Top=1\n"
-                                          "; Left=9\n"
-                                          "[ window ] trailing text\n"
-                                          "  TOP =  -3000 \t\n"
-                                          "Width=0x300\n"
-                                          "Height=\n"
-                                          "Left\n"
-                                          "[History]\r\n"
-                                          "0=/usr/lib/a b \r\n"
-                                          "1=/x=y\r\n"
-                                          "2=\"/quoted\"\r\n"
-                                          "[Window]\n"
-                                          "Left=5\n"));
+    const IniFile ini(temp.write("t.INI",
+                                 "Top=1\n"
+                                 "; Left=9\n"
+                                 "[ window ] trailing text\n"
+                                 "  TOP =  -3000 \t\n"
+                                 "Width=0x300\n"
+                                 "Height=\n"
+                                 "Left\n"
+                                 "[History]\r\n"
+                                 "0=/usr/lib/a b \r\n"
+                                 "1=/x=y\r\n"
+                                 "2=\"/quoted\"\r\n"
+                                 "[Window]\n"
+                                 "Left=5\n"));
     EXPECT_EQ(ini.readInteger("Window", "Top", 0), -3000);
     EXPECT_EQ(ini.readInteger("WINDOW", "width", 560), 768);
     EXPECT_EQ(ini.readInteger("Window", "Height", 204), 204);
@@ -288,8 +289,9 @@ TEST(IniFile, FailedWritesNameTheFullPathAndKeepTheFile)
 {
     test::TempFolder temp;
     const std::string readOnly = temp.write("ro.INI", "[Window]\nTop=1\n");
-    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write | std::filesystem::perms::group_write
-                                               | std::filesystem::perms::others_write,
+    std::filesystem::permissions(readOnly,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write
+                                     | std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
     // Root passes every permission check; the write must fail all the same.
     IniFile ini(readOnly);
@@ -300,7 +302,8 @@ TEST(IniFile, FailedWritesNameTheFullPathAndKeepTheFile)
     const std::string relative = "no-such-folder-" + std::to_string(::getpid()) + "/tandrel.INI";
     IniFile nowhere(relative);
     EXPECT_EQ(nowhere.path(), fs::normalFolder(fs::currentFolder() + "/" + relative));
-    EXPECT_ERROR_MSG(nowhere.writeString("History", "0", "/usr"), Error, "Unable to write to " + nowhere.path())
+    EXPECT_ERROR_MSG(nowhere.writeString("History", "0", "/usr"), Error,
+                     "Unable to write to " + nowhere.path())
         << "a file was written into a missing folder";
     EXPECT_FALSE(std::filesystem::exists(nowhere.path()));
     // Nothing but the settings file is left behind in its folder.

@@ -16,10 +16,24 @@ TEST(LanguageId, OfTheLocaleName)
         const char* locale;
         std::uint16_t id;
     } cases[] = {
-        {"de_DE.UTF-8", 0x0407}, {"de_AT.UTF-8", 0x0C07}, {"en_US.UTF-8", 0x0409}, {"en_GB", 0x0809},
-        {"fr_FR.UTF-8@euro", 0x040C}, {"fr", 0x040C}, {"ja_JP.eucJP", 0x0411}, {"pt_BR.UTF-8", 0x0416},
-        {"pt_PT.UTF-8", 0x0816}, {"zh_TW.UTF-8", 0x0404}, {"zh_CN.UTF-8", 0x0804}, {"nb_NO.UTF-8", 0x0414},
-        {"IT_CH", 0x0810}, {"C", 0x0409}, {"POSIX", 0x0409}, {"C.UTF-8", 0x0409}, {"", 0x0409}, {"xx_YY", 0x0409},
+        {"de_DE.UTF-8", 0x0407},
+        {"de_AT.UTF-8", 0x0C07},
+        {"en_US.UTF-8", 0x0409},
+        {"en_GB", 0x0809},
+        {"fr_FR.UTF-8@euro", 0x040C},
+        {"fr", 0x040C},
+        {"ja_JP.eucJP", 0x0411},
+        {"pt_BR.UTF-8", 0x0416},
+        {"pt_PT.UTF-8", 0x0816},
+        {"zh_TW.UTF-8", 0x0404},
+        {"zh_CN.UTF-8", 0x0804},
+        {"nb_NO.UTF-8", 0x0414},
+        {"IT_CH", 0x0810},
+        {"C", 0x0409},
+        {"POSIX", 0x0409},
+        {"C.UTF-8", 0x0409},
+        {"", 0x0409},
+        {"xx_YY", 0x0409},
     };
     for (const auto& c : cases)
         EXPECT_EQ(languageIdForLocale(c.locale), c.id) << c.locale;
@@ -80,8 +94,9 @@ TEST(LanguageId, OfTheUserFromLcAllThenLcMessagesThenLang)
         variables.set(0, c.lcAll);
         variables.set(1, c.lcMessages);
         variables.set(2, c.lang);
-        EXPECT_EQ(userLanguageId(), c.id) << (c.lcAll ? c.lcAll : "-") << ' ' << (c.lcMessages ? c.lcMessages : "-")
-                                          << ' ' << (c.lang ? c.lang : "-");
+        EXPECT_EQ(userLanguageId(), c.id)
+            << (c.lcAll ? c.lcAll : "-") << ' ' << (c.lcMessages ? c.lcMessages : "-") << ' '
+            << (c.lang ? c.lang : "-");
     }
 #endif
 }

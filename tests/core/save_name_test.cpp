@@ -24,7 +24,11 @@ TEST(SaveName, TakesTheFirstNumberNoFileHasInAnyCase)
     };
     const Case cases[] = {
         {"none taken", "/usr/lib", {}, {}, "lib00.csv"},
-        {"00 to 02 taken, case kept", "/WINDOWS/SYSTEM", {"system00.csv", "system01.csv", "system02.csv"}, {}, "SYSTEM03.csv"},
+        {"00 to 02 taken, case kept",
+         "/WINDOWS/SYSTEM",
+         {"system00.csv", "system01.csv", "system02.csv"},
+         {},
+         "SYSTEM03.csv"},
         {"any letter case takes the number", "/data/set", {"SET00.CSV", "Set01.Csv"}, {}, "set02.csv"},
         {"the first free number", "/usr/lib", {"lib00.csv", "lib02.csv"}, {}, "lib01.csv"},
         {"the root", "/", {"00.csv"}, {}, "01.csv"},

@@ -65,7 +65,8 @@ constexpr int missingFolder = ENOENT;
 // empty when it held.
 std::string ioErrorIn(const std::function<void()>& statement, int code, const std::string& message)
 {
-    const auto result = test::throwsError<IoError>(statement, "the child's statement", "IoError", message, code);
+    const auto result =
+        test::throwsError<IoError>(statement, "the child's statement", "IoError", message, code);
     return result ? std::string() : result.message();
 }
 
@@ -128,8 +129,14 @@ TEST(TextFileReader, SplitsLinesAtCrAndStopsAtCtrlZ)
         {"no final line end", "a\r\nlast", {"a", "last"}},
         {"a lone line end", "\r\n", {""}},
         {"Ctrl+Z mid-line", "one\r\ntw\x1ao\r\nthree\r\n", {"one", "tw"}},
-        {"Ctrl+Z at a line's start", "one\r\n\x1a" "two\r\n", {"one"}},
-        {"Ctrl+Z first", "\x1a" "a\r\n", {}},
+        {"Ctrl+Z at a line's start",
+         "one\r\n\x1a"
+         "two\r\n",
+         {"one"}},
+        {"Ctrl+Z first",
+         "\x1a"
+         "a\r\n",
+         {}},
         {"bytes kept as they are", std::string("\0\xff\t ,1 \r\n", 9), {std::string("\0\xff\t ,1 ", 7)}},
         {"a 10,000-character line", longLine + "\r\n" + "z", {longLine, "z"}},
         {"CR LF split across blocks", block.substr(1) + "\r\n" + "next", {block.substr(1), "next"}},
@@ -260,14 +267,16 @@ TEST(TextFileReader, AChangeWhileReadingIsAnError)
     EXPECT_IO_ERROR(readAfter([&] { std::ofstream(path, std::ios::app) << "more.dll,1\r\n"; }), EIO, changed);
     temp.write("list.csv", body);
     EXPECT_IO_ERROR(readAfter([&] {
-                  const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
-                  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-              }), EIO, changed);
+                        const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+                        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+                    }),
+                    EIO, changed);
     temp.write("list.csv", body);
     EXPECT_NO_THROW(readAfter([] {}));
     // Stopped by a Ctrl+Z, the reader still sees the change when it closes.
-    temp.write("list.csv", "d\r\na,1\r\n\x1a"
-                           "tail");
+    temp.write("list.csv",
+               "d\r\na,1\r\n\x1a"
+               "tail");
     EXPECT_IO_ERROR(readAfter([&] { ::truncate(path.c_str(), 3); }), EIO, changed);
 #endif
 }

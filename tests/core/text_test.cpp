@@ -13,7 +13,10 @@ TEST(Text, LowerAsciiFoldsOnlyAToZ)
 
 TEST(Text, TrimControlsDropsBytesUpToBlankAtBothEnds)
 {
-    EXPECT_EQ(trimControls(std::string("\t \x01" "a b\n\x1f ", 9)), "a b");
+    EXPECT_EQ(trimControls(std::string("\t \x01"
+                                       "a b\n\x1f ",
+                                       9)),
+              "a b");
     EXPECT_EQ(trimControls(std::string("\0x\0", 3)), "x");
     EXPECT_EQ(trimControls(" \t\r\n"), "");
 }

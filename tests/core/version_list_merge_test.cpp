@@ -59,38 +59,78 @@ TEST(VersionListMerge, LoadsIntoTheOldVersionColumnAndCountsTheDifferences)
         int count;
     };
     const Case cases[] = {
-        {"the same, unchanged folder", scanned, {sameList},
-         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", "3.0"}}, 0},
-        {"one version changed", scanned, {"d\r\na.dll,1.0\r\nb.dll,2.1\r\nc.exe,3.0\r\n"},
-         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.1"}, {"c.exe", "3.0", "3.0"}}, 1},
+        {"the same, unchanged folder",
+         scanned,
+         {sameList},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", "3.0"}},
+         0},
+        {"one version changed",
+         scanned,
+         {"d\r\na.dll,1.0\r\nb.dll,2.1\r\nc.exe,3.0\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.1"}, {"c.exe", "3.0", "3.0"}},
+         1},
         {"an empty file", scanned, {""}, scanned, 3},
         {"the description only", scanned, {"d\r\n"}, scanned, 3},
-        {"names only in the list are appended", scanned, {"d\r\nnew.dll,4.0\r\ngone.dll,\r\na.dll,1.0\r\n"},
-         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"new.dll", "", "4.0"},
+        {"names only in the list are appended",
+         scanned,
+         {"d\r\nnew.dll,4.0\r\ngone.dll,\r\na.dll,1.0\r\n"},
+         {titles,
+          {"a.dll", "1.0", "1.0"},
+          {"b.dll", "2.0", ""},
+          {"c.exe", "3.0", ""},
+          {"new.dll", "", "4.0"},
           {"gone.dll", "", ""}},
          3},
-        {"a second load replaces the first", scanned, {"d\r\na.dll,0.9\r\nold.dll,1\r\nolder.dll,2\r\n", "d\r\nb.dll,2.0\r\n"},
-         {titles, {"a.dll", "1.0", ""}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", ""}}, 2},
-        {"capitals in the list", scanned, {"d\r\nA.DLL,1.0\r\n B.Dll ,2.0\r\n"},
-         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", ""}}, 1},
-        {"a blank last line", scanned, {sameList + "\r\n"},
-         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", "3.0"}, {"", "", ""}}, 0},
-        {"a name listed twice: one row, the later version", scanned, {"d\r\na.dll,0.9\r\nx.dll,1\r\na.dll,1.0\r\nx.dll,2\r\n"},
-         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"x.dll", "", "2"}}, 3},
+        {"a second load replaces the first",
+         scanned,
+         {"d\r\na.dll,0.9\r\nold.dll,1\r\nolder.dll,2\r\n", "d\r\nb.dll,2.0\r\n"},
+         {titles, {"a.dll", "1.0", ""}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", ""}},
+         2},
+        {"capitals in the list",
+         scanned,
+         {"d\r\nA.DLL,1.0\r\n B.Dll ,2.0\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", ""}},
+         1},
+        {"a blank last line",
+         scanned,
+         {sameList + "\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.0"}, {"c.exe", "3.0", "3.0"}, {"", "", ""}},
+         0},
+        {"a name listed twice: one row, the later version",
+         scanned,
+         {"d\r\na.dll,0.9\r\nx.dll,1\r\na.dll,1.0\r\nx.dll,2\r\n"},
+         {titles, {"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"x.dll", "", "2"}},
+         3},
         {"empty names go to the first row without a name",
-         {titles, {"a.dll", "1.0", ""}, {"", "5.0", ""}, {"", "6.0", ""}}, {"d\r\n,5.0\r\n"},
-         {titles, {"a.dll", "1.0", ""}, {"", "5.0", "5.0"}, {"", "6.0", ""}}, 2},
-        {"empty names appended once", scanned, {"d\r\n,1\r\nno comma\r\n"},
-         {titles, {"a.dll", "1.0", ""}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"", "", "no comma"}}, 4},
+         {titles, {"a.dll", "1.0", ""}, {"", "5.0", ""}, {"", "6.0", ""}},
+         {"d\r\n,5.0\r\n"},
+         {titles, {"a.dll", "1.0", ""}, {"", "5.0", "5.0"}, {"", "6.0", ""}},
+         2},
+        {"empty names appended once",
+         scanned,
+         {"d\r\n,1\r\nno comma\r\n"},
+         {titles, {"a.dll", "1.0", ""}, {"b.dll", "2.0", ""}, {"c.exe", "3.0", ""}, {"", "", "no comma"}},
+         4},
         {"the rows an aborted scan left empty are dropped",
-         {titles, {"a.dll", "1.0", ""}, {"", "", ""}, {"", "", ""}}, {"d\r\nb.dll,2\r\n"},
-         {titles, {"a.dll", "1.0", ""}, {"b.dll", "", "2"}}, 2},
-        {"a grid of its title row only", {titles}, {"d\r\nx.dll,1\r\ny.dll,\r\nx.dll,2\r\n"},
-         {titles, {"x.dll", "", "2"}, {"y.dll", "", ""}}, 1},
-        {"twice into such a grid: row 1 stays", {titles}, {"d\r\nx.dll,1\r\ny.dll,2\r\n", "d\r\nz.dll,5\r\n"},
-         {titles, {"x.dll", "", ""}, {"z.dll", "", "5"}}, 1},
-        {"twice into such a grid: row 1 merged", {titles}, {"d\r\nx.dll,1\r\ny.dll,2\r\n", "d\r\nx.dll,7\r\n"},
-         {titles, {"x.dll", "", "7"}}, 1},
+         {titles, {"a.dll", "1.0", ""}, {"", "", ""}, {"", "", ""}},
+         {"d\r\nb.dll,2\r\n"},
+         {titles, {"a.dll", "1.0", ""}, {"b.dll", "", "2"}},
+         2},
+        {"a grid of its title row only",
+         {titles},
+         {"d\r\nx.dll,1\r\ny.dll,\r\nx.dll,2\r\n"},
+         {titles, {"x.dll", "", "2"}, {"y.dll", "", ""}},
+         1},
+        {"twice into such a grid: row 1 stays",
+         {titles},
+         {"d\r\nx.dll,1\r\ny.dll,2\r\n", "d\r\nz.dll,5\r\n"},
+         {titles, {"x.dll", "", ""}, {"z.dll", "", "5"}},
+         1},
+        {"twice into such a grid: row 1 merged",
+         {titles},
+         {"d\r\nx.dll,1\r\ny.dll,2\r\n", "d\r\nx.dll,7\r\n"},
+         {titles, {"x.dll", "", "7"}},
+         1},
     };
     test::TempFolder temp;
     for (const auto& c : cases) {
@@ -122,8 +162,11 @@ TEST(VersionListMerge, EntriesAddedByHandFollowTheSameRule)
     merge.add(" File Name", "t");
     merge.add("n.dll", "1");
     merge.add("n.dll", "2");
-    EXPECT_EQ(rowsOf(cells), (Rows{{" File Name", " Version", "t"}, {"a.dll", "1.0", "1.1"}, {"a.dll", "1.1", ""},
-                                   {"n.dll", "", "2"}}));
+    EXPECT_EQ(rowsOf(cells),
+              (Rows{{" File Name", " Version", "t"},
+                    {"a.dll", "1.0", "1.1"},
+                    {"a.dll", "1.1", ""},
+                    {"n.dll", "", "2"}}));
 }
 
 TEST(VersionListMerge, ManyAppendedNamesAreFoundAgain)
@@ -148,7 +191,8 @@ TEST(VersionListMerge, ALoadEndsAsThoughEachEntryWereAddedAtOnce)
     for (int i = 0; i < 400; ++i) {
         for (const int back : {1, 7, 15, 16, 17, 90}) {
             if (i % back == 0 && i >= back)
-                entries.emplace_back("n" + std::to_string(i - back) + ".dll", std::to_string(i) + "/" + std::to_string(back));
+                entries.emplace_back("n" + std::to_string(i - back) + ".dll",
+                                     std::to_string(i) + "/" + std::to_string(back));
         }
         entries.emplace_back((i % 3 ? "n" : "a") + std::to_string(i) + ".dll", std::to_string(i));
     }

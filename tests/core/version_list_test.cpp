@@ -67,7 +67,8 @@ TEST(VersionListDescription, OneLineOfAtMostTheLimitCountingCharactersNotBytes)
         {e250, 250, true},
         {e250 + "a", 251, false},
         // Not UTF-8: every byte counts, the valid pairs among them too.
-        {"\xFF" + std::string(200, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" + std::string(40, 'a'), 251, false},
+        {"\xFF" + std::string(200, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" + std::string(40, 'a'),
+         251, false},
         {"one\ntwo", 7, false},
         {"one\r", 4, false},
         {"end\x1a", 4, false},

@@ -78,7 +78,8 @@ struct Format {
 const Format formats[] = {
     {"PE32", [](const FileVersion& v) { return fixture::pe32(fixture::versionBlock32(v)); }},
     {"PE32+", [](const FileVersion& v) { return fixture::pe32Plus(fixture::versionBlock32(v)); }},
-    {"PE32 with a 16-bit block", [](const FileVersion& v) { return fixture::pe32(fixture::versionBlock16(v)); }},
+    {"PE32 with a 16-bit block",
+     [](const FileVersion& v) { return fixture::pe32(fixture::versionBlock16(v)); }},
     {"NE", [](const FileVersion& v) { return fixture::ne(fixture::versionBlock16(v)); }},
     {"LE", [](const FileVersion& v) { return fixture::le(fixture::versionBlock16(v)); }},
     {"LE with a 32-bit block", [](const FileVersion& v) { return fixture::le(fixture::versionBlock32(v)); }},
@@ -107,7 +108,8 @@ TEST(VersionReader, ReadsTheFileVersionOfEveryFormat)
 TEST(VersionReader, ShowsTheFileVersionNotTheProductVersion)
 {
     for (const bool sixteenBit : {false, true}) {
-        const Bytes block = fixture::versionBlock({.file = {5, 1, 2600, 0}, .product = FileVersion{6, 0, 0, 1}, .sixteenBit = sixteenBit});
+        const Bytes block = fixture::versionBlock(
+            {.file = {5, 1, 2600, 0}, .product = FileVersion{6, 0, 0, 1}, .sixteenBit = sixteenBit});
         EXPECT_EQ(versionOf(fixture::pe32(block)), "5.1.2600.0");
         EXPECT_EQ(versionOf(fixture::ne(block)), "5.1.2600.0");
     }
@@ -115,7 +117,8 @@ TEST(VersionReader, ShowsTheFileVersionNotTheProductVersion)
 
 TEST(VersionReader, FilesWithoutAVersion)
 {
-    const std::string elf = "\x7f" "ELF\x02\x01\x01";
+    const std::string elf = "\x7f"
+                            "ELF\x02\x01\x01";
     Bytes dosProgram(0x200, 0);
     dosProgram[0] = 'M';
     dosProgram[1] = 'Z';
@@ -131,12 +134,14 @@ TEST(VersionReader, FilesWithoutAVersion)
         {"DOS program", dosProgram, "not a module"},
         {"MZ alone", Bytes{'M', 'Z'}, "not a module"},
         {"PE without resources", fixture::buildPe({}).bytes, "no resource directory"},
-        {"PE with other resources", fixture::buildPe({.resources = {{.type = 3, .data = Bytes(40, 1)}}}).bytes,
-         "no version resource"},
-        {"version resource with id 2 only", fixture::buildPe({.resources = {{.id = 2, .data = fixture::versionBlock32({1, 2, 3, 4})}}}).bytes,
+        {"PE with other resources",
+         fixture::buildPe({.resources = {{.type = 3, .data = Bytes(40, 1)}}}).bytes, "no version resource"},
+        {"version resource with id 2 only",
+         fixture::buildPe({.resources = {{.id = 2, .data = fixture::versionBlock32({1, 2, 3, 4})}}}).bytes,
          "no version resource"},
         {"NE without resources", fixture::buildNe({}).bytes, "no version resource"},
-        {"NE with other resources", fixture::buildNe({{.type = 14, .data = Bytes(20, 1)}}).bytes, "no version resource"},
+        {"NE with other resources", fixture::buildNe({{.type = 14, .data = Bytes(20, 1)}}).bytes,
+         "no version resource"},
         {"LE without resource", fixture::le({}), "no version resource"},
         {"OS/2 LX", fixture::buildLe(fixture::versionBlock16({1, 2, 3, 4}), true).bytes, "OS/2 module"},
     };
@@ -178,8 +183,10 @@ TEST(VersionReader, ReadsTheRootValueWithoutInsistingOnItsForm)
     Bytes unsigned_ = fixture::versionBlock32({7, 8, 9, 10});
     put32(unsigned_, fixture::fixedInfoOffset({}) + fixture::fixedInfoSignature, 0);
     EXPECT_EQ(versionOf(fixture::pe32(unsigned_)), "7.8.9.10");
-    EXPECT_EQ(versionOf(fixture::pe32(fixture::versionBlock({.file = {7, 8, 9, 10}, .key = "VERSION"}))), "7.8.9.10");
-    EXPECT_EQ(versionOf(fixture::pe32(fixture::versionBlock({.file = {7, 8, 9, 10}, .type = 1}))), "7.8.9.10");
+    EXPECT_EQ(versionOf(fixture::pe32(fixture::versionBlock({.file = {7, 8, 9, 10}, .key = "VERSION"}))),
+              "7.8.9.10");
+    EXPECT_EQ(versionOf(fixture::pe32(fixture::versionBlock({.file = {7, 8, 9, 10}, .type = 1}))),
+              "7.8.9.10");
 }
 
 TEST(VersionReader, NeedsAFixedFileInformationLongEnoughForTheFileVersion)
@@ -196,7 +203,8 @@ TEST(VersionReader, NeedsAFixedFileInformationLongEnoughForTheFileVersion)
     for (const bool sixteenBit : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.valueLength);
-            const Bytes block = fixture::versionBlock({.file = {1, 2, 3, 4}, .sixteenBit = sixteenBit, .valueLength = c.valueLength});
+            const Bytes block = fixture::versionBlock(
+                {.file = {1, 2, 3, 4}, .sixteenBit = sixteenBit, .valueLength = c.valueLength});
             EXPECT_EQ(versionOf(fixture::pe32(block)), c.result);
         }
     }
@@ -263,7 +271,9 @@ TEST(VersionReader, NeverReadsTheValueFromBeyondTheResource)
         for (const std::uint32_t size : {valueEnd, valueEnd - 1}) {
             auto image = fixture::buildPe({.resources = {{.data = block}}});
             put32(image.bytes, image.dataEntrySizeField, size);
-            EXPECT_EQ(versionOf(image.bytes), size == valueEnd ? "1.2.3.4" : "none: fixed file information outside the version block");
+            EXPECT_EQ(versionOf(image.bytes),
+                      size == valueEnd ? "1.2.3.4"
+                                       : "none: fixed file information outside the version block");
         }
     }
 }
@@ -414,11 +424,13 @@ TEST(VersionReader, LimitsHoldUpToTheirEdge)
     } cases[] = {
         {"three data directories", dataDirectories(3), "1.2.3.4"},
         {"two data directories", dataDirectories(2), "none: no resource directory"},
-        {"LE record as long as its resource", leRecord(static_cast<std::uint32_t>(block16.size() + 4)), "1.2.3.4"},
+        {"LE record as long as its resource", leRecord(static_cast<std::uint32_t>(block16.size() + 4)),
+         "1.2.3.4"},
         {"LE record one byte longer", leRecord(static_cast<std::uint32_t>(block16.size() + 5)),
          "none: version resource longer than its record"},
         {"PE data entry ending at the section's end", dataEntryEndingAt(0), "1.2.3.4"},
-        {"PE data entry one byte past it", dataEntryEndingAt(1), "none: resource data entry outside its section"},
+        {"PE data entry one byte past it", dataEntryEndingAt(1),
+         "none: resource data entry outside its section"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,7 +10,8 @@ using test::nativePath;
 
 TEST(Volumes, VolumeOfIsTheLongestRootAtASeparatorBoundary)
 {
-    const Volumes v({nativePath("/"), nativePath("/mnt/usb"), nativePath("/mnt/usb/inner"), nativePath("/media/cd")});
+    const Volumes v(
+        {nativePath("/"), nativePath("/mnt/usb"), nativePath("/mnt/usb/inner"), nativePath("/media/cd")});
     EXPECT_EQ(v.volumeOf(nativePath("/")), nativePath("/"));
     EXPECT_EQ(v.volumeOf(nativePath("/usr/lib")), nativePath("/"));
     EXPECT_EQ(v.volumeOf(nativePath("/mnt")), nativePath("/"));

@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)
         || ::ftruncate(fd, static_cast<off_t>(size + claimedExtra(data, size))) != 0)
         return 0;
-    const auto fromFile = tandrel::moduleText("/proc/self/fd/" + std::to_string(fd), 0x0409,
-                                              [](const tandrel::fs::LocalDate&) { return std::string("date"); });
+    const auto fromFile =
+        tandrel::moduleText("/proc/self/fd/" + std::to_string(fd), 0x0409,
+                            [](const tandrel::fs::LocalDate&) { return std::string("date"); });
     const std::string expected = us ? tandrel::formatVersion(*us) : "date";
     if (claimedExtra(data, size) == 0 && fromFile.text != expected)
         __builtin_trap(); // the file holds the same bytes as the memory

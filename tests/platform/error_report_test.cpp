@@ -13,7 +13,10 @@ namespace {
 
 class ErrorReport : public ::testing::Test {
 protected:
-    ErrorReport() { setErrorReporter([this](const std::string& m) { reported.push_back(m); }); }
+    ErrorReport()
+    {
+        setErrorReporter([this](const std::string& m) { reported.push_back(m); });
+    }
     ~ErrorReport() override { setErrorReporter({}); }
     std::vector<std::string> reported;
 };

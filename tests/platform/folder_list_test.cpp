@@ -53,7 +53,8 @@ protected:
     {
         std::vector<Entry> out;
         for (int i = 0; i < list_.count(); ++i)
-            out.push_back({list_.item(i)->text().toStdString(), list_.item(i)->data(tandrel::FolderList::DepthRole).toInt()});
+            out.push_back({list_.item(i)->text().toStdString(),
+                           list_.item(i)->data(tandrel::FolderList::DepthRole).toInt()});
         return out;
     }
 
@@ -95,7 +96,8 @@ TEST_F(FolderList, ShowsAncestorsThenVisibleSubfoldersSorted)
     EXPECT_EQ(list_.currentRow(), ancestors - 1);
     EXPECT_TRUE(list_.currentItem()->isSelected());
     EXPECT_EQ(list_.currentItem()->data(tandrel::FolderList::PathRole).toByteArray().toStdString(), base_);
-    EXPECT_EQ(list_.item(ancestors)->data(tandrel::FolderList::PathRole).toByteArray().toStdString(), base_ + "/Alpha");
+    EXPECT_EQ(list_.item(ancestors)->data(tandrel::FolderList::PathRole).toByteArray().toStdString(),
+              base_ + "/Alpha");
 
     const QImage open = QIcon(":/folder_open.xpm").pixmap(16).toImage();
     const QImage closed = QIcon(":/folder_closed.xpm").pixmap(16).toImage();

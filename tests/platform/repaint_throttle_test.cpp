@@ -29,7 +29,10 @@ protected:
 
 class RepaintThrottle : public ::testing::Test {
 protected:
-    RepaintThrottle() { window.installEventFilter(new tandrel::RepaintThrottle(&window, [this] { return busy; })); }
+    RepaintThrottle()
+    {
+        window.installEventFilter(new tandrel::RepaintThrottle(&window, [this] { return busy; }));
+    }
 
     // Asks for a repaint as the toolkit does after a change; true when it got through.
     bool requestRepaint()

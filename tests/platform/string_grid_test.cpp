@@ -117,12 +117,12 @@ TEST_F(Grid, DrawsBlackTitleLinesAndSilverDataLinesEndingAtTheLastColumnAndRow)
         QColor colour;
         const char* what;
     } probes[] = {
-        {40, 5, black, "between title cells"},   {192, 5, black, "after the last title cell"},
-        {20, 18, black, "under the title row"},  {192, 18, black, "title line's end"},
-        {40, 25, silver, "after data column 0"}, {131, 44, silver, "after data column 1"},
-        {192, 25, silver, "after the last column"}, {20, 37, silver, "under row 1"},
-        {20, 56, silver, "under the last row"},  {192, 56, silver, "corner of the last row"},
-        {20, 57, white, "below the last row"},   {40, 60, white, "no line below the last row"},
+        {40, 5, black, "between title cells"},       {192, 5, black, "after the last title cell"},
+        {20, 18, black, "under the title row"},      {192, 18, black, "title line's end"},
+        {40, 25, silver, "after data column 0"},     {131, 44, silver, "after data column 1"},
+        {192, 25, silver, "after the last column"},  {20, 37, silver, "under row 1"},
+        {20, 56, silver, "under the last row"},      {192, 56, silver, "corner of the last row"},
+        {20, 57, white, "below the last row"},       {40, 60, white, "no line below the last row"},
         {193, 5, white, "right of the last column"}, {20, 25, cellInk, "inside a cell"},
     };
     for (const Probe& p : probes)
@@ -239,8 +239,9 @@ TEST_F(Grid, ARowCountOfOneUnfixesTheTitleRow)
 TEST_F(Grid, OutOfRangeIndexesThrow)
 {
     fill(10);
-    for (auto bad : {+[](StringGrid& g) { g.setTopRow(0); }, +[](StringGrid& g) { g.setTopRow(10); },
-                     +[](StringGrid& g) { g.setColWidth(3, 5); }, +[](StringGrid& g) { (void)g.colWidth(-1); }})
+    for (auto bad :
+         {+[](StringGrid& g) { g.setTopRow(0); }, +[](StringGrid& g) { g.setTopRow(10); },
+          +[](StringGrid& g) { g.setColWidth(3, 5); }, +[](StringGrid& g) { (void)g.colWidth(-1); }})
         EXPECT_ERROR_MSG(bad(*grid), Error, "Grid index out of range");
 }
 
@@ -285,10 +286,17 @@ TEST_F(Grid, ClicksAndKeysMoveTheCurrentCellAndScrollItIntoView)
         Qt::KeyboardModifiers mods;
         int col, row;
     } steps[] = {
-        {Qt::Key_Right, {}, 2, 2},      {Qt::Key_Right, {}, 2, 2},     {Qt::Key_Home, {}, 0, 2},
-        {Qt::Key_End, {}, 2, 2},        {Qt::Key_Down, {}, 2, 3},      {Qt::Key_Up, {}, 2, 2},
-        {Qt::Key_Up, {}, 2, 1},         {Qt::Key_Up, {}, 2, 1},        {Qt::Key_PageDown, {}, 2, 1 + visible},
-        {Qt::Key_End, Qt::ControlModifier, 2, 29}, {Qt::Key_Home, Qt::ControlModifier, 2, 1},
+        {Qt::Key_Right, {}, 2, 2},
+        {Qt::Key_Right, {}, 2, 2},
+        {Qt::Key_Home, {}, 0, 2},
+        {Qt::Key_End, {}, 2, 2},
+        {Qt::Key_Down, {}, 2, 3},
+        {Qt::Key_Up, {}, 2, 2},
+        {Qt::Key_Up, {}, 2, 1},
+        {Qt::Key_Up, {}, 2, 1},
+        {Qt::Key_PageDown, {}, 2, 1 + visible},
+        {Qt::Key_End, Qt::ControlModifier, 2, 29},
+        {Qt::Key_Home, Qt::ControlModifier, 2, 1},
     };
     for (const Step& s : steps) {
         QTest::keyClick(grid.get(), s.key, s.mods);

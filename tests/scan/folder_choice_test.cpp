@@ -12,8 +12,8 @@
 #include <QListWidget>
 #include <QTest>
 
-#include <filesystem>
 #include <QTimer>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
-#include "versionlist/list_dialogs.h"
 #include "versionlist/info.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -17,7 +17,6 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
-
 
 namespace tandrel {
 namespace {
@@ -79,7 +78,8 @@ TEST_F(InstalledPlaces, ListsGoToDocumentsAndSettingsToTheConfigFolderBothMadeWh
     EXPECT_FALSE(fs::status(temp.path() + "/home/Documents")) << "nothing is made before it is written";
     EXPECT_FALSE(fs::status(temp.path() + "/home/.config"));
     // The dialogs start as near to the list folder as exists until that is made.
-    EXPECT_EQ(form->versionLists().openDialog()->directory().absolutePath().toStdString(), temp.path() + "/home");
+    EXPECT_EQ(form->versionLists().openDialog()->directory().absolutePath().toStdString(),
+              temp.path() + "/home");
 
     showWithoutScanning();
     const std::string scanned = fs::lastComponent(form->FileListBox->directory());
@@ -90,7 +90,8 @@ TEST_F(InstalledPlaces, ListsGoToDocumentsAndSettingsToTheConfigFolderBothMadeWh
     setOuterBounds(*form, QRect(30, 40, 600, 300));
     ASSERT_TRUE(form->close());
     EXPECT_TRUE(errors.empty());
-    EXPECT_NE(temp.read("home/.config/tandrel/tandrel.INI").find("[Window]\nTop=40\nLeft=30\nWidth=600\nHeight=300\n"),
+    EXPECT_NE(temp.read("home/.config/tandrel/tandrel.INI")
+                  .find("[Window]\nTop=40\nLeft=30\nWidth=600\nHeight=300\n"),
               std::string::npos);
     EXPECT_FALSE(fs::status(temp.path() + "/usr/bin/tandrel.INI"));
 

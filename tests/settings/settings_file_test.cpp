@@ -102,7 +102,8 @@ TEST_F(SettingsFile, PlacementAndRecentFoldersSurviveARestart)
     EXPECT_EQ(form->DirectoryList->directory(), a);
     EXPECT_EQ(form->Status->text(), "Status");
     EXPECT_TRUE(statusTexts.empty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
     EXPECT_EQ(form->FileListBox->directory(), a);
     EXPECT_TRUE(errors.empty());
 }
@@ -116,8 +117,10 @@ TEST_F(SettingsFile, GapsCloseUpAndKeysBeyondTheListStay)
     EXPECT_EQ(form->DirectoryList->directory(), a);
 
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(settings(), "[History]\n0=" + a + "\n2=" + b + "\n3=\n1=" + b + "\nLast=0\n"
-                          "[Window]\nTop=0\nLeft=0\nWidth=560\nHeight=204\n");
+    EXPECT_EQ(settings(),
+              "[History]\n0=" + a + "\n2=" + b + "\n3=\n1=" + b
+                  + "\nLast=0\n"
+                    "[Window]\nTop=0\nLeft=0\nWidth=560\nHeight=204\n");
     restart();
     EXPECT_EQ(history(), (std::vector<std::string>{a, b, b}));
 }
@@ -155,8 +158,10 @@ TEST_F(SettingsFile, AFolderNameTheFileCannotHoldIsNotWrittenAndChangesNoOtherLi
     form->History->setCurrentIndex(4); // the first folder the file can hold
     ASSERT_EQ(form->History->selectedIndex(), 4);
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(settings(), "[History]\n0=" + a + "\n1=" + b + "\n2=\n3=\n4=\n5=\nLast=0\n"
-                              "[Window]\nTop=0\nLeft=0\nWidth=560\nHeight=204\n");
+    EXPECT_EQ(settings(),
+              "[History]\n0=" + a + "\n1=" + b
+                  + "\n2=\n3=\n4=\n5=\nLast=0\n"
+                    "[Window]\nTop=0\nLeft=0\nWidth=560\nHeight=204\n");
 
     restart();
     EXPECT_EQ(history(), (std::vector<std::string>{a, b}));
@@ -166,7 +171,8 @@ TEST_F(SettingsFile, AFolderNameTheFileCannotHoldIsNotWrittenAndChangesNoOtherLi
 TEST_F(SettingsFile, AWindowIsNeverMadeLargerThanTheScreensRoom)
 {
     const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
-    startWith("[Window]\nTop=20\nLeft=30\nWidth=2147483647\nHeight=" + std::to_string(room.height() + 1) + "\n");
+    startWith("[Window]\nTop=20\nLeft=30\nWidth=2147483647\nHeight=" + std::to_string(room.height() + 1)
+              + "\n");
     EXPECT_EQ(outerBounds(*form), QRect(QPoint(30, 20), room));
     startWith("[Window]\nWidth=" + std::to_string(room.width() - 1) + "\n");
     EXPECT_EQ(outerBounds(*form).size(), QSize(room.width() - 1, 204));
@@ -185,14 +191,17 @@ TEST_F(SettingsFile, CommentsAndForeignSectionsSurviveAClose)
 {
     const std::string before = "; written by hand\r\n[Other]\r\nkey=value\r\n[Window]\r\n; keep me\r\n"
                                "Top=5\r\nLeft=6\r\nWidth=700\r\nHeight=300\r\nColour=blue\r\n"
-                               "[History]\r\n0=" + a + "\r\n";
+                               "[History]\r\n0="
+        + a + "\r\n";
     startWith(before);
     form->show();
     setOuterBounds(*form, QRect(16, 15, 701, 301));
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(settings(), "; written by hand\r\n[Other]\r\nkey=value\r\n[Window]\r\n; keep me\r\n"
-                          "Top=15\r\nLeft=16\r\nWidth=701\r\nHeight=301\r\nColour=blue\r\n"
-                          "[History]\r\n0=" + a + "\r\nLast=0\r\n");
+    EXPECT_EQ(settings(),
+              "; written by hand\r\n[Other]\r\nkey=value\r\n[Window]\r\n; keep me\r\n"
+              "Top=15\r\nLeft=16\r\nWidth=701\r\nHeight=301\r\nColour=blue\r\n"
+              "[History]\r\n0="
+                  + a + "\r\nLast=0\r\n");
 }
 
 TEST_F(SettingsFile, FailedWriteAbandonsTheCloseAndEveryCloseTriesAgain)
@@ -250,7 +259,8 @@ TEST_F(SettingsFile, ClosingDuringAScanWritesTheSameSettings)
     form->DirectoryList->setDirectory(many);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->Status->text(), " Scanning aborted");
-    EXPECT_EQ(settings(), "[Window]\nTop=0\nLeft=0\nWidth=560\nHeight=204\n[History]\n0=" + many + "\nLast=0\n");
+    EXPECT_EQ(settings(),
+              "[Window]\nTop=0\nLeft=0\nWidth=560\nHeight=204\n[History]\n0=" + many + "\nLast=0\n");
 }
 
 // Runs the test in a folder of its own; the process's folder is put back afterwards.
@@ -276,7 +286,8 @@ TEST_F(SettingsFile, MissingRememberedFolderIsReportedOnceAndTheFirstScanStillCo
     EXPECT_EQ(form->History->count(), 2);
     EXPECT_EQ(outerBounds(*form), QRect(0, 0, 560, 204));
     EXPECT_TRUE(form->WaitTimer->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
     EXPECT_EQ(form->FileListBox->directory(), start);
     EXPECT_EQ(form->DataGrid->rowCount(), 4);
     EXPECT_EQ(errors.size(), 1u);

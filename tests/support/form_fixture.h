@@ -11,9 +11,9 @@
 #include "support/temp_folder.h"
 
 #include <QLineEdit>
+#include <QObject>
 #include <QTest>
 #include <QTimer>
-#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,8 @@ private:
     void create()
     {
         setUpWindows(TandrelApplication::instance());
-        form = places ? std::make_unique<TForm1>(nullptr, *places) : std::make_unique<TForm1>(nullptr, programPath());
+        form = places ? std::make_unique<TForm1>(nullptr, *places)
+                      : std::make_unique<TForm1>(nullptr, programPath());
         QObject::connect(form->Status, &QLineEdit::textChanged,
                          [this](const QString& text) { statusTexts.push_back(text.toStdString()); });
     }

@@ -24,11 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
-
 
 namespace tandrel {
 namespace {
@@ -131,8 +130,9 @@ TEST_F(VersionListWindow, TheDescriptionWindowIsDesignedHiddenWithoutFrameButton
     EXPECT_FALSE(infoWindow.isVisible());
     EXPECT_EQ(infoWindow.windowTitle(), "Info");
     EXPECT_EQ(infoWindow.frameGeometry(), QRect(301, 87, 429, 68));
-    EXPECT_FALSE(infoWindow.windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                                             | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(infoWindow.windowFlags()
+                 & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
+                    | Qt::WindowMaximizeButtonHint));
     DescriptionMemo* memo = infoWindow.Memo;
     EXPECT_EQ(memo->geometry(), infoWindow.rect());
     EXPECT_TRUE(memo->isReadOnly());
@@ -238,7 +238,8 @@ TEST(VersionListDialogs, StartUpInAFolderOfModulesOpensThemOnlyThroughTheScan)
     {
         test::FormFixture f;
         f.form->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Status->text() == " Processed all files"; }, test::patienceMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Status->text() == " Processed all files"; },
+                                    test::patienceMs));
         QTest::qWait(300);
         EXPECT_EQ(f.form->OpenDialog, nullptr);
         EXPECT_EQ(f.form->SaveDialog, nullptr);
@@ -260,7 +261,9 @@ TEST_F(VersionListWindow, TheOpenDialogListsAFolderOfModulesWithoutOpeningAny)
         dialog->setViewMode(QFileDialog::Detail); // the Type column too
         dialog->setDirectory(QString::fromStdString(mods));
         auto* model = dialog->findChild<QFileSystemModel*>();
-        (void)QTest::qWaitFor([&] { return model->rowCount(model->index(QString::fromStdString(mods))) == 4; }, test::patienceMs);
+        (void)QTest::qWaitFor(
+            [&] { return model->rowCount(model->index(QString::fromStdString(mods))) == 4; },
+            test::patienceMs);
         QTest::qWait(300);
         listed = model->rowCount(model->index(QString::fromStdString(mods)));
         dialog->reject();
@@ -303,12 +306,14 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
     EXPECT_TRUE(shownEmpty);
     EXPECT_TRUE(belongsToDialog);
     EXPECT_TRUE(order.shownAfter);
-    EXPECT_EQ(flags & (Qt::WindowType_Mask | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                       | Qt::WindowMinMaxButtonsHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    EXPECT_EQ(flags
+                  & (Qt::WindowType_Mask | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                     | Qt::WindowMinMaxButtonsHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
               Tinfo::frameFlags);
     EXPECT_EQ(bounds, QRect(301, 87, 429, 68));
     EXPECT_FALSE(infoWindow.isVisible());
-    EXPECT_EQ(temp.read("out.csv"), "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
+    EXPECT_EQ(temp.read("out.csv"),
+              "my list\r\nf000.dll," + form->DataGrid->cell(1, 1) + "\r\nf001.dll,1.2.3.4\r\n");
     EXPECT_TRUE(errors.empty());
 }
 
@@ -322,7 +327,8 @@ TEST_F(VersionListWindow, SaveKeepsATypedNameWithoutExtensionAndCancelWritesNoth
     EXPECT_FALSE(fs::status(temp.path() + "/plain.csv"));
 
     whenDialogShows([&](QFileDialog* dialog) {
-        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(temp.path() + "/no.csv"));
+        dialog->findChild<QLineEdit*>("fileNameEdit")
+            ->setText(QString::fromStdString(temp.path() + "/no.csv"));
         dialog->reject();
     });
     form->SaveBtnClick(form->SaveBtn);
@@ -443,7 +449,8 @@ TEST_F(VersionListWindow, ACancelledOpenIsForgottenAndTheLastChoiceIsOfferedAgai
     const auto moveTypeAndCancel = [&] {
         whenDialogShows([&](QFileDialog* dialog) {
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            offered.emplace_back(dialog->directory().absolutePath().toStdString(), name->text().toStdString());
+            offered.emplace_back(dialog->directory().absolutePath().toStdString(),
+                                 name->text().toStdString());
             dialog->setDirectory(QString::fromStdString(elsewhere));
             name->setText("typed.csv");
             dialog->reject();
@@ -456,7 +463,8 @@ TEST_F(VersionListWindow, ACancelledOpenIsForgottenAndTheLastChoiceIsOfferedAgai
     moveTypeAndCancel();
     moveTypeAndCancel();
     using Offer = std::pair<std::string, std::string>;
-    EXPECT_EQ(offered, (std::vector<Offer>{{start, ""}, {start, ""}, {lists, "one.csv"}, {lists, "one.csv"}}));
+    EXPECT_EQ(offered,
+              (std::vector<Offer>{{start, ""}, {start, ""}, {lists, "one.csv"}, {lists, "one.csv"}}));
     EXPECT_EQ(form->Status->text(), " No differences");
 }
 
@@ -542,8 +550,9 @@ TEST_F(VersionListWindow, TheOpenDialogShowsTheFirstLineOfEachSelectedFile)
     });
     form->OpenBtnClick(form->OpenBtn);
     ::close(fd);
-    EXPECT_EQ(shown, (std::vector<std::string>{"", "Saved on Monday", "Saved on Monday", std::string(250, 'L'), "",
-                                               "Saved on Monday", "Saved on Monday"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"", "Saved on Monday", "Saved on Monday", std::string(250, 'L'), "",
+                                        "Saved on Monday", "Saved on Monday"}));
     EXPECT_EQ(errors, (std::vector<std::string>{"I/O error 11"}));
     EXPECT_TRUE(openAfterError);
 }
@@ -582,7 +591,8 @@ TEST_F(VersionListWindow, ALoadChosenDuringAScanThatAFolderChangeReplacesIsDropp
     });
     scan(first);
     EXPECT_EQ(form->Status->text(), " Scanning aborted");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
     EXPECT_EQ(form->DataGrid->rowCount(), 4);
     EXPECT_FALSE(Compared);
     QTest::qWait(50);
@@ -593,8 +603,9 @@ TEST_F(VersionListWindow, ARebuiltModuleTurnsItsRowYellowAndDownScrollsToIt)
 {
     const std::string folder = temp.makeFolder("e2e");
     const auto module = [&](int i, std::uint16_t minor) {
-        fixture::writeFile(folder + "/m" + std::to_string(10 + i) + ".dll",
-                           fixture::pe32(fixture::versionBlock32(FileVersion{1, minor, 0, static_cast<std::uint16_t>(i)})));
+        fixture::writeFile(
+            folder + "/m" + std::to_string(10 + i) + ".dll",
+            fixture::pe32(fixture::versionBlock32(FileVersion{1, minor, 0, static_cast<std::uint16_t>(i)})));
     };
     for (int i = 0; i < 30; ++i)
         module(i, 0);
@@ -656,14 +667,14 @@ TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
     showWithoutScanning();
     fill({"a.dll,1.0", "b.dll,2.0", "c.dll,3.0"});
     std::vector<std::pair<QWidget*, std::string>> announced;
-    setAnnouncementObserver([&](QWidget* source, const QString& text) {
-        announced.emplace_back(source, text.toStdString());
-    });
+    setAnnouncementObserver(
+        [&](QWidget* source, const QString& text) { announced.emplace_back(source, text.toStdString()); });
     form->versionLists().load(temp.write("list.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\nnew.dll,4.0\r\n"));
     setAnnouncementObserver({});
     ASSERT_EQ(form->Status->text(), " 3 differences");
 
-    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(form->DataGrid)->tableInterface();
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(form->DataGrid)->tableInterface();
     ASSERT_NE(table, nullptr);
     const auto description = [&](int col, int row) {
         return table->cellAt(row - 1, col)->text(QAccessible::Description).toStdString();

@@ -8,7 +8,8 @@ namespace tandrel {
 
 ModuleBytes::ModuleBytes(const ByteSource& source) : source_(source), size_(source.size())
 {
-    headFill_ = source_.readAt(0, head_.data(), static_cast<std::size_t>(std::min<std::uint64_t>(headSize, size_)));
+    headFill_ =
+        source_.readAt(0, head_.data(), static_cast<std::size_t>(std::min<std::uint64_t>(headSize, size_)));
 }
 
 ModuleBytes::Region ModuleBytes::declared(std::uint64_t offset, std::uint64_t size)
@@ -34,8 +35,9 @@ bool ModuleBytes::read(std::uint64_t offset, void* out, std::size_t n)
     if (n > windowSize)
         return source_.readAt(offset, out, n) == n;
     windowOffset_ = offset;
-    windowFill_ = source_.readAt(offset, window_.data(),
-                                 static_cast<std::size_t>(std::min<std::uint64_t>(windowSize, size_ - offset)));
+    windowFill_ =
+        source_.readAt(offset, window_.data(),
+                       static_cast<std::size_t>(std::min<std::uint64_t>(windowSize, size_ - offset)));
     if (windowFill_ < n)
         return false;
     std::memcpy(out, window_.data(), n);

@@ -13,7 +13,8 @@ using Region = ModuleBytes::Region;
 
 class PeImage {
 public:
-    PeImage(ModuleBytes& bytes, std::uint64_t sectionTable, std::uint16_t sectionCount, std::uint32_t headersSize)
+    PeImage(ModuleBytes& bytes, std::uint64_t sectionTable, std::uint16_t sectionCount,
+            std::uint32_t headersSize)
         : bytes_(bytes), sectionTable_(sectionTable), sectionCount_(sectionCount), headersSize_(headersSize)
     {
     }
@@ -73,7 +74,10 @@ public:
 
     std::uint32_t count() const { return count_; }
     std::uint32_t namedCount() const { return named_; }
-    std::optional<std::uint32_t> name(std::uint32_t i) const { return entries_.u32(entry(i) + pe::resourceEntryName); }
+    std::optional<std::uint32_t> name(std::uint32_t i) const
+    {
+        return entries_.u32(entry(i) + pe::resourceEntryName);
+    }
     std::optional<std::uint32_t> target(std::uint32_t i) const
     {
         return entries_.u32(entry(i) + pe::resourceEntryTarget);
@@ -109,7 +113,8 @@ std::optional<std::uint32_t> pickLanguage(const ResourceDirectory& dir, std::uin
 {
     if (dir.count() == 0)
         return std::nullopt;
-    const std::array<std::uint16_t, 3> wanted{format::languageNeutral, userLanguage, format::languageUsEnglish};
+    const std::array<std::uint16_t, 3> wanted{format::languageNeutral, userLanguage,
+                                              format::languageUsEnglish};
     std::array<std::optional<std::uint32_t>, 3> found;
     for (std::uint32_t i = dir.namedCount(); i < dir.count(); ++i) {
         const auto n = dir.name(i);
@@ -219,7 +224,8 @@ Found<Region> findPeVersionResource(ModuleBytes& bytes, std::uint64_t peHeader, 
     const auto dataSize = dataEntry->u32(pe::dataEntrySize);
     if (!dataRva || !dataSize)
         return R::none("resource data entry outside the file");
-    // Bounded by the file, not the section: a block that runs past its section's raw data is still whole in the file.
+    // Bounded by the file, not the section: a block that runs past its section's raw data is still whole in
+    // the file.
     const auto data = image.rangeOf(*dataRva);
     const auto resource = data ? file.sub(data->offset(), *dataSize) : std::nullopt;
     if (!resource)

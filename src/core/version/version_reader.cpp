@@ -25,14 +25,10 @@ Found<ModuleBytes::Region> findVersionResource(ModuleBytes& bytes, std::uint16_t
     if (!signature)
         return R::none("not a module");
     switch (*signature) {
-    case format::neSignature:
-        return findNeVersionResource(bytes, *newHeader);
-    case format::leSignature:
-        return findLeVersionResource(bytes, *newHeader);
-    case format::lxSignature:
-        return R::none("OS/2 module");
-    default:
-        break;
+    case format::neSignature: return findNeVersionResource(bytes, *newHeader);
+    case format::leSignature: return findLeVersionResource(bytes, *newHeader);
+    case format::lxSignature: return R::none("OS/2 module");
+    default: break;
     }
     const auto pe = file.u32(*newHeader);
     if (pe && *pe == format::peSignature)

@@ -31,7 +31,8 @@ protected:
         temp.write("modules/.hidden.dll", std::string("x"));
         temp.write("modules/notes.txt", std::string("x"));
         for (int i = 0; i < 25; ++i)
-            temp.write("modules/m" + std::to_string(i) + ".dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, static_cast<std::uint16_t>(i)})));
+            temp.write("modules/m" + std::to_string(i) + ".dll",
+                       fixture::pe32(fixture::versionBlock32({1, 0, 0, static_cast<std::uint16_t>(i)})));
         form->DirectoryList->setDirectory(folder_);
         form->WaitTimerTimer(form->WaitTimer);
     }
@@ -62,7 +63,10 @@ TEST_F(WindowAgreement, ScanWritesWhatTheWindowSaves)
 
 TEST_F(WindowAgreement, CompareCountsWhatTheWindowCounts)
 {
-    const std::string list = temp.write("list.csv", std::string("d\r\nsetup.exe,4.0.1500.2\r\nm3.dll,1.0.0.3\r\nCAF\xE9.DRV,1.0.0.0\r\n\r\nonly.dll,2.0\r\n"));
+    const std::string list = temp.write(
+        "list.csv",
+        std::string(
+            "d\r\nsetup.exe,4.0.1500.2\r\nm3.dll,1.0.0.3\r\nCAF\xE9.DRV,1.0.0.0\r\n\r\nonly.dll,2.0\r\n"));
     CellStore cells = form->DataGrid->cells();
     const int differences = loadVersionList(cells, list);
     const auto r = cli("compare " + test::shellWord(folder_) + " " + test::shellWord(list));

@@ -1,5 +1,6 @@
 #include "core/version/version_block.h"
 
+#include "core/text.h"
 #include "core/version/module_format.h"
 
 #include <algorithm>
@@ -28,25 +29,6 @@ std::optional<std::uint64_t> keyEnd(const ByteReader& block, bool sixteenBit)
             return at + 2;
     }
     return std::nullopt;
-}
-
-void appendUtf8(std::string& out, std::uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 constexpr std::uint32_t replacement = 0xFFFD;

@@ -2,6 +2,7 @@
 
 #include "core/version/module_bytes.h"
 #include "core/version/module_format.h"
+#include "core/version/new_header.h"
 
 #include <cstdio>
 
@@ -50,26 +51,16 @@ Found<ModuleKind> readPeKind(ModuleBytes& bytes, std::uint64_t peHeader)
 
 Found<ModuleKind> readModuleKind(ModuleBytes& bytes)
 {
-    using R = Found<ModuleKind>;
-    const auto file = bytes.whole();
-    const auto dosMagic = file.u16(0);
-    const auto newHeader = file.u32(format::dosNewHeaderOffset);
-    if (!dosMagic || *dosMagic != format::dosMagic || !newHeader)
-        return R::none("not a module");
-    const auto signature = file.u16(*newHeader);
-    if (!signature)
-        return R::none("not a module");
+    const auto header = findNewHeader(bytes.whole());
+    if (!header)
+        return Found<ModuleKind>::none(header.reason);
     ModuleKind kind;
-    switch (*signature) {
-    case format::neSignature: kind.format = ModuleFormat::ne; return kind;
-    case format::leSignature: kind.format = ModuleFormat::le; return kind;
-    case format::lxSignature: return R::none("OS/2 module");
-    default: break;
+    switch (header->kind) {
+    case NewHeader::Kind::ne: kind.format = ModuleFormat::ne; return kind;
+    case NewHeader::Kind::le: kind.format = ModuleFormat::le; return kind;
+    case NewHeader::Kind::pe: break;
     }
-    const auto peSignature = file.u32(*newHeader);
-    if (peSignature && *peSignature == format::peSignature)
-        return readPeKind(bytes, *newHeader);
-    return R::none("not a module");
+    return readPeKind(bytes, header->offset);
 }
 
 std::string hex(std::uint32_t value, int digits)

@@ -3,6 +3,7 @@
 #include "core/fs.h"
 #include "core/version/module_bytes.h"
 #include "core/version/module_format.h"
+#include "core/version/new_header.h"
 #include "core/version/resource_walkers.h"
 #include "core/version/version_block.h"
 
@@ -15,25 +16,15 @@ namespace {
 
 Found<ModuleBytes::Region> findVersionResource(ModuleBytes& bytes, std::uint16_t userLanguage)
 {
-    using R = Found<ModuleBytes::Region>;
-    const auto file = bytes.whole();
-    const auto dosMagic = file.u16(0);
-    const auto newHeader = file.u32(format::dosNewHeaderOffset);
-    if (!dosMagic || *dosMagic != format::dosMagic || !newHeader)
-        return R::none("not a module");
-    const auto signature = file.u16(*newHeader);
-    if (!signature)
-        return R::none("not a module");
-    switch (*signature) {
-    case format::neSignature: return findNeVersionResource(bytes, *newHeader);
-    case format::leSignature: return findLeVersionResource(bytes, *newHeader);
-    case format::lxSignature: return R::none("OS/2 module");
-    default: break;
+    const auto header = findNewHeader(bytes.whole());
+    if (!header)
+        return Found<ModuleBytes::Region>::none(header.reason);
+    switch (header->kind) {
+    case NewHeader::Kind::ne: return findNeVersionResource(bytes, header->offset);
+    case NewHeader::Kind::le: return findLeVersionResource(bytes, header->offset);
+    case NewHeader::Kind::pe: break;
     }
-    const auto pe = file.u32(*newHeader);
-    if (pe && *pe == format::peSignature)
-        return findPeVersionResource(bytes, *newHeader, userLanguage);
-    return R::none("not a module");
+    return findPeVersionResource(bytes, header->offset, userLanguage);
 }
 
 } // namespace

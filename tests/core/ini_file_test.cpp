@@ -2,6 +2,7 @@
 #include "core/fs.h"
 #include "core/ini_file.h"
 #include "support/expect_error.h"
+#include "support/in_child.h"
 #include "support/sanitizers.h"
 #include "support/temp_folder.h"
 
@@ -184,36 +185,6 @@ TEST(IniFile, WritesChangeOnlyTheirKeysLine)
     }
 }
 
-#ifndef _WIN32
-// Runs body in a forked child, for limits that must not touch the test process; its text.
-std::string inChild(const std::function<std::string()>& body)
-{
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ends[0]);
-        std::string out;
-        try {
-            out = body();
-        } catch (const std::exception& e) {
-            out = std::string("threw ") + e.what();
-        }
-        [[maybe_unused]] const auto written = ::write(ends[1], out.data(), out.size());
-        ::_exit(0);
-    }
-    ::close(ends[1]);
-    std::string out;
-    char buf[256];
-    for (ssize_t n; (n = ::read(ends[0], buf, sizeof buf)) > 0;)
-        out.append(buf, static_cast<std::size_t>(n));
-    ::close(ends[0]);
-    ::waitpid(pid, nullptr, 0);
-    return out;
-}
-#endif
-
 // A settings file that is no regular file reads as absent at once and is never written over.
 TEST(IniFile, OnlyARegularFileIsReadOrWritten)
 {
@@ -253,7 +224,7 @@ TEST(IniFile, MemoryStaysBoundedOnAHugeFile)
     test::TempFolder temp;
     const std::string path = temp.write("big.INI", std::string(16 << 20, '\n') + "[Window]\nTop=5\nx=");
     std::filesystem::resize_file(path, std::filesystem::file_size(path) + (std::uintmax_t{96} << 20));
-    EXPECT_EQ(inChild([&] {
+    EXPECT_EQ(test::inChild([&] {
                   const rlimit limit{32u << 20, 32u << 20};
                   ::setrlimit(RLIMIT_DATA, &limit);
                   IniFile ini(path);

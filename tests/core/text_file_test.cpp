@@ -2,6 +2,7 @@
 #include "core/fs.h"
 #include "core/text_file.h"
 #include "support/expect_error.h"
+#include "support/in_child.h"
 #include "support/sanitizers.h"
 #include "support/temp_folder.h"
 
@@ -68,36 +69,6 @@ std::string ioErrorIn(const std::function<void()>& statement, int code, const st
     const auto result =
         test::throwsError<IoError>(statement, "the child's statement", "IoError", message, code);
     return result ? std::string() : result.message();
-}
-
-// Runs body in a forked child (for limits and identities that must not touch the
-// test process) and returns the text it produced.
-std::string inChild(const std::function<std::string()>& body)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        std::string out;
-        try {
-            out = body();
-        } catch (const std::exception& e) {
-            out = std::string("threw ") + e.what();
-        }
-        [[maybe_unused]] const auto written = ::write(pipeFds[1], out.data(), out.size());
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string out;
-    char buf[256];
-    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
-        out.append(buf, static_cast<std::size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return out;
 }
 
 constexpr uid_t nobody = 65534;
@@ -183,14 +154,14 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
 
     // Root reads any file, so the permission check runs under another identity.
     ::chmod(temp.path().c_str(), 0755);
-    EXPECT_EQ(inChild([&] {
+    EXPECT_EQ(test::inChild([&] {
                   if (::geteuid() == 0 && ::setuid(nobody) != 0)
                       return std::string("no setuid");
                   return ioErrorIn([&] { open(locked); }, EACCES, "File access denied");
               }),
               "");
 
-    EXPECT_EQ(inChild([&] {
+    EXPECT_EQ(test::inChild([&] {
                   const int probe = ::dup(0);
                   ::close(probe);
                   const rlimit limit{static_cast<rlim_t>(probe), static_cast<rlim_t>(probe)};
@@ -297,7 +268,7 @@ TEST(TextFileReader, ABoundedReadKeepsMemoryBounded)
     // Sparse: 256 MiB of NUL bytes after "a,b", one line.
     ASSERT_EQ(::truncate(path.c_str(), std::int64_t{1} << 28), 0);
     std::ofstream(path, std::ios::binary | std::ios::app) << "\r\nz,c";
-    EXPECT_EQ(inChild([&] {
+    EXPECT_EQ(test::inChild([&] {
                   const rlimit limit{64u << 20, 64u << 20};
                   ::setrlimit(RLIMIT_DATA, &limit);
                   TextFileReader reader(path);
@@ -373,7 +344,7 @@ TEST(TextFileWriter, AFailedSaveLeavesTheOldListWhole)
     const std::string old = "desc\r\na.dll,1.0\r\n";
     const std::string path = temp.write("list.csv", old);
     // A file-size limit makes the write fail part-way, as a full disk would.
-    EXPECT_EQ(inChild([&] {
+    EXPECT_EQ(test::inChild([&] {
                   std::signal(SIGXFSZ, SIG_IGN);
                   const rlimit limit{4096, 4096};
                   ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -419,7 +390,7 @@ TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
     const std::string shut = temp.makeFolder("shut");
     ::chmod(temp.path().c_str(), 0755);
     ::chmod(shut.c_str(), 0555);
-    EXPECT_EQ(inChild([&] {
+    EXPECT_EQ(test::inChild([&] {
                   if (::geteuid() == 0 && ::setuid(nobody) != 0)
                       return std::string("no setuid");
                   return ioErrorIn([&] { save(shut + "/list.csv"); }, EACCES, "File access denied");
@@ -446,7 +417,7 @@ TEST(TextFileWriter, AWritableListInAFolderThatTakesNoTemporaryIsWrittenInPlace)
         ASSERT_EQ(::chown(list.c_str(), nobody, nobody), 0);
     }
     ::chmod(shut.c_str(), 0555);
-    EXPECT_EQ(inChild([&] {
+    EXPECT_EQ(test::inChild([&] {
                   if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
                       return std::string("no setuid");
                   TextFileWriter writer(list);

@@ -405,31 +405,6 @@ bool LockedInputFile::changedSinceOpen() const
     return static_cast<std::uint64_t>(st.st_size) != size_ || modifiedNanoseconds(st) != modifiedNanoseconds_;
 }
 
-LockedInputFile::LockedInputFile(LockedInputFile&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), size_(other.size_),
-      modifiedNanoseconds_(other.modifiedNanoseconds_)
-{
-    other.fd_ = -1;
-}
-
-LockedInputFile& LockedInputFile::operator=(LockedInputFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        fd_ = other.fd_;
-        path_ = std::move(other.path_);
-        size_ = other.size_;
-        modifiedNanoseconds_ = other.modifiedNanoseconds_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-LockedInputFile::~LockedInputFile()
-{
-    close();
-}
-
 std::size_t LockedInputFile::read(void* buffer, std::size_t n)
 {
     for (;;) {

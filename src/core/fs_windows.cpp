@@ -525,31 +525,6 @@ bool LockedInputFile::changedSinceOpen() const
     return sizeOf(info) != size_ || modifiedTicks(info) * 100 != modifiedNanoseconds_;
 }
 
-LockedInputFile::LockedInputFile(LockedInputFile&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), size_(other.size_),
-      modifiedNanoseconds_(other.modifiedNanoseconds_)
-{
-    other.fd_ = -1;
-}
-
-LockedInputFile& LockedInputFile::operator=(LockedInputFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        fd_ = other.fd_;
-        path_ = std::move(other.path_);
-        size_ = other.size_;
-        modifiedNanoseconds_ = other.modifiedNanoseconds_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-LockedInputFile::~LockedInputFile()
-{
-    close();
-}
-
 std::size_t LockedInputFile::read(void* buffer, std::size_t n)
 {
     DWORD got = 0;

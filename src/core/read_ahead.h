@@ -49,7 +49,8 @@ struct ReadAheadLimits {
 // else leaves the defaults.
 ReadAheadLimits readAheadLimits(bool callerReads, const char* setting);
 
-template <class T>
+// Clock times the reads; a test gives one whose reads cost what it says.
+template <class T, class Clock = std::chrono::steady_clock>
 class ReadAhead {
 public:
     using Reader = std::function<T(const std::string& path)>;
@@ -204,11 +205,10 @@ private:
     {
     }
 
-    using Clock = std::chrono::steady_clock;
     // A read slower than this is a round trip worth overlapping with others; one faster
     // than a quarter of it is a local disk's, where one request at a time is cheapest.
-    static constexpr Clock::duration slow = std::chrono::milliseconds(1);
-    static constexpr Clock::duration quick = std::chrono::microseconds(250);
+    static constexpr typename Clock::duration slow = std::chrono::milliseconds(1);
+    static constexpr typename Clock::duration quick = std::chrono::microseconds(250);
     // Paths a worker claims at once while reads are quick: one wake-up a batch.
     static constexpr std::size_t quickBatch = 16;
 
@@ -239,7 +239,7 @@ private:
 
         // Folds one read's time into the running mean, and widens or narrows the requests
         // in flight by it. How many workers to start for a wider window.
-        std::size_t measured(Clock::duration took)
+        std::size_t measured(typename Clock::duration took)
         {
             // From zero, not from the first read: that one alone (a cold start, the locale
             // loaded) would widen a local disk's reading.
@@ -274,7 +274,7 @@ private:
         std::size_t workers = 0; // worker threads not yet ended
         std::size_t reading = 0; // reads claimed and not yet returned
         std::size_t target; // requests allowed in flight now
-        Clock::duration latency{}; // running mean of a read's time
+        typename Clock::duration latency{}; // running mean of a read's time
         std::size_t reads = 0; // reads measured
         bool cancelled = false;
         std::function<void()> notify;
@@ -364,7 +364,7 @@ private:
             s.claimed += count;
             ++s.reading;
             lock.unlock();
-            Clock::duration took{};
+            typename Clock::duration took{};
             // Each result is put in its slot as it comes, so that a read that hangs holds
             // back no earlier one; the caller is woken once, at the batch's end.
             for (std::size_t i = 0;;) {
@@ -390,7 +390,7 @@ private:
                 s.workersDone.notify_all();
             if (s.cancelled)
                 break;
-            const std::size_t more = s.measured(took / static_cast<Clock::rep>(count));
+            const std::size_t more = s.measured(took / static_cast<typename Clock::rep>(count));
             if (first <= s.taken && s.taken < first + count) {
                 s.resultReady.notify_one();
                 if (s.notify)

@@ -23,6 +23,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A clock each thread moves by itself: a read costs what the test says it does, however
+// long a loaded machine (a sanitizer, an emulator) stretches it.
+struct ReadCost {
+    using duration = std::chrono::steady_clock::duration;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ReadCost>;
+    static constexpr bool is_steady = true;
+    static time_point now() { return time_point(spent); }
+    static void spend(duration d) { spent += d; }
+    static inline thread_local duration spent{};
+};
+
 std::vector<std::string> numbered(int count)
 {
     std::vector<std::string> paths;
@@ -188,13 +201,15 @@ TEST(ReadAhead, RequestsInFlightFollowWhatTheReadsCost)
                 if (index >= 2000)
                     ++threadsOfQuickTail[std::this_thread::get_id()];
             }
-            if (index < 300)
+            if (index < 300) {
                 std::this_thread::sleep_for(3ms); // a share's round trip
+                ReadCost::spend(3ms);
+            }
             const std::lock_guard lock(mutex);
             --running;
             return index;
         };
-        ReadAhead<std::size_t> ahead(paths, read, {24, 128, 1, callerReads});
+        ReadAhead<std::size_t, ReadCost> ahead(paths, read, {24, 128, 1, callerReads});
         for (std::size_t i = 0; i < paths.size(); ++i)
             ASSERT_EQ(ahead.next(), i);
         const std::lock_guard lock(mutex);
@@ -216,12 +231,12 @@ TEST(ReadAhead, QuickReadsOfACallerThatMayWaitStartNoThread)
 {
     const std::size_t before = threadsAtRest();
     std::set<std::thread::id> readers;
-    ReadAhead<int> ahead(numbered(500),
-                         [&](const std::string&) {
-                             readers.insert(std::this_thread::get_id());
-                             return 0;
-                         },
-                         {64, 128, 1, true});
+    ReadAhead<int, ReadCost> ahead(numbered(500),
+                                   [&](const std::string&) {
+                                       readers.insert(std::this_thread::get_id());
+                                       return 0;
+                                   },
+                                   {64, 128, 1, true});
     for (int i = 0; i < 500; ++i)
         ahead.next();
     EXPECT_EQ(threadsOfProcess(), before);

@@ -83,9 +83,13 @@ public:
         else
             job->finishedChanged.wait_for(lock, patience, [&] { return job->finished; });
         if (job->finished) {
-            if (job->error)
-                std::rethrow_exception(job->error);
-            return std::move(job->value);
+            // Taken out, so that the work's thread, ending later, holds nothing of it.
+            std::optional<T> value = std::move(job->value);
+            const std::exception_ptr error = std::exchange(job->error, nullptr);
+            lock.unlock();
+            if (error)
+                std::rethrow_exception(error);
+            return value;
         }
         done_ = std::move(done);
         job_ = job;
@@ -128,7 +132,7 @@ private:
         {
             const std::lock_guard lock(job->mutex);
             value = std::move(job->value);
-            error = job->error;
+            error = std::exchange(job->error, nullptr);
         }
         Done done = std::move(done_);
         drop();

@@ -74,9 +74,7 @@ QListWidgetItem* makeItem(const std::string& text, const std::string& path, int 
     item->setData(FolderList::DepthRole, depth);
     return item;
 }
-} // namespace
 
-namespace {
 FolderList::Listed listedFolder(const FolderSource& source, const std::string& folder, bool listIt)
 {
     FolderList::Listed listed;

@@ -9,6 +9,7 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/picture.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
@@ -44,7 +45,7 @@ SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* 
     button->move(left, 0);
     button->setToolTip(QString::fromUtf8(hint));
     button->setAccessibleName(QString::fromUtf8(hint));
-    button->setGlyph(QPixmap(QString::fromUtf8(picture)));
+    button->setGlyph(programPicture(picture));
     return button;
 }
 

@@ -100,10 +100,7 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent)
     fill({});
     Volumes::system().enter(directory_);
     const std::string start = directory_;
-    const auto show = [this](Listed listed) {
-        fill(listed.subfolders);
-        listing_ = std::move(listed.entries);
-    };
+    const auto show = [this](Listed listed) { enter(directory_, std::move(listed)); };
     try {
         auto listed =
             task_.start([source = folderSource(), start] { return listedFolder(source, start, true); },
@@ -123,10 +120,11 @@ void FolderList::setDirectory(const std::string& folder)
     if (folder.empty())
         return;
     const std::string target = fs::normalFolder(folder);
-    // The folder shown is checked, as entering it would be, but not listed again.
-    const bool another = target != directory_;
+    // The folder shown is checked, as entering it would be, but not listed again once its
+    // subfolders are shown.
+    const bool listIt = target != directory_ || !subfoldersShown_;
     auto listed = task_.start(
-        [source = folderSource(), target, another] { return listedFolder(source, target, another); },
+        [source = folderSource(), target, listIt] { return listedFolder(source, target, listIt); },
         [this, target](std::optional<Listed> later, std::exception_ptr error) {
             if (error)
                 failedLater(error);
@@ -141,9 +139,13 @@ void FolderList::enter(const std::string& folder, Listed listed)
 {
     if (!listed.entries)
         return;
+    const bool another = folder != directory_;
     directory_ = folder;
     listing_ = std::move(listed.entries);
     fill(listed.subfolders);
+    subfoldersShown_ = true;
+    if (!another)
+        return;
     Volumes::system().enter(directory_);
     emit changed();
 }

@@ -64,6 +64,7 @@ private:
     std::string directory_;
     int folderRow_ = 0; // the entry of directory_ itself
     std::optional<std::vector<fs::DirEntry>> listing_;
+    bool subfoldersShown_ = false; // not while the start folder is still being listed
     BackgroundTask<Listed> task_{this};
 };
 

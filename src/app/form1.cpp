@@ -4,6 +4,7 @@
 #include "core/file_enumerator.h"
 #include "core/fs.h"
 #include "platform/application.h"
+#include "platform/background_listing.h"
 #include "platform/drive_combo.h"
 #include "platform/error_report.h"
 #include "platform/file_list.h"
@@ -28,6 +29,9 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+
 namespace tandrel {
 
 TForm1* Form1 = nullptr;
@@ -38,6 +42,23 @@ namespace {
 const std::string fileTypeFilter = std::string("all types listed below|") + defaultModuleMask
     + "|exe files (*.exe)|*.exe|dll files (*.dll)|*.dll|drv files(*.drv)|*.drv"
       "|ocx files(*.ocx)|*.ocx|vxd files(*.vxd)|*.vxd";
+
+// The lists' patience for their listings while it lives, where they do not wait for every
+// listing anyway.
+class ListingPatienceAtMost {
+public:
+    explicit ListingPatienceAtMost(std::chrono::milliseconds most) : before_(listingPatience())
+    {
+        if (before_ != waitUntilListed)
+            setListingPatience(std::min(before_, most));
+    }
+    ~ListingPatienceAtMost() { setListingPatience(before_); }
+    ListingPatienceAtMost(const ListingPatienceAtMost&) = delete;
+    ListingPatienceAtMost& operator=(const ListingPatienceAtMost&) = delete;
+
+private:
+    std::chrono::milliseconds before_;
+};
 
 SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* picture)
 {
@@ -64,6 +85,9 @@ TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_
     move(287, 110);
     resize(548, 197);
 
+    // Nothing is on the screen yet: waiting for the lists' first listings would only hold
+    // the window back. They come through the message loop instead.
+    const ListingPatienceAtMost noWait(std::chrono::milliseconds(0));
     leaveUnusableStartFolder();
     versionLists_ = new VersionListDialogs(*this);
     createControls();

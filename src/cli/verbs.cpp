@@ -74,7 +74,7 @@ struct ScanRequest {
 UnreadableFolder reportUnreadable(const std::string& folder, bool& failed)
 {
     return [&folder, &failed](const std::string& relative, const IoError& e) {
-        reportError(fs::joinPath(folder, relative), e);
+        reportError(fs::joinRelative(folder, relative), e);
         failed = true;
     };
 }
@@ -201,7 +201,7 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
         try {
             for (const auto& name :
                  listMatchingFilesRecursive(operand, arguments.mask, reportUnreadable(operand, failed)))
-                paths.push_back(fs::joinPath(operand, name));
+                paths.push_back(fs::joinRelative(operand, name));
         } catch (const IoError& e) {
             reportError(operand, e);
             failed = true;

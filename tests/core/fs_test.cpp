@@ -16,6 +16,9 @@ TEST(FileSystem, PathsGetOneSeparatorAndARootKeepsItsOwn)
 {
     EXPECT_EQ(fs::joinPath(test::nativePath("/"), "setup.exe"), test::nativePath("/setup.exe"));
     EXPECT_EQ(fs::joinPath(test::nativePath("/usr/lib"), "a.dll"), test::nativePath("/usr/lib/a.dll"));
+    // A module's name in a subfolder, as a list writes it, becomes a path of this system.
+    EXPECT_EQ(fs::joinRelative(test::nativePath("/usr/"), "lib/x/a.dll"),
+              test::nativePath("/usr/lib/x/a.dll"));
     EXPECT_EQ(fs::lastComponent(test::nativePath("/usr/lib")), "lib");
     EXPECT_EQ(fs::lastComponent(test::nativePath("/")), "");
     EXPECT_EQ(fs::normalFolder(test::nativePath("/usr//lib/./x/..")), test::nativePath("/usr/lib"));

@@ -99,8 +99,7 @@ Scan scanFolder(const ScanRequest& request)
         const ModuleText& text = module.text;
         if (text.outcome == Outcome::readFailed || text.outcome == Outcome::notOpenable) {
             progress.finish();
-            reportError(reading.path(k),
-                        text.outcome == Outcome::notOpenable ? openErrorOf(text) : IoError(0, text.reason));
+            reportError(reading.path(k), openErrorOf(text));
             scan.readFailed = true;
         } else if (module.sha256 && !*module.sha256) {
             progress.finish();
@@ -221,7 +220,7 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
             continue;
         }
         if (module.outcome == Outcome::readFailed) {
-            reportError(path, IoError(0, module.reason));
+            reportError(path, openErrorOf(module));
             status = 2;
         }
         out.line(escapeField(path) + '\t' + escapeField(module.text));

@@ -268,7 +268,7 @@ std::optional<ModuleFile> ModuleFile::open(const std::string& path, int& err)
     if (h == INVALID_HANDLE_VALUE) {
         err = lastError();
         if (err == ERROR_ACCESS_DENIED && isFolderPath(wide))
-            err = EISDIR;
+            err = folderErrorCode;
         return std::nullopt;
     }
     const auto s = statusOfHandle(h);
@@ -500,7 +500,7 @@ LockedInputFile LockedInputFile::open(const std::string& path)
     if (h == INVALID_HANDLE_VALUE) {
         const int err = lastError();
         if (err == ERROR_ACCESS_DENIED && isFolderPath(wide))
-            throw IoError(EISDIR, "Is a folder, not a file");
+            throw IoError(folderErrorCode, "Is a folder, not a file");
         throw IoError::fromErrno(err, path);
     }
     LockedInputFile file(fileHandle(h), path);

@@ -42,7 +42,7 @@ TEST(FileSystem, PositionedReadsStopAtTheEnd)
     EXPECT_EQ(file->readAt(~0ull - 2, buf, 4), 0u);
 
     EXPECT_FALSE(fs::ModuleFile::open(temp.path(), err));
-    EXPECT_EQ(err, EISDIR);
+    EXPECT_EQ(err, folderErrorCode);
     EXPECT_FALSE(fs::ModuleFile::open(temp.path() + "/none", err));
     EXPECT_EQ(err, ENOENT);
 }

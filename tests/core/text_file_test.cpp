@@ -144,7 +144,7 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
     EXPECT_NO_THROW(open(file));
 #ifdef _WIN32
     EXPECT_IO_ERROR(open(file + "/list.csv"), ERROR_PATH_NOT_FOUND, "Invalid filename");
-    EXPECT_IO_ERROR(open(temp.path()), EISDIR, "Is a folder, not a file");
+    EXPECT_IO_ERROR(open(temp.path()), folderErrorCode, "Is a folder, not a file");
     EXPECT_IO_ERROR(open("NUL"), ERROR_INVALID_PARAMETER, "Is a device, not a file");
 #else
     EXPECT_IO_ERROR(open(file + "/list.csv"), ENOTDIR, "Invalid filename");

@@ -22,6 +22,8 @@
 #include "support/module_builder.h"
 #include "support/temp_folder.h"
 
+#include <QEvent>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -53,6 +55,8 @@ namespace {
 constexpr int moduleCount = 1000;
 // Set by each benchmark before it reads; the mount's threads read it for every request.
 std::atomic<int> delayMs = 10;
+// The same for every stat (and every lookup of a name, which is one); none unless set.
+std::atomic<int> statDelayMs = 0;
 
 #if TANDREL_HAVE_FUSE
 
@@ -71,6 +75,8 @@ std::string real(const char* path)
 
 int getattr(const char* path, struct stat* st, fuse_file_info*)
 {
+    if (const int delay = statDelayMs.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     return ::lstat(real(path).c_str(), st) == 0 ? 0 : -errno;
 }
 
@@ -110,8 +116,12 @@ int release(const char*, fuse_file_info* fi)
 
 void* init(fuse_conn_info*, fuse_config* config)
 {
-    // Nothing kept between opens: every open reaches the file system and reads again.
+    // Nothing kept between opens: every open reaches the file system and reads again, and
+    // every stat and lookup asks it anew, so that no run gains from the one before it.
     config->kernel_cache = 0;
+    config->entry_timeout = 0;
+    config->attr_timeout = 0;
+    config->negative_timeout = 0;
     return fuse_get_context()->private_data;
 }
 
@@ -217,6 +227,27 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// When a widget first painted, in seconds since a start.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(QWidget* widget, std::chrono::steady_clock::time_point start) : QObject(widget), start_(start)
+    {
+        widget->installEventFilter(this);
+    }
+    double seconds = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && seconds == 0)
+            seconds = ::seconds(start_);
+        return false;
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
 struct SerialPass {
     double seconds = 0;
     std::vector<std::string> texts;
@@ -307,6 +338,69 @@ void CliVersionAgainstOneFileAfterAnother(benchmark::State& state)
     }
 }
 
+// The mount's listings give no file type, as several network and FUSE file systems do, and
+// each stat takes as long as an open. The window is started in the folder as a user starts
+// it there: timed from its start to its first paint and to the end of its first scan, which
+// waits for the wait timer's first tick (500 ms). The command line's scan verb does the same
+// listing and reads, timed from its start to its end.
+void WindowOnAnUntypedMountAgainstTheCli(benchmark::State& state)
+{
+    const std::string folder = setup().mountPoint;
+    std::vector<std::string> names;
+    if (!listed(state, names))
+        return;
+    statDelayMs = static_cast<int>(state.range(0));
+    const std::string programPath = setup().folder.path() + "/tandrel";
+    const std::string startFolder = tandrel::fs::currentFolder();
+    for (auto _ : state) {
+        tandrel::cli::Arguments arguments;
+        arguments.verb = tandrel::cli::Verb::scan;
+        arguments.operands = {folder};
+        std::FILE* sink = std::tmpfile();
+        double cliTime = 0;
+        {
+            tandrel::cli::CheckedOutput out(sink);
+            const auto begin = std::chrono::steady_clock::now();
+            const int status = tandrel::cli::runScan(arguments, out);
+            out.flush();
+            cliTime = seconds(begin);
+            if (status != 0)
+                state.SkipWithError("the scan verb failed");
+        }
+        std::fclose(sink);
+
+        tandrel::fs::setCurrentFolder(folder);
+        const auto begin = std::chrono::steady_clock::now();
+        double paintTime = 0;
+        double windowTime = 0;
+        {
+            tandrel::setUpWindows(tandrel::TandrelApplication::instance());
+            tandrel::TForm1 form(nullptr, programPath);
+            FirstPaint painted(&form, begin);
+            QEventLoop loop;
+            QObject::connect(form.Status, &QLineEdit::textChanged, &loop, [&](const QString& text) {
+                if (text == " Processed all files")
+                    loop.quit();
+            });
+            QTimer::singleShot(120000, &loop, &QEventLoop::quit); // a scan that never ends
+            form.show();
+            loop.exec();
+            windowTime = seconds(begin);
+            paintTime = painted.seconds;
+            if (form.Status->text() != " Processed all files" || form.DataGrid->rowCount() != moduleCount + 1)
+                state.SkipWithError("the window's scan did not finish");
+        }
+        tandrel::fs::setCurrentFolder(startFolder);
+        state.SetIterationTime(windowTime);
+        state.counters["cli_s"] = cliTime;
+        state.counters["window_s"] = windowTime;
+        state.counters["first_paint_s"] = paintTime;
+        state.counters["window_to_cli"] = windowTime / cliTime;
+        state.counters["window_less_wait_to_cli"] = (windowTime - 0.5) / cliTime;
+    }
+    statDelayMs = 0;
+}
+
 BENCHMARK(ScanAgainstOneFileAfterAnother)
     ->Arg(10)
     ->Arg(2)
@@ -318,6 +412,13 @@ BENCHMARK(CliVersionAgainstOneFileAfterAnother)
     ->Arg(2)
     ->UseManualTime()
     ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+BENCHMARK(WindowOnAnUntypedMountAgainstTheCli)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
     ->Unit(benchmark::kSecond);
 
 } // namespace

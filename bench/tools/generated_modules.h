@@ -5,8 +5,10 @@
 
 #include "support/module_builder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tandrel::bench {
 
@@ -49,6 +51,26 @@ inline void makeModules(const std::string& dir, int count, bool versioned)
             break;
         }
         writeFile(dir + "/module" + std::to_string(i) + extension, bytes);
+    }
+}
+
+// count names in dir, each a hard link to one of a few modules made as makeModules makes
+// them in dir + ".seed": a folder of a million modules costs a million directory entries,
+// not a million files' bytes.
+inline void makeModuleLinks(const std::string& dir, int count)
+{
+    const std::string seed = dir + ".seed";
+    constexpr int seeds = 40; // a file system's links to one file are bounded (65,000 on ext4)
+    makeModules(seed, seeds, true);
+    std::vector<std::filesystem::path> modules;
+    for (const auto& entry : std::filesystem::directory_iterator(seed))
+        modules.push_back(entry.path());
+    std::sort(modules.begin(), modules.end());
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < count; ++i) {
+        const auto& module = modules[static_cast<std::size_t>(i) % modules.size()];
+        std::filesystem::create_hard_link(module,
+                                          dir + "/module" + std::to_string(i) + module.extension().string());
     }
 }
 

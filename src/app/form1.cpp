@@ -179,6 +179,7 @@ void TForm1::connectHandlers()
     DataGrid->setDescribeCellHandler([this](int col, int row) { return describeDataCell(col, row); });
     DataGrid->setTextIndent(cellTextLeft);
     connectGuarded(FileListBox, &FileList::changed, this, [this] { FileListBoxChange(FileListBox); });
+    connectGuarded(FileListBox, &FileList::readFailed, this, [this] { showFilterInForce(); });
     connectGuarded(DirectoryList, &FolderList::changed, this, [this] { DirectoryListChange(DirectoryList); });
     connect(FilterBox, &FilterCombo::maskChosen, this,
             [this](const std::string& mask) { guarded([&] { FilterBoxChange(mask); }); });

@@ -8,6 +8,8 @@
 #include "core/short_date.h"
 
 #include <cerrno>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,7 +32,9 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
     FolderReading reading({{}, arguments.operands}, shortDateText, readScannedModule, readAheadSetting(true),
                           {.details = true, .hash = arguments.hash});
     int status = 0;
-    Json files = Json::array();
+    std::optional<JsonArrayWriter> files;
+    if (arguments.json)
+        files.emplace(Json::object(), "files", [&](std::string_view text) { out.write(text); });
     bool first = true;
     for (const std::string& path : arguments.operands) {
         const ScannedModule module = reading.next();
@@ -57,7 +61,7 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
             if (text.kind != ModuleText::Kind::version)
                 entry["reason"] = text.reason;
             putModuleExtras(entry, module);
-            files.push_back(std::move(entry));
+            files->add(entry);
             continue;
         }
         const DetailLines lines = detailLines(module);
@@ -72,11 +76,8 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
                 "  " + label + ':' + std::string(width - label.size() + 1, ' ') + escapeField(value) + '\n';
         out.write(block);
     }
-    if (arguments.json) {
-        Json doc = Json::object();
-        doc["files"] = std::move(files);
-        out.line(doc.dump(2));
-    }
+    if (files)
+        files->finish();
     return status;
 }
 

@@ -5,6 +5,7 @@
 #include "core/text.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace tandrel::cli {
 
@@ -13,6 +14,36 @@ void putText(Json& object, const std::string& key, std::string_view bytes)
     object[key] = utf8ForDisplay(bytes);
     if (!isValidUtf8(bytes))
         object[key + "_base64"] = base64(bytes);
+}
+
+JsonArrayWriter::JsonArrayWriter(Json head, const std::string& key, Write write) : write_(std::move(write))
+{
+    head[key] = Json::array();
+    head_ = head.dump(2);
+    // The empty array and the document's end: "[]\n}".
+    head_.resize(head_.size() - 4);
+}
+
+void JsonArrayWriter::add(const Json& element)
+{
+    // Two levels in: every line of the element four blanks further. A string in JSON
+    // holds no line end of its own, so each one is a line's.
+    std::string text = any_ ? ",\n    " : head_ + "[\n    ";
+    any_ = true;
+    for (const char c : element.dump(2)) {
+        text += c;
+        if (c == '\n')
+            text += "    ";
+    }
+    write_(text);
+}
+
+void JsonArrayWriter::finish()
+{
+    if (any_)
+        write_("\n  ]\n}\n");
+    else
+        write_(head_ + "[]\n}\n");
 }
 
 void putModuleExtras(Json& object, const ScannedModule& module, bool allDetails)

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,23 @@ using Json = nlohmann::ordered_json;
 // A text as JSON keeps every byte: valid UTF-8 as it is, else shown with U+FFFD and its
 // bytes in base64 under key + "_base64".
 void putText(Json& object, const std::string& key, std::string_view bytes);
+
+// A document whose last member is an array, written element by element as they come, so
+// that the whole is never held: the same bytes as dump(2) of the whole, and a line end.
+class JsonArrayWriter {
+public:
+    using Write = std::function<void(std::string_view)>;
+    // head: the members before the array; key: the array's.
+    JsonArrayWriter(Json head, const std::string& key, Write write);
+    void add(const Json& element);
+    // Closes the array and the document.
+    void finish();
+
+private:
+    std::string head_; // the document up to the array
+    Write write_;
+    bool any_ = false;
+};
 
 // The module's details and hash, as far as they were read: see the details verb's help.
 // Without allDetails only the format and machine stand beside the hash, as a baseline needs.

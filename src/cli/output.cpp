@@ -40,6 +40,11 @@ void CheckedOutput::flush()
         throwWriteError(errno ? errno : EIO);
 }
 
+bool outputIsTerminal()
+{
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
 std::string errorLine(const std::string& path, const IoError& error)
 {
     std::string line = escapeField(path) + ": " + error.what();
@@ -60,8 +65,8 @@ void reportError(const std::string& message)
     std::fprintf(stderr, "tandrel-cli: %s\n", message.c_str());
 }
 
-ProgressBar::ProgressBar(std::size_t total)
-    : total_(total), enabled_(total > 0 && ::isatty(STDERR_FILENO) == 1),
+ProgressBar::ProgressBar(std::size_t total, bool shown)
+    : total_(total), enabled_(shown && total > 0 && ::isatty(STDERR_FILENO) == 1),
       start_(std::chrono::steady_clock::now())
 {
 }

@@ -25,6 +25,9 @@ private:
     std::FILE* stream_;
 };
 
+// Whether standard output is a terminal.
+bool outputIsTerminal();
+
 // An error that ends a verb, worded for standard error.
 class VerbError : public std::runtime_error {
 public:
@@ -39,10 +42,11 @@ void reportError(const std::string& path, const IoError& error);
 void reportError(const std::string& message);
 
 // A bar on standard error while a long scan runs, drawn only when standard error is a
-// terminal and only after the scan has taken a moment; wiped at the end.
+// terminal and only after the scan has taken a moment; wiped at the end. Rows written to
+// that terminal as they come would be torn by it: the verb says when there are none.
 class ProgressBar {
 public:
-    explicit ProgressBar(std::size_t total);
+    explicit ProgressBar(std::size_t total, bool shown = true);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;

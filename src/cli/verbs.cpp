@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/folder_reading.h"
 #include "core/short_date.h"
+#include "core/text.h"
 #include "core/text_file.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -54,15 +56,6 @@ IoError openErrorOf(const ModuleText& module)
     return IoError(module.openError, module.reason);
 }
 
-// The result grid's cells as the window's scan leaves them, and what the reader said of
-// each module. A module that could not be read is reported as it comes, with the date
-// standing in its row.
-struct Scan {
-    CellStore cells{columnCount, 1};
-    std::vector<ScannedModule> modules; // modules[k] is the row of file k
-    bool readFailed = false;
-};
-
 struct ScanRequest {
     std::string folder;
     std::string mask;
@@ -79,66 +72,53 @@ UnreadableFolder reportUnreadable(const std::string& folder, bool& failed)
     };
 }
 
-// The file list's names and order, read as the window's scan reads them.
-Scan scanFolder(const ScanRequest& request)
+// The file list's names and order; a subfolder that cannot be read is reported and sets
+// failed. Folder errors name the folder as typed.
+FolderListing listOrThrow(const ScanRequest& request, bool& failed)
 {
-    Scan scan;
-    FolderListing listing = request.recursive
-        ? listFolderModulesRecursive(request.folder, request.mask,
-                                     reportUnreadable(request.folder, scan.readFailed))
-        : listFolderModules(request.folder, request.mask);
+    try {
+        return request.recursive ? listFolderModulesRecursive(request.folder, request.mask,
+                                                              reportUnreadable(request.folder, failed))
+                                 : listFolderModules(request.folder, request.mask);
+    } catch (const IoError& e) {
+        throw VerbError(errorLine(request.folder, e));
+    }
+}
+
+// Told of each row as it comes out of the reading: its index, its name as listed, and
+// what the reader said, to be moved from.
+using RowSink = std::function<void(std::size_t k, const std::string& name, ScannedModule& module)>;
+
+// Reads the listing's modules as the window's scan reads them, and hands each row on as it
+// comes: nothing of a row is kept here. A module that cannot be read is reported as it
+// comes, with the date standing in its row. Whether every module was read.
+bool readRows(FolderListing listing, const ModuleExtras& extras, bool showProgress, const RowSink& row)
+{
     FolderReading reading(std::move(listing), shortDateText, readScannedModule, readAheadSetting(true),
-                          request.extras);
-    const int count = static_cast<int>(reading.size());
-    scan.cells.setRowCount(rowOfFile(count));
-    writeTitles(scan.cells);
-    scan.modules.reserve(reading.size());
-    ProgressBar progress(reading.size());
+                          extras);
+    bool allRead = true;
+    ProgressBar progress(reading.size(), showProgress);
     for (std::size_t k = 0; k < reading.size(); ++k) {
         ScannedModule module = reading.next();
         const ModuleText& text = module.text;
         if (text.outcome == Outcome::readFailed || text.outcome == Outcome::notOpenable) {
             progress.finish();
             reportError(reading.path(k), openErrorOf(text));
-            scan.readFailed = true;
+            allRead = false;
         } else if (module.sha256 && !*module.sha256) {
             progress.finish();
             reportError(reading.path(k), IoError(0, std::string(module.sha256->reason)));
-            scan.readFailed = true;
+            allRead = false;
         }
-        writeScannedRow(scan.cells, static_cast<int>(k), reading.names()[k], text.text);
-        scan.modules.push_back(std::move(module));
+        row(k, reading.names()[k], module);
         progress.advance(k + 1);
     }
-    return scan;
+    return allRead;
 }
 
 std::string folderOperand(const Arguments& arguments)
 {
     return arguments.operands.empty() ? "." : arguments.operands.front();
-}
-
-// Folder errors name the folder as typed.
-Scan scanOrThrow(const ScanRequest& request)
-{
-    try {
-        return scanFolder(request);
-    } catch (const IoError& e) {
-        throw VerbError(errorLine(request.folder, e));
-    }
-}
-
-// A CSV list splits a name at its first comma: say so, as the list is still written the
-// way the format has it.
-void warnOfCommas(const CellStore& cells)
-{
-    for (int row = firstDataRow; row < cells.rowCount(); ++row) {
-        const std::string& name = cells.cell(fileNameColumn, row);
-        if (name.find(',') != std::string::npos)
-            reportError(
-                "warning: " + escapeField(name)
-                + " holds a comma, which a version list cannot keep; a JSON baseline (--json -o) does");
-    }
 }
 
 // What compare knows of one side of a row beyond its text.
@@ -228,66 +208,112 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
     return status;
 }
 
+namespace {
+
+// Where a scan's text goes: standard output, or a file replaced only once it is whole. A
+// failed write to the file names the file.
+class ScanOutput {
+public:
+    ScanOutput(const std::optional<std::string>& path, CheckedOutput& out) : path_(path), out_(out)
+    {
+        if (path_)
+            guarded([&] { file_.emplace(*path_); });
+    }
+    void write(std::string_view text)
+    {
+        if (file_)
+            guarded([&] { file_->write(text); });
+        else
+            out_.write(text);
+    }
+    void commit()
+    {
+        if (file_)
+            guarded([&] { file_->commit(); });
+    }
+
+private:
+    template <class F>
+    void guarded(F&& f)
+    {
+        try {
+            f();
+        } catch (const IoError& e) {
+            throw VerbError(errorLine(*path_, e));
+        }
+    }
+
+    const std::optional<std::string>& path_;
+    CheckedOutput& out_;
+    std::optional<fs::ReplacementFile> file_;
+};
+
+} // namespace
+
 int runScan(const Arguments& arguments, CheckedOutput& out)
 {
     const std::string folder = folderOperand(arguments);
     // A hash makes the row a baseline's, which carries the machine too: a module swapped for
     // another system's build of the same version then shows as such, not only as "content".
-    const Scan scan = scanOrThrow({folder,
-                                   arguments.mask,
-                                   arguments.recursive,
-                                   {.details = arguments.details || arguments.hash, .hash = arguments.hash}});
-    const CellStore& cells = scan.cells;
+    const ScanRequest request{folder,
+                              arguments.mask,
+                              arguments.recursive,
+                              {.details = arguments.details || arguments.hash, .hash = arguments.hash}};
+    bool failed = false;
+    FolderListing listing = listOrThrow(request, failed);
+    // Opened once the folder is listed, so that its temporary is not one of the rows.
+    ScanOutput output(arguments.output, out);
+    // Rows written to the terminal as they come leave no line to the bar.
+    const bool showProgress = arguments.output || !outputIsTerminal();
+    bool allRead = true;
     if (arguments.json) {
-        Json doc = Json::object();
-        putText(doc, "folder", folder);
-        putText(doc, "mask", arguments.mask);
-        putText(doc, "description", arguments.description);
-        Json rows = Json::array();
-        for (int row = firstDataRow; row < cells.rowCount(); ++row) {
-            const ScannedModule& module = scan.modules[static_cast<std::size_t>(row - firstDataRow)];
-            Json entry = Json::object();
-            putText(entry, "name", cells.cell(fileNameColumn, row));
-            putText(entry, "version", cells.cell(versionColumn, row));
-            putModule(entry, module.text);
-            putModuleExtras(entry, module, arguments.details);
-            rows.push_back(std::move(entry));
-        }
-        doc["rows"] = std::move(rows);
-        if (arguments.output) {
-            // The baseline, replaced only once it is whole.
-            try {
-                fs::replaceFile(*arguments.output, doc.dump(2) + '\n');
-            } catch (const IoError& e) {
-                throw VerbError(errorLine(*arguments.output, e));
-            }
-        } else {
-            out.line(doc.dump(2));
-        }
-        return scan.readFailed ? 2 : 0;
+        Json head = Json::object();
+        putText(head, "folder", folder);
+        putText(head, "mask", arguments.mask);
+        putText(head, "description", arguments.description);
+        JsonArrayWriter rows(std::move(head), "rows", [&](std::string_view text) { output.write(text); });
+        allRead = readRows(std::move(listing), request.extras, showProgress,
+                           [&](std::size_t, const std::string& name, ScannedModule& module) {
+                               Json entry = Json::object();
+                               putText(entry, "name", lowerAscii(name));
+                               putText(entry, "version", module.text.text);
+                               putModule(entry, module.text);
+                               putModuleExtras(entry, module, arguments.details);
+                               rows.add(entry);
+                           });
+        rows.finish();
+        output.commit();
+        return failed || !allRead ? 2 : 0;
     }
-    warnOfCommas(cells);
-    if (arguments.output) {
-        try {
-            saveVersionList(cells, *arguments.output, arguments.description);
-        } catch (const IoError& e) {
-            throw VerbError(errorLine(*arguments.output, e));
-        }
-    } else {
-        // The same lines as the file, to standard output.
-        std::string text;
-        forEachVersionListLine(cells, arguments.description,
-                               [&](std::string_view line) { text.append(line).append(lineEnd); });
-        out.write(text);
-    }
-    for (const int row : rowsWrittenChanged(cells)) {
-        const std::string& name = cells.cell(fileNameColumn, row);
-        reportError(
-            escapeField(name) + ": written as "
-            + escapeField(FormatVersionListLine(listField(name), listField(cells.cell(versionColumn, row))))
-            + ", which shows as a difference");
-    }
-    return scan.readFailed ? 2 : 0;
+    // Of the rows only the warnings are kept, for the end, in the order they always had.
+    std::vector<std::string> commas;
+    std::vector<std::string> writtenChanged;
+    std::string text = descriptionLine(arguments.description);
+    text += lineEnd;
+    output.write(text);
+    allRead =
+        readRows(std::move(listing), request.extras, showProgress,
+                 [&](std::size_t, const std::string& listed, ScannedModule& module) {
+                     const std::string name = lowerAscii(listed);
+                     const WrittenRow row = versionListLine(name, module.text.text);
+                     text.assign(row.line).append(lineEnd);
+                     output.write(text);
+                     // A CSV list splits a name at its first comma: say so, as the list is
+                     // still written the way the format has it.
+                     if (name.find(',') != std::string::npos)
+                         commas.push_back("warning: " + escapeField(name)
+                                          + " holds a comma, which a version list cannot keep; a "
+                                            "JSON baseline (--json -o) does");
+                     if (row.changed)
+                         writtenChanged.push_back(escapeField(name) + ": written as " + escapeField(row.line)
+                                                  + ", which shows as a difference");
+                 });
+    for (const std::string& warning : commas)
+        reportError(warning);
+    output.commit();
+    for (const std::string& warning : writtenChanged)
+        reportError(warning);
+    return failed || !allRead ? 2 : 0;
 }
 
 int runCompare(const Arguments& arguments, CheckedOutput& out)
@@ -300,18 +326,37 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
     } catch (const IoError& e) {
         throw VerbError(errorLine(list, e));
     }
-    // A baseline's hashes and machines are compared, so they are read of the folder too.
-    Scan scan;
+    // The merge needs every row before the first difference is known. Of a scanned row the
+    // cells keep its name and text, and beside them only what the comparison needs (its
+    // side) and, for a JSON report, what the report says of the module.
+    CellStore cells{columnCount, 1};
     std::vector<Side> firstSides;
+    std::vector<ScannedModule> reports; // row k's module, its text moved to the cells
+    bool failed = false;
     const bool firstIsFolder = fs::isDirectory(first);
     if (firstIsFolder) {
-        scan = scanOrThrow({first,
-                            arguments.mask,
-                            arguments.recursive,
-                            {.details = arguments.details || saved.hasMachines(),
-                             .hash = arguments.hash || saved.hasHashes()}});
-        for (const auto& module : scan.modules)
-            firstSides.push_back(sideOf(module));
+        // A baseline's hashes and machines are compared, so they are read of the folder too.
+        const ScanRequest request{first,
+                                  arguments.mask,
+                                  arguments.recursive,
+                                  {.details = arguments.details || saved.hasMachines(),
+                                   .hash = arguments.hash || saved.hasHashes()}};
+        FolderListing listing = listOrThrow(request, failed);
+        const std::size_t count = listing.names.size();
+        cells.setRowCount(rowOfFile(static_cast<int>(count)));
+        writeTitles(cells);
+        firstSides.reserve(count);
+        if (arguments.json)
+            reports.reserve(count);
+        const bool allRead =
+            readRows(std::move(listing), request.extras, true,
+                     [&](std::size_t k, const std::string& name, ScannedModule& module) {
+                         firstSides.push_back(sideOf(module));
+                         writeScannedRow(cells, static_cast<int>(k), name, std::move(module.text.text));
+                         if (arguments.json)
+                             reports.push_back(std::move(module));
+                     });
+        failed = failed || !allRead;
     } else {
         // Two lists: the first stands where a scanned folder would.
         SavedList firstList;
@@ -320,16 +365,15 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
         } catch (const IoError& e) {
             throw VerbError(errorLine(first, e));
         }
-        scan.cells.setRowCount(rowOfFile(static_cast<int>(firstList.rows.size())));
-        writeTitles(scan.cells);
+        cells.setRowCount(rowOfFile(static_cast<int>(firstList.rows.size())));
+        writeTitles(cells);
         for (std::size_t k = 0; k < firstList.rows.size(); ++k) {
             ListedModule& m = firstList.rows[k];
-            scan.cells.setCell(fileNameColumn, rowOfFile(static_cast<int>(k)), std::move(m.name));
-            scan.cells.setCell(versionColumn, rowOfFile(static_cast<int>(k)), m.version);
+            cells.setCell(fileNameColumn, rowOfFile(static_cast<int>(k)), std::move(m.name));
+            cells.setCell(versionColumn, rowOfFile(static_cast<int>(k)), m.version);
             firstSides.push_back(sideOf(m));
         }
     }
-    CellStore& cells = scan.cells;
     removeTrailingRowsWithoutVersion(cells);
     clearOldVersionColumn(cells);
     const int firstRows = cells.rowCount();
@@ -347,27 +391,42 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
     for (const ListedModule& m : saved.rows)
         listed[firstRowOf.at(m.name)] = &m;
 
-    Json rows = Json::array();
-    int differences = 0;
-    for (int row = firstDataRow; row < cells.rowCount(); ++row) {
-        const std::string& name = cells.cell(fileNameColumn, row);
+    const auto differenceAt = [&](int row) -> const char* {
         const std::string& version = cells.cell(versionColumn, row);
         const std::string& oldVersion = cells.cell(oldVersionColumn, row);
-        const bool inFirst = row < firstRows;
         const auto it = listed.find(row);
         const ListedModule* entry = it != listed.end() ? it->second : nullptr;
-        const char* difference = nullptr;
-        if (!inFirst)
-            difference = version == oldVersion ? nullptr : "only_in_list";
-        else if (!entry || (oldVersion.empty() && !saved.baseline))
-            difference = version == oldVersion ? nullptr : "only_in_folder";
-        else
-            difference = differenceOf(version, firstSides[static_cast<std::size_t>(row - firstDataRow)],
-                                      oldVersion, sideOf(*entry));
+        if (row >= firstRows)
+            return version == oldVersion ? nullptr : "only_in_list";
+        if (!entry || (oldVersion.empty() && !saved.baseline))
+            return version == oldVersion ? nullptr : "only_in_folder";
+        return differenceOf(version, firstSides[static_cast<std::size_t>(row - firstDataRow)], oldVersion,
+                            sideOf(*entry));
+    };
+    std::optional<JsonArrayWriter> rows;
+    if (arguments.json) {
+        // The document's head tells the count, so the differences are counted first.
+        int counted = 0;
+        for (int row = firstDataRow; row < cells.rowCount(); ++row)
+            counted += differenceAt(row) != nullptr;
+        Json head = Json::object();
+        putText(head, firstIsFolder ? "folder" : "first_list", first);
+        putText(head, "list", list);
+        putText(head, "mask", arguments.mask);
+        head["status"] = differencesText(counted);
+        head["differences"] = counted;
+        rows.emplace(std::move(head), "rows", [&](std::string_view text) { out.write(text); });
+    }
+    int differences = 0;
+    for (int row = firstDataRow; row < cells.rowCount(); ++row) {
+        const char* difference = differenceAt(row);
         if (!difference)
             continue;
         ++differences;
-        if (!arguments.json) {
+        const std::string& name = cells.cell(fileNameColumn, row);
+        const std::string& version = cells.cell(versionColumn, row);
+        const std::string& oldVersion = cells.cell(oldVersionColumn, row);
+        if (!rows) {
             out.line(escapeField(name) + ',' + escapeField(version) + ',' + escapeField(oldVersion));
             continue;
         }
@@ -380,28 +439,19 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
             if (const int order = compareFourPartVersions(version, oldVersion))
                 object["direction"] = order > 0 ? "newer" : "older";
         }
-        if (inFirst && firstIsFolder) {
-            const ScannedModule& module = scan.modules[static_cast<std::size_t>(row - firstDataRow)];
+        if (row < firstRows && firstIsFolder) {
+            const ScannedModule& module = reports[static_cast<std::size_t>(row - firstDataRow)];
             putModule(object, module.text);
             putModuleExtras(object, module);
         }
-        rows.push_back(std::move(object));
+        rows->add(object);
     }
-    const std::string status = differencesText(differences);
-    if (arguments.json) {
-        Json doc = Json::object();
-        putText(doc, firstIsFolder ? "folder" : "first_list", first);
-        putText(doc, "list", list);
-        putText(doc, "mask", arguments.mask);
-        doc["status"] = status;
-        doc["differences"] = differences;
-        doc["rows"] = std::move(rows);
-        out.line(doc.dump(2));
-    }
+    if (rows)
+        rows->finish();
     out.flush();
     // The window's status text as it stands, the last line on standard error.
-    std::fprintf(stderr, "%s\n", status.c_str());
-    if (scan.readFailed)
+    std::fprintf(stderr, "%s\n", differencesText(differences).c_str());
+    if (failed)
         return 2;
     return differences == 0 ? 0 : 1;
 }

@@ -25,22 +25,47 @@ bool isHiddenName(std::string_view name)
 void sortFileNames(std::vector<std::string>& names)
 {
     // Sorting positions by lower-cased keys made once is several times faster than
-    // folding the case in every comparison of the names themselves; same order.
-    std::vector<std::string> keys;
-    keys.reserve(names.size());
+    // folding the case in every comparison of the names themselves; same order. The keys
+    // stand end to end in one block, and the names are put in order where they are: a
+    // million names cost their bytes once more, not a million strings twice.
+    std::size_t total = 0;
     for (const auto& name : names)
-        keys.push_back(lowerAscii(name));
+        total += name.size();
+    std::string keys;
+    keys.reserve(total);
+    std::vector<std::size_t> start;
+    start.reserve(names.size() + 1);
+    for (const auto& name : names) {
+        start.push_back(keys.size());
+        for (const char c : name)
+            keys += asciiLower(c);
+    }
+    start.push_back(keys.size());
+    const auto key = [&](std::uint32_t i) {
+        return std::string_view(keys).substr(start[i], start[i + 1] - start[i]);
+    };
     std::vector<std::uint32_t> order(names.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int c = keys[a].compare(keys[b]);
+        const int c = key(a).compare(key(b));
         return c != 0 ? c < 0 : names[a] < names[b];
     });
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (const auto i : order)
-        sorted.push_back(std::move(names[i]));
-    names = std::move(sorted);
+    // names[j] becomes the old names[order[j]], one cycle of the permutation at a time.
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i)
+            continue;
+        std::string held = std::move(names[i]);
+        for (std::uint32_t j = i;;) {
+            const std::uint32_t from = order[j];
+            order[j] = j;
+            if (from == i) {
+                names[j] = std::move(held);
+                break;
+            }
+            names[j] = std::move(names[from]);
+            j = from;
+        }
+    }
 }
 
 bool wildcardMatch(std::string_view pattern, std::string_view name)
@@ -85,6 +110,7 @@ std::vector<std::string> matchingEntries(std::vector<fs::DirEntry> entries,
                                          std::vector<std::string>* folders)
 {
     std::vector<std::string> names;
+    names.reserve(entries.size());
     // A name is unique within its folder, so testing it against every pattern at once
     // lists it once, however many patterns it matches.
     for (auto& entry : entries) {
@@ -99,6 +125,10 @@ std::vector<std::string> matchingEntries(std::vector<fs::DirEntry> entries,
         if (matches)
             names.push_back(std::move(entry.name));
     }
+    // The listing's memory goes before the sort needs more.
+    std::vector<fs::DirEntry>().swap(entries);
+    if (names.size() < names.capacity() / 2)
+        names.shrink_to_fit();
     sortFileNames(names);
     return names;
 }

@@ -162,9 +162,13 @@ struct DirEntry {
     bool isHidden = false;
 };
 
+// How the entries whose type the listing does not give are stat'ed: one after another while
+// that is quick, by many threads at once where it is slow; or by many threads from the first.
+enum class ListingTyping { adaptive, parallel };
+
 // The entries of a folder, "." and ".." left out, in no particular order.
 // Throws IoError when the folder cannot be read.
-std::vector<DirEntry> listFolder(const std::string& folder);
+std::vector<DirEntry> listFolder(const std::string& folder, ListingTyping typing = ListingTyping::adaptive);
 
 // The absolute form of a folder with symbolic links kept as the user typed them,
 // "." and ".." resolved, no trailing separator except at the root.

@@ -1,8 +1,10 @@
 #include "core/error.h"
 #include "core/fs.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +13,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -143,12 +148,80 @@ std::size_t ModuleFile::readAt(std::uint64_t offset, void* buffer, std::size_t n
     return done;
 }
 
-std::vector<DirEntry> listFolder(const std::string& folder)
+namespace {
+
+// What the entry's own stat says of its type; a link is told by a second one, that follows it.
+void typeEntry(int folderFd, DirEntry& entry, bool knownLink)
+{
+    struct stat st {};
+    if (!knownLink) {
+        if (::fstatat(folderFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return;
+        if (!S_ISLNK(st.st_mode)) {
+            entry.isRegular = S_ISREG(st.st_mode);
+            entry.isDirectory = S_ISDIR(st.st_mode);
+            return;
+        }
+    }
+    entry.isLink = true;
+    if (::fstatat(folderFd, entry.name.c_str(), &st, 0) == 0) {
+        entry.isRegular = S_ISREG(st.st_mode);
+        entry.isDirectory = S_ISDIR(st.st_mode);
+    }
+}
+
+struct Untyped {
+    std::size_t entry;
+    bool link;
+};
+
+// A network or FUSE mount may give no type at all and take milliseconds a stat: one after
+// another, a thousand entries would take seconds. A local disk answers in microseconds,
+// where threads would cost more than they save.
+void typeEntries(int folderFd, std::vector<DirEntry>& entries, const std::vector<Untyped>& untyped,
+                 ListingTyping typing)
+{
+    constexpr auto slowStat = std::chrono::microseconds(500);
+    constexpr std::size_t mostThreads = 64;
+    std::size_t k = 0;
+    if (typing == ListingTyping::adaptive) {
+        while (k < untyped.size()) {
+            const auto begin = std::chrono::steady_clock::now();
+            typeEntry(folderFd, entries[untyped[k].entry], untyped[k].link);
+            ++k;
+            if (std::chrono::steady_clock::now() - begin > slowStat)
+                break;
+        }
+    }
+    if (k == untyped.size())
+        return;
+    std::atomic<std::size_t> next{k};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < untyped.size();)
+            typeEntry(folderFd, entries[untyped[i].entry], untyped[i].link);
+    };
+    std::vector<std::thread> threads;
+    const std::size_t wanted = std::min(untyped.size() - k, mostThreads) - 1;
+    try {
+        for (std::size_t t = 0; t < wanted; ++t)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: those there are, and this one, do the rest.
+    }
+    work();
+    for (auto& thread : threads)
+        thread.join();
+}
+
+} // namespace
+
+std::vector<DirEntry> listFolder(const std::string& folder, ListingTyping typing)
 {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir)
         throw IoError::fromErrno(errno, folder);
     std::vector<DirEntry> entries;
+    std::vector<Untyped> untyped;
     while (const dirent* e = ::readdir(dir.get())) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
@@ -156,22 +229,15 @@ std::vector<DirEntry> listFolder(const std::string& folder)
         entry.name = e->d_name;
         entry.isHidden = entry.name[0] == '.';
         // d_type is a hint only; links and unknown types need a stat.
-        if (e->d_type == DT_REG) {
+        if (e->d_type == DT_REG)
             entry.isRegular = true;
-        } else if (e->d_type == DT_DIR) {
+        else if (e->d_type == DT_DIR)
             entry.isDirectory = true;
-        } else {
-            const std::string path = joinPath(folder, entry.name);
-            struct stat own {};
-            entry.isLink = e->d_type == DT_LNK
-                || (e->d_type == DT_UNKNOWN && ::lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode));
-            if (const auto s = status(path)) {
-                entry.isRegular = s->isRegular;
-                entry.isDirectory = s->isDirectory;
-            }
-        }
+        else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)
+            untyped.push_back({entries.size(), e->d_type == DT_LNK});
         entries.push_back(std::move(entry));
     }
+    typeEntries(::dirfd(dir.get()), entries, untyped, typing);
     return entries;
 }
 

@@ -322,8 +322,9 @@ std::size_t ModuleFile::readAt(std::uint64_t offset, void* buffer, std::size_t n
     return done;
 }
 
-std::vector<DirEntry> listFolder(const std::string& folder)
+std::vector<DirEntry> listFolder(const std::string& folder, ListingTyping)
 {
+    // The search gives every entry's attributes: nothing is left to stat.
     std::vector<DirEntry> entries;
     int err = 0;
     const bool read = forEachEntry(folder, err, [&](const WIN32_FIND_DATAW& data) {

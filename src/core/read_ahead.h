@@ -118,6 +118,7 @@ public:
         if (state_->taken >= size())
             return false;
         Slot& slot = state_->slotOf(state_->taken);
+        const Waiting waiting(*state_);
         return state_->resultReady.wait_for(lock, timeout, [&] { return slot.ready || state_->cancelled; })
             && slot.ready;
     }
@@ -146,7 +147,10 @@ public:
         if (s.callerReads && s.claimed == s.taken)
             return readHere(lock);
         Slot& slot = s.slotOf(s.taken);
-        s.resultReady.wait(lock, [&] { return slot.ready || s.cancelled; });
+        {
+            const Waiting waiting(s);
+            s.resultReady.wait(lock, [&] { return slot.ready || s.cancelled; });
+        }
         if (!slot.ready)
             throw std::logic_error("read-ahead cancelled");
         return take(lock);
@@ -273,12 +277,33 @@ private:
         std::size_t taken = 0; // results handed to the caller
         std::size_t workers = 0; // worker threads not yet ended
         std::size_t reading = 0; // reads claimed and not yet returned
+        std::size_t waiting = 0; // the caller blocked on resultReady, 0 or 1
         std::size_t target; // requests allowed in flight now
         typename Clock::duration latency{}; // running mean of a read's time
         std::size_t reads = 0; // reads measured
         bool cancelled = false;
         std::function<void()> notify;
     };
+
+    // Marks the caller as blocked on resultReady while it is in scope, under the lock.
+    struct Waiting {
+        explicit Waiting(State& s) : state(s) { ++state.waiting; }
+        ~Waiting() { --state.waiting; }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+        State& state;
+    };
+
+    // Under the lock, once the result the caller takes next is in its slot. Only a caller
+    // that waits is woken: on a fast disk nobody is, and a wake-up a file would cost more
+    // than the read.
+    static void resultIn(State& s)
+    {
+        if (s.waiting > 0)
+            s.resultReady.notify_one();
+        if (s.notify)
+            s.notify();
+    }
 
     // Starts n more workers; one that the system refuses leaves those already running.
     static void spawn(const std::shared_ptr<State>& state, std::size_t n)
@@ -365,8 +390,8 @@ private:
             ++s.reading;
             lock.unlock();
             typename Clock::duration took{};
-            // Each result is put in its slot as it comes, so that a read that hangs holds
-            // back no earlier one; the caller is woken once, at the batch's end.
+            // Each result is put in its slot as it comes, and a caller waiting for it is
+            // woken then, so that a read that hangs holds back no earlier one.
             for (std::size_t i = 0;;) {
                 const auto began = Clock::now();
                 Slot result;
@@ -382,6 +407,8 @@ private:
                 if (s.cancelled)
                     break;
                 s.slotOf(first + i) = std::move(result);
+                if (first + i == s.taken)
+                    resultIn(s);
                 if (++i == count)
                     break;
                 lock.unlock();
@@ -391,11 +418,6 @@ private:
             if (s.cancelled)
                 break;
             const std::size_t more = s.measured(took / static_cast<typename Clock::rep>(count));
-            if (first <= s.taken && s.taken < first + count) {
-                s.resultReady.notify_one();
-                if (s.notify)
-                    s.notify();
-            }
             if (more > 0) {
                 lock.unlock();
                 spawn(state, more);

@@ -112,6 +112,23 @@ std::vector<int> rowsWrittenChanged(const CellStore& cells)
     return rows;
 }
 
+std::string descriptionLine(std::string_view description)
+{
+    std::string line(description);
+    for (char& c : line)
+        if (endsListLine(c))
+            c = ' ';
+    return line;
+}
+
+WrittenRow versionListLine(std::string_view name, std::string_view version)
+{
+    const std::string nameField = listField(name);
+    const std::string versionField = listField(version);
+    return {FormatVersionListLine(nameField, versionField),
+            nameField.size() != name.size() || versionField.size() != version.size()};
+}
+
 std::vector<int> saveVersionList(const CellStore& cells, const std::string& path,
                                  std::string_view description)
 {

@@ -62,19 +62,26 @@ std::string listField(std::string_view text);
 // The data rows whose name or version listField changes.
 std::vector<int> rowsWrittenChanged(const CellStore& cells);
 
+// The list's first line: the description, each byte that would end the line a blank.
+std::string descriptionLine(std::string_view description);
+
+// One row's line as listField writes it, without its line end; changed when listField
+// changed the name or the version.
+struct WrittenRow {
+    std::string line;
+    bool changed = false;
+};
+WrittenRow versionListLine(std::string_view name, std::string_view version);
+
 // Hands on the list's lines for the grid, each without its line end: the description,
 // then File Name and Version of rows 1 and up, as listField writes them.
 template <typename WriteLine>
 void forEachVersionListLine(const CellStore& cells, std::string_view description, WriteLine&& writeLine)
 {
-    std::string first(description);
-    for (char& c : first)
-        if (endsListLine(c))
-            c = ' ';
-    writeLine(std::string_view(first));
+    writeLine(std::string_view(descriptionLine(description)));
     for (int row = firstDataRow; row < cells.rowCount(); ++row)
-        writeLine(std::string_view(FormatVersionListLine(listField(cells.cell(fileNameColumn, row)),
-                                                         listField(cells.cell(versionColumn, row)))));
+        writeLine(std::string_view(
+            versionListLine(cells.cell(fileNameColumn, row), cells.cell(versionColumn, row)).line));
 }
 
 // Writes forEachVersionListLine's lines. The file is replaced only once all of it is

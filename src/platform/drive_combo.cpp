@@ -26,6 +26,7 @@ void DriveCombo::setDirList(FolderList* list)
     if (!dirList_)
         return;
     connect(dirList_, &FolderList::changed, this, [this] { showDriveOf(dirList_->directory()); });
+    connect(dirList_, &FolderList::choiceFailed, this, [this] { showDriveOf(dirList_->directory()); });
     showDriveOf(dirList_->directory());
 }
 
@@ -44,9 +45,15 @@ void DriveCombo::showDriveOf(const std::string& folder)
     setCurrentIndex(shown_);
 }
 
+bool DriveCombo::listing() const
+{
+    return dirList_ && dirList_->listing();
+}
+
 void DriveCombo::driveChosen(int index)
 {
-    if (index < 0 || index >= static_cast<int>(roots_.size()) || index == shown_)
+    // While another volume's folder is being listed, the list's own volume is a choice too.
+    if (index < 0 || index >= static_cast<int>(roots_.size()) || (index == shown_ && !listing()))
         return;
     if (!dirList_) {
         shown_ = index;
@@ -56,10 +63,13 @@ void DriveCombo::driveChosen(int index)
     guarded([&] { dirList_->setDirectory(target); });
     // Back to the list's volume when the chosen one could not be entered, so that the
     // box never names a volume the list is not on. The keyboard path of the combo box
-    // sets its index again after this signal, hence once more when it has done.
+    // sets its index again after this signal, hence once more when it has done. A choice
+    // still being listed keeps its volume shown: its failure comes as choiceFailed().
+    if (listing())
+        return;
     showDriveOf(dirList_->directory());
     QTimer::singleShot(0, this, [this] {
-        if (dirList_)
+        if (dirList_ && !listing())
             showDriveOf(dirList_->directory());
     });
 }

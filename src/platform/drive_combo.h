@@ -27,6 +27,7 @@ public:
 
 private:
     void driveChosen(int index);
+    bool listing() const; // the folder list's choice is still being listed
     std::vector<std::string> roots_;
     int shown_ = 0;
     FolderList* dirList_ = nullptr;

@@ -4,6 +4,7 @@
 #include "core/file_enumerator.h"
 #include "core/fs.h"
 #include "core/volumes.h"
+#include "platform/error_report.h"
 
 #include <QAbstractListModel>
 #include <QAccessible>
@@ -89,11 +90,6 @@ FileList::FileList(QWidget* parent)
         if (!resetting_)
             emit changed();
     });
-    try {
-        names_ = listMatchingFiles(directory_, mask_);
-    } catch (const Error&) {
-        // An unreadable start folder leaves the list empty until the first re-read.
-    }
 }
 
 const std::string& FileList::item(int k) const
@@ -105,8 +101,8 @@ const std::string& FileList::item(int k) const
 
 void FileList::setMask(const std::string& mask)
 {
-    if (mask != mask_)
-        read(directory_, mask);
+    if (mask != mask_ || reading())
+        read(wantedFolder(), mask);
 }
 
 void FileList::setMaskForNextRead(const std::string& mask)
@@ -116,30 +112,48 @@ void FileList::setMaskForNextRead(const std::string& mask)
 
 void FileList::setDrive(const std::string& root)
 {
-    if (root != Volumes::system().volumeOf(directory_))
-        read(Volumes::system().currentFolder(root), mask_);
+    if (root != Volumes::system().volumeOf(wantedFolder()))
+        read(Volumes::system().currentFolder(root), wantedMask());
 }
 
 void FileList::applyFilePath(const std::string& folder)
 {
     const std::string target = fs::normalFolder(folder);
-    if (target != directory_)
-        read(target, mask_);
+    if (target != wantedFolder())
+        read(target, wantedMask());
 }
 
 void FileList::reread()
 {
-    read(directory_, mask_);
+    read(wantedFolder(), wantedMask());
 }
 
 void FileList::applyListing(const std::string& folder, std::vector<fs::DirEntry> entries)
 {
-    showNames(folder, mask_, matchingFileNames(std::move(entries), mask_));
+    const std::string mask = wantedMask();
+    task_.drop();
+    showNames(folder, mask, matchingFileNames(std::move(entries), mask));
 }
 
 void FileList::read(const std::string& folder, const std::string& mask)
 {
-    showNames(folder, mask, listMatchingFiles(folder, mask));
+    // Copies: the request outlives a superseding one that changes pending_.
+    const Request request{folder, mask};
+    auto names =
+        task_.start([source = folderSource(),
+                     request] { return matchingFileNames(source.list(request.folder), request.mask); },
+                    [this, request](std::optional<std::vector<std::string>> later, std::exception_ptr error) {
+                        if (!error) {
+                            guarded([&] { showNames(request.folder, request.mask, std::move(*later)); });
+                            return;
+                        }
+                        guarded([&] { std::rethrow_exception(error); });
+                        emit readFailed();
+                    });
+    if (names)
+        showNames(folder, mask, std::move(*names));
+    else
+        pending_ = request;
 }
 
 void FileList::showNames(const std::string& folder, const std::string& mask, std::vector<std::string> names)

@@ -76,22 +76,45 @@ QListWidgetItem* makeItem(const std::string& text, const std::string& path, int 
 }
 } // namespace
 
+namespace {
+FolderList::Listed listedFolder(const FolderSource& source, const std::string& folder, bool listIt)
+{
+    FolderList::Listed listed;
+    if (!listIt) {
+        source.check(folder);
+        return listed;
+    }
+    listed.entries = source.list(folder);
+    listed.subfolders = visibleSubfolders(*listed.entries);
+    return listed;
+}
+} // namespace
+
 FolderList::FolderList(QWidget* parent) : QListWidget(parent)
 {
     setItemDelegate(new IndentDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     directory_ = fs::normalFolder(fs::currentFolder());
-    std::vector<std::string> subfolders;
+    fill({});
+    Volumes::system().enter(directory_);
+    const std::string start = directory_;
+    const auto show = [this](Listed listed) {
+        fill(listed.subfolders);
+        listing_ = std::move(listed.entries);
+    };
     try {
-        auto entries = fs::listFolder(directory_);
-        subfolders = visibleSubfolders(entries);
-        listing_ = std::move(entries);
+        auto listed =
+            task_.start([source = folderSource(), start] { return listedFolder(source, start, true); },
+                        [show](std::optional<Listed> later, std::exception_ptr) {
+                            if (later)
+                                guarded([&] { show(std::move(*later)); });
+                        });
+        if (listed)
+            show(std::move(*listed));
     } catch (const Error&) {
         // A start folder that cannot be listed still shows its ancestors to climb out by.
     }
-    fill(subfolders);
-    Volumes::system().enter(directory_);
 }
 
 void FolderList::setDirectory(const std::string& folder)
@@ -99,17 +122,36 @@ void FolderList::setDirectory(const std::string& folder)
     if (folder.empty())
         return;
     const std::string target = fs::normalFolder(folder);
-    fs::checkFolderReadable(target);
-    if (target == directory_)
+    // The folder shown is checked, as entering it would be, but not listed again.
+    const bool another = target != directory_;
+    auto listed = task_.start(
+        [source = folderSource(), target, another] { return listedFolder(source, target, another); },
+        [this, target](std::optional<Listed> later, std::exception_ptr error) {
+            if (error)
+                failedLater(error);
+            else
+                guarded([&] { enter(target, std::move(*later)); });
+        });
+    if (listed)
+        enter(target, std::move(*listed));
+}
+
+void FolderList::enter(const std::string& folder, Listed listed)
+{
+    if (!listed.entries)
         return;
-    // Listed before anything changes, so a failure leaves the list where it was.
-    auto entries = fs::listFolder(target);
-    const auto subfolders = visibleSubfolders(entries);
-    directory_ = target;
-    listing_ = std::move(entries);
-    fill(subfolders);
+    directory_ = folder;
+    listing_ = std::move(listed.entries);
+    fill(listed.subfolders);
     Volumes::system().enter(directory_);
     emit changed();
+}
+
+void FolderList::failedLater(std::exception_ptr error)
+{
+    guarded([&] { std::rethrow_exception(error); });
+    setCurrentRow(folderRow_);
+    emit choiceFailed();
 }
 
 void FolderList::fill(const std::vector<std::string>& subfolders)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/fs.h"
+#include "platform/background_listing.h"
 
 #include <QListWidget>
 
@@ -21,21 +22,35 @@ public:
     static constexpr int DepthRole = Qt::UserRole + 1;
     static constexpr int indentPerLevel = 8;
 
-    // Starts at the process's current folder.
+    // A folder listed with its visible subfolders sorted; nothing for one only checked.
+    struct Listed {
+        std::optional<std::vector<fs::DirEntry>> entries;
+        std::vector<std::string> subfolders;
+    };
+
+    // Starts at the process's current folder: its ancestors at once, its subfolders once listed.
     explicit FolderList(QWidget* parent = nullptr);
 
     // A full path, with a trailing separator only at the root.
     const std::string& directory() const { return directory_; }
-    // Throws IoError and stays where it is when the folder cannot be entered. Emits
-    // changed() only when it is another folder (compared as the file system compares).
-    // An empty text changes nothing.
+    // Lists the folder on a thread of its own and enters it once listed: emits changed()
+    // only when it is another folder (compared as the file system compares). When the
+    // listing comes within listingPatience() all that is done here, and a folder that
+    // cannot be entered throws IoError. Otherwise the list stays where it is meanwhile,
+    // and a failure is reported when it comes, followed by choiceFailed(). A later choice
+    // supersedes one still being listed. An empty text changes nothing.
     void setDirectory(const std::string& folder);
+    // Whether a folder's listing, the start folder's included, is still to come.
+    bool listing() const { return task_.pending(); }
     // The listing of directory() its last change was made from, once: the file list is
     // filled from it rather than listing the folder again. Nothing once taken.
     std::optional<std::vector<fs::DirEntry>> takeListing() { return std::exchange(listing_, std::nullopt); }
 
 signals:
     void changed();
+    // A choice that went on without its listing could not be entered: reported, and the
+    // list back on its folder.
+    void choiceFailed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -43,10 +58,13 @@ protected:
 
 private:
     void enterItem(const QListWidgetItem* item);
+    void enter(const std::string& folder, Listed listed);
+    void failedLater(std::exception_ptr error);
     void fill(const std::vector<std::string>& subfolders);
     std::string directory_;
     int folderRow_ = 0; // the entry of directory_ itself
     std::optional<std::vector<fs::DirEntry>> listing_;
+    BackgroundTask<Listed> task_{this};
 };
 
 } // namespace tandrel

@@ -45,7 +45,8 @@ void TForm1::SpeedButton1Click(QObject*)
 
 void TForm1::FilterBoxChange(const std::string& mask)
 {
-    if (mask == FileListBox->mask())
+    // A re-read still being listed may be of another mask: the choice supersedes it.
+    if (mask == FileListBox->mask() && !FileListBox->reading())
         return;
     // A re-read now would run a second scan inside the running one over a changed list:
     // treat the choice like a folder change and let the wait timer's retry read with it.

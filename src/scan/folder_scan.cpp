@@ -60,13 +60,15 @@ ScannedModule TForm1::GetVersionText(const std::string& FileName, const ModuleRe
 void TForm1::WaitTimerTimer(QObject*)
 {
     Ready = true;
-    if (Scanning)
+    // A folder still being listed is not yet the one shown: the tick after it comes, or its
+    // change event, scans it; the timer keeps ticking meanwhile, as during a scan.
+    if (Scanning || DirectoryList->listing())
         return;
     WaitTimer->stop();
     AbortScan = false;
-    // The folder list's listing of a folder just entered serves the file list too.
+    // The folder list's listing of a folder just entered serves the file list too; it lands
+    // the file list on that folder, whatever its volume, with one scan.
     if (auto listing = DirectoryList->takeListing()) {
-        FileListBox->setDrive(DriveBox->drive());
         FileListBox->applyListing(DirectoryList->directory(), std::move(*listing));
     } else if (FileListBox->directory() == DirectoryList->directory()) {
         FileListBox->reread();

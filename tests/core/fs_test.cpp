@@ -7,6 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <sstream>
 
 namespace tandrel {
@@ -63,6 +70,38 @@ TEST(FileSystem, UnreadableFoldersRaiseTheUsersMessages)
     EXPECT_EQ(entries[0].name, "sub");
     EXPECT_TRUE(entries[0].isDirectory);
 }
+
+#ifndef _WIN32
+// Links are the entries a local listing gives no final type for: they take the same stats
+// as a mount's untyped entries, whether one after another or by many threads.
+TEST(FileSystem, EntriesOfNoGivenTypeAreTypedByTheirStatsAloneOrInParallel)
+{
+    test::TempFolder temp;
+    temp.write("file.dll", "x");
+    temp.write("folder/inner", "x");
+    std::vector<std::pair<std::string, std::string>> links; // name, what it names
+    for (int i = 0; i < 150; ++i) {
+        const std::string n = std::to_string(i);
+        links.push_back({"f" + n, "file.dll"});
+        links.push_back({"d" + n, "folder"});
+        links.push_back({"x" + n, "missing"});
+    }
+    for (const auto& [name, target] : links)
+        ASSERT_EQ(::symlink(target.c_str(), (temp.path() + "/" + name).c_str()), 0);
+
+    for (const auto typing : {fs::ListingTyping::adaptive, fs::ListingTyping::parallel}) {
+        const auto entries = fs::listFolder(temp.path(), typing);
+        ASSERT_EQ(entries.size(), links.size() + 2);
+        for (const auto& e : entries) {
+            const char kind = e.name == "file.dll" ? 'F' : e.name == "folder" ? 'D' : e.name[0];
+            SCOPED_TRACE(e.name);
+            EXPECT_EQ(e.isLink, kind == 'f' || kind == 'd' || kind == 'x');
+            EXPECT_EQ(e.isRegular, kind == 'f' || kind == 'F');
+            EXPECT_EQ(e.isDirectory, kind == 'd' || kind == 'D');
+        }
+    }
+}
+#endif
 
 struct MountCase {
     const char* table;

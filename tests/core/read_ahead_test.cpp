@@ -393,6 +393,85 @@ TEST(ReadAhead, TellsWhenTheNextResultIsReadyWithoutWaitingForIt)
     EXPECT_EQ(notifications, before + 1);
 }
 
+// Quick reads are claimed in batches; one that hangs part-way (a share that stopped
+// answering) holds back none of the rows read before it, for a caller that waits on next()
+// or on the notification alike. Each of those rows is read only once the caller asks for
+// it, so that the caller is likely waiting when it comes; the hung read is let go by the
+// test once the rows are out, or after ten seconds, which fails the test, rather than hang.
+TEST(ReadAhead, ARowReadBeforeAHungReadInItsBatchComesOut)
+{
+    for (const bool notified : {false, true}) {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::size_t asked = 0;
+        bool rowsOut = false;
+        bool released = false;
+        int notifications = 0;
+        std::vector<std::string> started;
+        const auto read = [&](const std::string& path) {
+            const std::size_t index = std::stoul(path.substr(3));
+            std::unique_lock lock(mutex);
+            started.push_back(path);
+            changed.notify_all();
+            if (index == 8)
+                changed.wait(lock, [&] { return released; });
+            else if (index < 8)
+                changed.wait(lock, [&] { return asked >= index || released; });
+            return "text of " + path;
+        };
+        ReadAhead<std::string, ReadCost> ahead(numbered(40), read, {64, 128, 1, false});
+        if (notified)
+            ahead.notifyWhenReady([&] {
+                const std::lock_guard lock(mutex);
+                ++notifications;
+                changed.notify_all();
+            });
+        bool gaveUp = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            gaveUp = !changed.wait_for(lock, 10s, [&] { return rowsOut; });
+            released = true;
+            changed.notify_all();
+        });
+        for (std::size_t i = 0; i < 8; ++i) {
+            {
+                const std::lock_guard lock(mutex);
+                asked = i;
+                changed.notify_all();
+            }
+            if (notified) {
+                // As the window waits: look, and if it is not there, wait for the call.
+                for (;;) {
+                    std::unique_lock lock(mutex);
+                    const int seen = notifications;
+                    lock.unlock();
+                    if (ahead.ready())
+                        break;
+                    lock.lock();
+                    changed.wait(lock, [&] { return notifications > seen || released; });
+                }
+                EXPECT_EQ(ahead.tryNext(), "text of /f/" + std::to_string(i));
+            } else {
+                EXPECT_EQ(ahead.next(), "text of /f/" + std::to_string(i));
+            }
+        }
+        {
+            std::unique_lock lock(mutex);
+            // One worker, reading a batch: nothing past the hung read starts.
+            changed.wait(lock, [&] { return started.size() >= 9 || released; });
+            EXPECT_EQ(started.size(), 9u);
+            rowsOut = true;
+            changed.notify_all();
+        }
+        watchdog.join();
+        EXPECT_FALSE(gaveUp) << "the rows waited for the hung read; notified: " << notified;
+        for (int i = 8; i < 40; ++i)
+            ASSERT_EQ(ahead.next(), "text of /f/" + std::to_string(i));
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(started.size(), 40u);
+    }
+}
+
 TEST(ReadAhead, SettlingAfterACancelWaitsOnlyAsLongAsItIsTold)
 {
     Readers readers;

@@ -2,6 +2,8 @@
 #include "platform/drive_combo.h"
 #include "platform/error_report.h"
 #include "platform/folder_list.h"
+#include "support/gated_listing.h"
+#include "support/patience.h"
 #include "support/temp_folder.h"
 
 #include <QSignalSpy>
@@ -115,6 +117,36 @@ TEST_F(DriveCombo, VolumeThatCannotBeEnteredIsReportedAndTheBoxGoesBack)
     // The box is not stuck: another volume can be chosen at once.
     QTest::keyClick(box_.get(), Qt::Key_Down);
     EXPECT_EQ(list_->directory(), usb_);
+}
+
+// A volume whose folder is still being listed stays shown meanwhile; when it cannot be
+// entered the box goes back once the failure comes, as it does at once for a quick one.
+TEST_F(DriveCombo, VolumeStillBeingListedStaysShownAndGoesBackWhenItFails)
+{
+    test::GatedListings gates;
+    gates.close(cd_);
+    QSignalSpy spy(list_.get(), &FolderList::changed);
+    QTest::keyClick(box_.get(), Qt::Key_End);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(cd_) == 1; }, test::patienceMs));
+    EXPECT_TRUE(list_->listing());
+    EXPECT_EQ(list_->directory(), base_);
+    EXPECT_EQ(shownText(), cd_);
+
+    stdfs::remove(cd_);
+    gates.open(cd_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list_->listing(); }, test::patienceMs));
+    EXPECT_EQ(reported_, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(list_->directory(), base_);
+    EXPECT_EQ(box_->drive(), "/");
+    EXPECT_EQ(shownText(), "/");
+    EXPECT_EQ(spy.count(), 0);
+
+    // And one that can be entered is, once listed.
+    QTest::keyClick(box_.get(), Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, test::patienceMs));
+    EXPECT_EQ(list_->directory(), usb_);
+    EXPECT_EQ(shownText(), usb_);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "core/error.h"
 #include "core/volumes.h"
+#include "platform/error_report.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
 #include "support/expect_error.h"
+#include "support/gated_listing.h"
+#include "support/patience.h"
 #include "support/temp_folder.h"
 
 #include <QAccessible>
@@ -252,6 +255,52 @@ TEST_F(FileList, AScreenReaderIsToldTheListIsUnseenAndWalksNoNames)
     EXPECT_TRUE(iface->state().invisible);
     EXPECT_FALSE(iface->state().focusable);
     EXPECT_EQ(iface->childCount(), 0);
+}
+
+// A re-read whose listing has not come changes nothing until it comes; a listing handed
+// over meanwhile supersedes it, with the mask it asked for; a failure changes nothing.
+TEST_F(FileList, AReReadThatGoesOnWithoutItsListingChangesNothingUntilItComes)
+{
+    list_.applyFilePath(base_);
+    std::vector<std::string> reported;
+    setErrorReporter([&](const std::string& m) { reported.push_back(m); });
+    test::GatedListings gates;
+    gates.close(base_);
+    QSignalSpy changed(&list_, &tandrel::FileList::changed);
+    QSignalSpy failed(&list_, &tandrel::FileList::readFailed);
+
+    list_.setMask("*.exe");
+    EXPECT_TRUE(list_.reading());
+    EXPECT_EQ(list_.mask(), "*.exe;*.dll;*.drv;*.ocx;*.vxd");
+    EXPECT_EQ(list_.count(), 3);
+    gates.open(base_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }, test::patienceMs));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.exe", "Setup.EXE"}));
+    EXPECT_EQ(list_.mask(), "*.exe");
+
+    gates.close(base_);
+    list_.setMask("*.dll");
+    list_.applyListing(base_, fs::listFolder(base_));
+    EXPECT_FALSE(list_.reading());
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(names(), std::vector<std::string>{"b.DLL"});
+    EXPECT_EQ(list_.mask(), "*.dll");
+    gates.open(base_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.listed(base_) == 2; }, test::patienceMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 2);
+
+    const std::string other = base_ + "/other";
+    gates.close(other);
+    list_.applyFilePath(other);
+    stdfs::remove_all(other);
+    gates.open(other);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }, test::patienceMs));
+    EXPECT_EQ(reported, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(list_.directory(), base_);
+    EXPECT_EQ(names(), std::vector<std::string>{"b.DLL"});
+    EXPECT_EQ(changed.count(), 2);
+    setErrorReporter({});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/error_report.h"
 #include "platform/folder_list.h"
 #include "support/expect_error.h"
+#include "support/gated_listing.h"
 #include "support/patience.h"
 #include "support/temp_folder.h"
 
@@ -273,6 +274,88 @@ TEST_F(FolderList, EnteringAVanishedFolderIsReportedNotThrown)
     QTest::keyClick(&list_, Qt::Key_Return);
     EXPECT_EQ(reported_, std::vector<std::string>{"File not found"});
     EXPECT_EQ(list_.directory(), base_);
+}
+
+// While a folder is listed the list stays as it was; of several choices only the last is
+// entered, the others' listings dropped however they end.
+TEST_F(FolderList, AChoiceBeingListedLeavesTheListAsItIsAndALaterOneSupersedesIt)
+{
+    list_.setDirectory(base_);
+    const auto before = entries();
+    test::GatedListings gates;
+    const std::string beta = base_ + "/beta";
+    const std::string gamma = base_ + "/Gamma";
+    gates.close(beta);
+    gates.close(gamma);
+    QSignalSpy spy(&list_, &tandrel::FolderList::changed);
+
+    list_.setDirectory(beta);
+    EXPECT_TRUE(list_.listing());
+    EXPECT_EQ(list_.directory(), base_);
+    EXPECT_EQ(entries(), before);
+    list_.setDirectory(gamma);
+
+    gates.open(beta);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.listed(beta) == 1; }, test::patienceMs));
+    gates.open(gamma);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list_.listing(); }, test::patienceMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(list_.directory(), gamma);
+    auto expected = ancestorsOf(gamma);
+    expected.push_back({"inner", static_cast<int>(expected.size())});
+    EXPECT_EQ(entries(), expected);
+    EXPECT_TRUE(list_.takeListing().has_value());
+    EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(FolderList, AFailureThatComesLaterIsReportedAndTheListStaysOnItsFolder)
+{
+    list_.setDirectory(base_);
+    test::GatedListings gates;
+    const std::string beta = base_ + "/beta";
+    gates.close(beta);
+    QSignalSpy changed(&list_, &tandrel::FolderList::changed);
+    QSignalSpy failed(&list_, &tandrel::FolderList::choiceFailed);
+    list_.setCurrentItem(itemNamed("beta"));
+    QTest::keyClick(&list_, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(beta) == 1; }, test::patienceMs));
+    EXPECT_TRUE(reported_.empty());
+
+    stdfs::remove(base_ + "/linked");
+    stdfs::remove(beta);
+    gates.open(beta);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }, test::patienceMs));
+    EXPECT_EQ(reported_, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(list_.directory(), base_);
+    ASSERT_NE(list_.currentItem(), nullptr);
+    EXPECT_EQ(list_.currentItem()->data(tandrel::FolderList::PathRole).toByteArray().toStdString(), base_);
+}
+
+TEST_F(FolderList, AStartFolderListedLaterShowsItsAncestorsAtOnceAndItsSubfoldersOnceListed)
+{
+    const std::string start = stdfs::current_path().string();
+    test::GatedListings gates;
+    gates.close(base_);
+    ASSERT_EQ(::chdir(base_.c_str()), 0);
+    tandrel::FolderList fresh;
+    ASSERT_EQ(::chdir(start.c_str()), 0);
+    EXPECT_TRUE(fresh.listing());
+    EXPECT_EQ(fresh.directory(), base_);
+    EXPECT_EQ(fresh.count(), static_cast<int>(ancestorsOf(base_).size()));
+    EXPECT_FALSE(fresh.takeListing().has_value());
+
+    gates.open(base_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.listing(); }, test::patienceMs));
+    list_.setDirectory(base_); // the same folder, as another list shows it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list_.listing(); }, test::patienceMs));
+    std::vector<Entry> shown;
+    for (int i = 0; i < fresh.count(); ++i)
+        shown.push_back({fresh.item(i)->text().toStdString(),
+                         fresh.item(i)->data(tandrel::FolderList::DepthRole).toInt()});
+    EXPECT_EQ(shown, entries());
+    EXPECT_TRUE(fresh.takeListing().has_value());
 }
 
 } // namespace

@@ -1,0 +1,175 @@
+// The window while a folder it chose is still being listed: it answers, and what it shows
+// once the listing comes is what a folder listed at once shows.
+#include "support/form_fixture.h"
+
+#include "core/fs.h"
+#include "platform/file_list.h"
+#include "platform/filter_combo.h"
+#include "platform/folder_list.h"
+#include "platform/recent_folders_combo.h"
+#include "platform/speed_button.h"
+#include "platform/string_grid.h"
+#include "support/gated_listing.h"
+
+#include <QEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tandrel {
+namespace {
+
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+class FolderListing : public ::testing::Test, public test::FormFixture {
+protected:
+    FolderListing()
+    {
+        a = folderWithFiles("a", 12);
+        b = folderWithFiles("b", 15);
+        c = folderWithFiles("c", 3);
+    }
+    void startIdleIn(const std::string& folder)
+    {
+        form->DirectoryList->setDirectory(folder);
+        form->WaitTimerTimer(form->WaitTimer);
+        ASSERT_EQ(form->Status->text(), " Processed all files");
+        statusTexts.clear();
+    }
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        return QTest::qWaitFor(condition, test::patienceMs);
+    }
+    int rows() const { return form->DataGrid->rowCount() - 1; }
+
+    std::string a, b, c;
+};
+
+TEST_F(FolderListing, WhileAFolderIsListedTheWindowPaintsAndAnswersThenScansIt)
+{
+    startIdleIn(a);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    test::GatedListings gates;
+    gates.close(b);
+
+    form->DirectoryList->setDirectory(b);
+    ASSERT_TRUE(waitFor([&] { return gates.arrived(b) == 1; }));
+    // Blocked in the listing, yet the window repaints and takes the Abort button.
+    PaintCounter painted(form->DataGrid->viewport());
+    form->DataGrid->viewport()->update();
+    ASSERT_TRUE(waitFor([&] { return painted.count > 0; }));
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(AbortScan);
+    EXPECT_EQ(form->DirectoryList->directory(), a);
+    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_EQ(rows(), 12);
+
+    // Once listed, a folder change as any other: it clears the pending stop and scans.
+    gates.open(b);
+    ASSERT_TRUE(
+        waitFor([&] { return form->Status->text() == " Processed all files" && !statusTexts.empty(); }));
+    EXPECT_EQ(form->DirectoryList->directory(), b);
+    EXPECT_EQ(form->FileListBox->directory(), b);
+    EXPECT_EQ(rows(), 15);
+    EXPECT_EQ(form->DataGrid->cell(0, 15), "f014.dll");
+    EXPECT_EQ(form->History->itemText(0).toStdString(), b);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FolderListing, OfTwoChoicesStillBeingListedOnlyTheLastIsEnteredAndScanned)
+{
+    startIdleIn(a);
+    test::GatedListings gates;
+    gates.close(b);
+    gates.close(c);
+    form->DirectoryList->setDirectory(b);
+    form->DirectoryList->setDirectory(c);
+    gates.open(b);
+    ASSERT_TRUE(waitFor([&] { return gates.listed(b) == 1; }));
+    gates.open(c);
+    ASSERT_TRUE(waitFor([&] { return form->FileListBox->directory() == c && !Scanning; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->DirectoryList->directory(), c);
+    EXPECT_EQ(statusTexts, (std::vector<std::string>{" Processed 0 files of 3", " Processed all files"}));
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(form->History->findText(QString::fromStdString(b)), -1);
+}
+
+// The first tick scans the folder the folder list shows; a folder chosen before it and
+// still being listed is not shown yet, and is scanned once it is, not the one it replaces.
+TEST_F(FolderListing, AStartFolderStillBeingListedAtTheFirstTickIsScannedOnceListed)
+{
+    test::GatedListings gates;
+    gates.close(b);
+    form->startIn(b);
+    form->WaitTimerTimer(form->WaitTimer);
+    EXPECT_TRUE(Ready);
+    EXPECT_TRUE(form->WaitTimer->isActive());
+    EXPECT_TRUE(statusTexts.empty());
+
+    gates.open(b);
+    ASSERT_TRUE(waitFor([&] { return form->Status->text() == " Processed all files"; }));
+    EXPECT_EQ(form->FileListBox->directory(), b);
+    EXPECT_EQ(rows(), 15);
+    EXPECT_FALSE(form->WaitTimer->isActive());
+    EXPECT_EQ(statusTexts.front(), " Processed 0 files of 15");
+}
+
+TEST_F(FolderListing, AFilterChoiceWhoseReReadFailsLaterShowsTheFilterInForceAgain)
+{
+    startIdleIn(c);
+    test::GatedListings gates;
+    gates.close(c);
+    form->FilterBox->setCurrentIndex(1);
+    emit form->FilterBox->activated(1);
+    ASSERT_TRUE(waitFor([&] { return gates.arrived(c) == 1; }));
+    EXPECT_EQ(form->FilterBox->currentIndex(), 1);
+
+    std::filesystem::remove_all(c);
+    gates.open(c);
+    ASSERT_TRUE(waitFor([&] { return !errors.empty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(form->FilterBox->currentIndex(), 0);
+    EXPECT_EQ(form->FileListBox->mask(), form->FilterBox->maskAt(0));
+    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_EQ(rows(), 3);
+}
+
+// A folder that matches the mask is no file: no row, as the listing types it. One that was
+// a file when listed and a folder when read is told by the reader's own open.
+TEST_F(FolderListing, AFolderNamedLikeAModuleHasNoRowAndOneThatTurnsIntoAFolderReadsAsUnreadable)
+{
+    temp.makeFolder("a/folder.dll");
+    startIdleIn(a);
+    EXPECT_EQ(rows(), 12);
+    EXPECT_EQ(form->DirectoryList->findItems("folder.dll", Qt::MatchExactly).size(), 1);
+
+    auto entries = fs::listFolder(a);
+    std::filesystem::remove(a + "/f000.dll");
+    temp.makeFolder("a/f000.dll");
+    form->FileListBox->applyListing(a, std::move(entries));
+    ASSERT_EQ(form->Status->text(), " Processed all files");
+    EXPECT_EQ(rows(), 12);
+    EXPECT_EQ(form->DataGrid->cell(0, 1), "f000.dll");
+    EXPECT_EQ(form->DataGrid->cell(1, 1), "unreadable");
+}
+
+} // namespace
+} // namespace tandrel

@@ -1,0 +1,102 @@
+// Listings that go on without the window: while it lives, the lists wait for no listing,
+// and a listing or check of a gated folder blocks until the test opens its gate.
+#pragma once
+
+#include "core/fs.h"
+#include "platform/background_listing.h"
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tandrel::test {
+
+class GatedListings {
+public:
+    GatedListings()
+    {
+        setListingPatience(std::chrono::milliseconds(0));
+        auto state = state_;
+        setFolderSource({[state](const std::string& folder) {
+                             state->pass(folder);
+                             auto entries = fs::listFolder(folder);
+                             state->listed(folder);
+                             return entries;
+                         },
+                         [state](const std::string& folder) {
+                             state->pass(folder);
+                             fs::checkFolderReadable(folder);
+                         }});
+    }
+    ~GatedListings()
+    {
+        openAll();
+        setFolderSource({});
+        setListingPatience(waitUntilListed);
+    }
+    GatedListings(const GatedListings&) = delete;
+    GatedListings& operator=(const GatedListings&) = delete;
+
+    // Listings of folder block from now on, until open(folder).
+    void close(const std::string& folder)
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->gates[folder].open = false;
+    }
+    void open(const std::string& folder)
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->gates[folder].open = true;
+        state_->changed.notify_all();
+    }
+    void openAll()
+    {
+        const std::lock_guard lock(state_->mutex);
+        for (auto& [folder, gate] : state_->gates)
+            gate.open = true;
+        state_->changed.notify_all();
+    }
+    // How many listings of folder have reached its gate, and how many have returned entries.
+    int arrived(const std::string& folder) const
+    {
+        const std::lock_guard lock(state_->mutex);
+        const auto it = state_->gates.find(folder);
+        return it == state_->gates.end() ? 0 : it->second.arrived;
+    }
+    int listed(const std::string& folder) const
+    {
+        const std::lock_guard lock(state_->mutex);
+        const auto it = state_->gates.find(folder);
+        return it == state_->gates.end() ? 0 : it->second.listed;
+    }
+
+private:
+    struct Gate {
+        bool open = true;
+        int arrived = 0;
+        int listed = 0;
+    };
+    // Shared with the listings' threads, which may outlive the test's object.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::map<std::string, Gate> gates;
+
+        void pass(const std::string& folder)
+        {
+            std::unique_lock lock(mutex);
+            ++gates[folder].arrived;
+            changed.wait(lock, [&] { return gates[folder].open; });
+        }
+        void listed(const std::string& folder)
+        {
+            const std::lock_guard lock(mutex);
+            ++gates[folder].listed;
+        }
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+} // namespace tandrel::test

@@ -38,6 +38,18 @@ inline CliOutcome runCli(const std::vector<std::string>& arguments,
     return runProcess(TANDREL_CLI_PATH, arguments, options);
 }
 
+#ifndef _WIN32
+// The CLI with its data segment limited to kib KiB, as the shell's ulimit -d sets it: the
+// shell limits itself and becomes the program.
+inline CliOutcome runCliWithDataLimit(long kib, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{"-c", "ulimit -d " + std::to_string(kib) + "; exec \"$0\" \"$@\"",
+                                   TANDREL_CLI_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return runProcess("/bin/sh", words, inLocale());
+}
+#endif
+
 // A path as the CLI prints it in its text output: these tests' paths hold no character
 // that is escaped but the backslash, which is doubled.
 inline std::string shown(const std::string& path)

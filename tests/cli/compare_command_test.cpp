@@ -100,20 +100,18 @@ TEST_F(CompareCommand, JsonNamesTheKindOfEachDifference)
 // A list's line of any length costs the compare a few kilobytes, not the line.
 TEST_F(CompareCommand, AHugeLineInAListIsComparedInBoundedMemory)
 {
-    if (test::onWindows)
-        GTEST_SKIP() << "Wine enforces no memory limit on a process";
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine enforces no memory limit on a process";
+#else
     if (test::underShadowMemorySanitizer)
         GTEST_SKIP() << "the sanitizer's own memory counts against the limit";
     const std::string huge = list("zz.dll,1\r\nkernel.dll,");
     std::filesystem::resize_file(huge, std::filesystem::file_size(huge) + (std::uintmax_t{256} << 20));
-    // The shell sets the limit on itself and then becomes the program.
-    const CliOutcome r = test::runProcess(
-        "/bin/sh",
-        {"-c", "ulimit -d 65536; exec \"$0\" \"$@\"", TANDREL_CLI_PATH, "compare", folder_.path(), huge},
-        test::inLocale());
+    const CliOutcome r = test::runCliWithDataLimit(65536, {"compare", folder_.path(), huge});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find("zz.dll,,1\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, " 4 differences\n");
+#endif
 }
 
 TEST_F(CompareCommand, ErrorsNameThePathAndEndWithStatus2)

@@ -57,7 +57,7 @@ namespace {
 std::string pathIn(const FolderListing& listing, std::size_t k)
 {
     const std::string& name = listing.names[k];
-    return listing.folder.empty() ? name : fs::joinPath(listing.folder, name);
+    return listing.folder.empty() ? name : fs::joinRelative(listing.folder, name);
 }
 } // namespace
 

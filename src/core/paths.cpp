@@ -1,6 +1,7 @@
 // Path rules that are text alone and ask the file system nothing.
 #include "core/fs.h"
 
+#include <algorithm>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ std::string joinPath(const std::string& folder, const std::string& name)
     if (!folder.empty() && std::string_view(separators).find(folder.back()) != std::string_view::npos)
         return folder + name;
     return folder + separator + name;
+}
+
+std::string joinRelative(const std::string& folder, std::string relative)
+{
+    std::replace(relative.begin(), relative.end(), '/', separator);
+    return joinPath(folder, relative);
 }
 
 std::string lastComponent(const std::string& path)

@@ -1,5 +1,6 @@
 #include "cli/verbs.h"
 
+#include "cli/date_text.h"
 #include "cli/escape.h"
 #include "cli/module_json.h"
 #include "cli/saved_list.h"
@@ -7,7 +8,6 @@
 #include "core/differs.h"
 #include "core/error.h"
 #include "core/folder_reading.h"
-#include "core/short_date.h"
 #include "core/text.h"
 #include "core/text_file.h"
 #include "core/version_list.h"
@@ -94,8 +94,7 @@ using RowSink = std::function<void(std::size_t k, const std::string& name, Scann
 // comes, with the date standing in its row. Whether every module was read.
 bool readRows(FolderListing listing, const ModuleExtras& extras, bool showProgress, const RowSink& row)
 {
-    FolderReading reading(std::move(listing), shortDateText, readScannedModule, readAheadSetting(true),
-                          extras);
+    FolderReading reading(std::move(listing), dateText, readScannedModule, readAheadSetting(true), extras);
     bool allRead = true;
     ProgressBar progress(reading.size(), showProgress);
     for (std::size_t k = 0; k < reading.size(); ++k) {
@@ -191,7 +190,8 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
     }
     // The paths move into the reading, which holds them once; each row is written as it
     // comes out.
-    FolderReading reading({{}, std::move(paths)}, shortDateText, readScannedModule, readAheadSetting(true));
+    FolderReading reading({{}, std::move(paths)}, dateText, readScannedModule, readAheadSetting(true));
+    std::string line;
     for (std::size_t k = 0; k < reading.size(); ++k) {
         const std::string& path = reading.names()[k];
         const ModuleText module = reading.next().text;
@@ -204,7 +204,12 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
             reportError(path, IoError(0, module.reason));
             status = 2;
         }
-        out.line(escapeField(path) + '\t' + escapeField(module.text));
+        line.clear();
+        appendEscaped(line, path);
+        line += '\t';
+        appendEscaped(line, module.text);
+        line += '\n';
+        out.write(line);
     }
     return status;
 }

@@ -197,6 +197,8 @@ std::vector<std::string> parseMountPoints(std::istream& mounts);
 std::size_t rootLength(const std::string& path);
 // Folder + name, with one separator unless the folder already ends in one.
 std::string joinPath(const std::string& folder, const std::string& name);
+// The same into path, whose storage is reused.
+void joinPathInto(std::string& path, const std::string& folder, const std::string& name);
 // The text after the last separator.
 std::string lastComponent(const std::string& path);
 // The folder part of a path: the text before its last separator, the root for a file in

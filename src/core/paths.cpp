@@ -55,9 +55,17 @@ std::vector<std::string> parseMountPoints(std::istream& mounts)
 
 std::string joinPath(const std::string& folder, const std::string& name)
 {
-    if (!folder.empty() && std::string_view(separators).find(folder.back()) != std::string_view::npos)
-        return folder + name;
-    return folder + separator + name;
+    std::string path;
+    joinPathInto(path, folder, name);
+    return path;
+}
+
+void joinPathInto(std::string& path, const std::string& folder, const std::string& name)
+{
+    path.assign(folder);
+    if (folder.empty() || std::string_view(separators).find(folder.back()) == std::string_view::npos)
+        path += separator;
+    path.append(name);
 }
 
 std::string lastComponent(const std::string& path)

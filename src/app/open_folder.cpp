@@ -46,9 +46,7 @@ void TForm1::openFolder(const std::string& path)
 {
     // Anything but an existing non-folder is tried as a folder, so that a missing one is
     // reported, not replaced by its parent.
-    const auto found = fs::status(path);
-    const bool file = found && !found->isDirectory;
-    DirectoryList->setDirectory(file ? fs::folderOf(fs::normalFolder(path)) : path);
+    DirectoryList->setDirectoryOf(path);
 }
 
 void TForm1::startIn(const std::string& path)

@@ -5,6 +5,7 @@
 #include "core/fs.h"
 #include "core/volumes.h"
 #include "platform/error_report.h"
+#include "platform/picture.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -74,9 +75,7 @@ QListWidgetItem* makeItem(const std::string& text, const std::string& path, int 
     item->setData(FolderList::DepthRole, depth);
     return item;
 }
-} // namespace
 
-namespace {
 FolderList::Listed listedFolder(const FolderSource& source, const std::string& folder, bool listIt)
 {
     FolderList::Listed listed;
@@ -100,8 +99,8 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent)
     Volumes::system().enter(directory_);
     const std::string start = directory_;
     const auto show = [this](Listed listed) {
-        fill(listed.subfolders);
-        listing_ = std::move(listed.entries);
+        listed.folder = directory_;
+        enter(std::move(listed));
     };
     try {
         auto listed =
@@ -119,30 +118,55 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent)
 
 void FolderList::setDirectory(const std::string& folder)
 {
-    if (folder.empty())
+    choose(folder, false);
+}
+
+void FolderList::setDirectoryOf(const std::string& path)
+{
+    choose(path, true);
+}
+
+void FolderList::choose(const std::string& path, bool fileStandsForItsFolder)
+{
+    if (path.empty())
         return;
-    const std::string target = fs::normalFolder(folder);
-    // The folder shown is checked, as entering it would be, but not listed again.
-    const bool another = target != directory_;
+    const std::string target = fs::normalFolder(path);
+    const std::string folderOfFile = fileStandsForItsFolder ? fs::folderOf(target) : std::string();
+    // The folder shown is checked, as entering it would be, but not listed again once its
+    // subfolders are shown. Whether a path names a file is asked there too: a stat may block.
     auto listed = task_.start(
-        [source = folderSource(), target, another] { return listedFolder(source, target, another); },
-        [this, target](std::optional<Listed> later, std::exception_ptr error) {
+        [source = folderSource(), path, target, folderOfFile, shown = directory_, whole = subfoldersShown_] {
+            std::string folder = target;
+            if (!folderOfFile.empty()) {
+                const auto status = fs::status(path);
+                if (status && !status->isDirectory)
+                    folder = folderOfFile;
+            }
+            Listed found = listedFolder(source, folder, folder != shown || !whole);
+            found.folder = folder;
+            return found;
+        },
+        [this](std::optional<Listed> later, std::exception_ptr error) {
             if (error)
                 failedLater(error);
             else
-                guarded([&] { enter(target, std::move(*later)); });
+                guarded([&] { enter(std::move(*later)); });
         });
     if (listed)
-        enter(target, std::move(*listed));
+        enter(std::move(*listed));
 }
 
-void FolderList::enter(const std::string& folder, Listed listed)
+void FolderList::enter(Listed listed)
 {
     if (!listed.entries)
         return;
-    directory_ = folder;
+    const bool another = listed.folder != directory_;
+    directory_ = std::move(listed.folder);
     listing_ = std::move(listed.entries);
     fill(listed.subfolders);
+    subfoldersShown_ = true;
+    if (!another)
+        return;
     Volumes::system().enter(directory_);
     emit changed();
 }
@@ -159,8 +183,8 @@ void FolderList::fill(const std::vector<std::string>& subfolders)
     // The program's own pictures: the style's would probe every icon theme on the disk.
     static const bool pictures = (initFolderPictures(), true);
     (void)pictures;
-    const QIcon openIcon(QStringLiteral(":/folder_open.xpm"));
-    const QIcon closedIcon(QStringLiteral(":/folder_closed.xpm"));
+    const QIcon openIcon(programPicture(":/folder_open.xpm"));
+    const QIcon closedIcon(programPicture(":/folder_closed.xpm"));
     clear();
 
     std::string path(1, fs::separator);

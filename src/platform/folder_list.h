@@ -24,6 +24,7 @@ public:
 
     // A folder listed with its visible subfolders sorted; nothing for one only checked.
     struct Listed {
+        std::string folder;
         std::optional<std::vector<fs::DirEntry>> entries;
         std::vector<std::string> subfolders;
     };
@@ -40,6 +41,8 @@ public:
     // and a failure is reported when it comes, followed by choiceFailed(). A later choice
     // supersedes one still being listed. An empty text changes nothing.
     void setDirectory(const std::string& folder);
+    // The same for the folder path names, or the folder of the file it names.
+    void setDirectoryOf(const std::string& path);
     // Whether a folder's listing, the start folder's included, is still to come.
     bool listing() const { return task_.pending(); }
     // The listing of directory() its last change was made from, once: the file list is
@@ -58,12 +61,14 @@ protected:
 
 private:
     void enterItem(const QListWidgetItem* item);
-    void enter(const std::string& folder, Listed listed);
+    void choose(const std::string& path, bool fileStandsForItsFolder);
+    void enter(Listed listed);
     void failedLater(std::exception_ptr error);
     void fill(const std::vector<std::string>& subfolders);
     std::string directory_;
     int folderRow_ = 0; // the entry of directory_ itself
     std::optional<std::vector<fs::DirEntry>> listing_;
+    bool subfoldersShown_ = false; // not while the start folder is still being listed
     BackgroundTask<Listed> task_{this};
 };
 

@@ -345,9 +345,13 @@ TEST_F(FolderList, AStartFolderListedLaterShowsItsAncestorsAtOnceAndItsSubfolder
     EXPECT_EQ(fresh.directory(), base_);
     EXPECT_EQ(fresh.count(), static_cast<int>(ancestorsOf(base_).size()));
     EXPECT_FALSE(fresh.takeListing().has_value());
+    // Chosen again meanwhile, as a remembered folder may be: still listed, but no change.
+    QSignalSpy spy(&fresh, &tandrel::FolderList::changed);
+    fresh.setDirectory(base_);
 
     gates.open(base_);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.listing(); }, test::patienceMs));
+    EXPECT_EQ(spy.count(), 0);
     list_.setDirectory(base_); // the same folder, as another list shows it
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list_.listing(); }, test::patienceMs));
     std::vector<Entry> shown;

@@ -131,6 +131,23 @@ TEST_F(FolderListing, AStartFolderStillBeingListedAtTheFirstTickIsScannedOnceLis
     EXPECT_EQ(statusTexts.front(), " Processed 0 files of 15");
 }
 
+// A file named on the command line or dropped stands for its folder, asked and listed alike
+// away from the window.
+TEST_F(FolderListing, AFileOpenedWhileItsFolderIsListedStandsForThatFolder)
+{
+    startIdleIn(a);
+    test::GatedListings gates;
+    gates.close(b);
+    form->openFolder(b + "/f003.dll");
+    ASSERT_TRUE(waitFor([&] { return gates.arrived(b) == 1; }));
+    EXPECT_EQ(form->DirectoryList->directory(), a);
+    gates.open(b);
+    ASSERT_TRUE(waitFor([&] { return form->FileListBox->directory() == b && !Scanning; }));
+    EXPECT_EQ(form->DirectoryList->directory(), b);
+    EXPECT_EQ(rows(), 15);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(FolderListing, AFilterChoiceWhoseReReadFailsLaterShowsTheFilterInForceAgain)
 {
     startIdleIn(c);

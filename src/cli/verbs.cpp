@@ -337,7 +337,9 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
     // side) and, for a JSON report, what the report says of the module.
     CellStore cells{columnCount, 1};
     std::vector<Side> firstSides;
-    std::vector<ScannedModule> reports; // row k's module, its text moved to the cells
+    // Row k's members of a JSON report, as compact JSON text: a module's details cost
+    // their text, not the reader's whole record.
+    std::vector<std::string> reports;
     bool failed = false;
     const bool firstIsFolder = fs::isDirectory(first);
     if (firstIsFolder) {
@@ -359,8 +361,12 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
                      [&](std::size_t k, const std::string& name, ScannedModule& module) {
                          firstSides.push_back(sideOf(module));
                          writeScannedRow(cells, static_cast<int>(k), name, std::move(module.text.text));
-                         if (arguments.json)
-                             reports.push_back(std::move(module));
+                         if (arguments.json) {
+                             Json report = Json::object();
+                             putModule(report, module.text);
+                             putModuleExtras(report, module);
+                             reports.push_back(report.dump(-1, ' ', false, Json::error_handler_t::replace));
+                         }
                      });
         failed = failed || !allRead;
     } else {
@@ -446,9 +452,9 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
                 object["direction"] = order > 0 ? "newer" : "older";
         }
         if (row < firstRows && firstIsFolder) {
-            const ScannedModule& module = reports[static_cast<std::size_t>(row - firstDataRow)];
-            putModule(object, module.text);
-            putModuleExtras(object, module);
+            Json report = Json::parse(reports[static_cast<std::size_t>(row - firstDataRow)]);
+            for (auto& [key, value] : report.items())
+                object[key] = std::move(value);
         }
         rows->add(object);
     }

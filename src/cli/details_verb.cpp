@@ -19,8 +19,8 @@ namespace {
 
 IoError openErrorOf(const ModuleText& module)
 {
-    if (module.openError == EISDIR)
-        return IoError(EISDIR, "is a folder, not a file");
+    if (module.openError == folderErrorCode)
+        return IoError(folderErrorCode, "is a folder, not a file");
     return IoError(module.openError, module.reason);
 }
 

@@ -51,8 +51,8 @@ void putModule(Json& object, const ModuleText& module)
 
 IoError openErrorOf(const ModuleText& module)
 {
-    if (module.openError == EISDIR)
-        return IoError(EISDIR, "is a folder, not a file");
+    if (module.openError == folderErrorCode)
+        return IoError(folderErrorCode, "is a folder, not a file");
     return IoError(module.openError, module.reason);
 }
 
@@ -67,7 +67,7 @@ struct ScanRequest {
 UnreadableFolder reportUnreadable(const std::string& folder, bool& failed)
 {
     return [&folder, &failed](const std::string& relative, const IoError& e) {
-        reportError(fs::joinPath(folder, relative), e);
+        reportError(fs::joinRelative(folder, relative), e);
         failed = true;
     };
 }
@@ -102,8 +102,7 @@ bool readRows(FolderListing listing, const ModuleExtras& extras, bool showProgre
         const ModuleText& text = module.text;
         if (text.outcome == Outcome::readFailed || text.outcome == Outcome::notOpenable) {
             progress.finish();
-            reportError(reading.path(k),
-                        text.outcome == Outcome::notOpenable ? openErrorOf(text) : IoError(0, text.reason));
+            reportError(reading.path(k), openErrorOf(text));
             allRead = false;
         } else if (module.sha256 && !*module.sha256) {
             progress.finish();
@@ -180,7 +179,7 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
         try {
             for (const auto& name :
                  listMatchingFilesRecursive(operand, arguments.mask, reportUnreadable(operand, failed)))
-                paths.push_back(fs::joinPath(operand, name));
+                paths.push_back(fs::joinRelative(operand, name));
         } catch (const IoError& e) {
             reportError(operand, e);
             failed = true;
@@ -201,7 +200,7 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
             continue;
         }
         if (module.outcome == Outcome::readFailed) {
-            reportError(path, IoError(0, module.reason));
+            reportError(path, openErrorOf(module));
             status = 2;
         }
         line.clear();

@@ -60,7 +60,7 @@ void pathIn(const FolderListing& listing, std::size_t k, std::string& path)
     if (listing.folder.empty())
         path.assign(name);
     else
-        fs::joinPathInto(path, listing.folder, name);
+        fs::joinRelativeInto(path, listing.folder, name);
 }
 } // namespace
 

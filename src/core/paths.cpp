@@ -1,6 +1,7 @@
 // Path rules that are text alone and ask the file system nothing.
 #include "core/fs.h"
 
+#include <algorithm>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -53,6 +54,16 @@ std::vector<std::string> parseMountPoints(std::istream& mounts)
     return roots;
 }
 
+namespace {
+void joinPathInto(std::string& path, const std::string& folder, const std::string& name)
+{
+    path.assign(folder);
+    if (folder.empty() || std::string_view(separators).find(folder.back()) == std::string_view::npos)
+        path += separator;
+    path.append(name);
+}
+} // namespace
+
 std::string joinPath(const std::string& folder, const std::string& name)
 {
     std::string path;
@@ -60,12 +71,17 @@ std::string joinPath(const std::string& folder, const std::string& name)
     return path;
 }
 
-void joinPathInto(std::string& path, const std::string& folder, const std::string& name)
+std::string joinRelative(const std::string& folder, std::string relative)
 {
-    path.assign(folder);
-    if (folder.empty() || std::string_view(separators).find(folder.back()) == std::string_view::npos)
-        path += separator;
-    path.append(name);
+    std::string path;
+    joinRelativeInto(path, folder, relative);
+    return path;
+}
+
+void joinRelativeInto(std::string& path, const std::string& folder, const std::string& relative)
+{
+    joinPathInto(path, folder, relative);
+    std::replace(path.end() - static_cast<std::ptrdiff_t>(relative.size()), path.end(), '/', separator);
 }
 
 std::string lastComponent(const std::string& path)

@@ -1,5 +1,6 @@
 #include "core/version/version_reader.h"
 
+#include "core/error.h"
 #include "core/fs.h"
 #include "core/version/module_bytes.h"
 #include "core/version/module_format.h"
@@ -61,7 +62,7 @@ Found<FileVersion> readFileVersion(const std::string& path, std::uint16_t userLa
     int err = 0;
     const auto file = fs::ModuleFile::open(path, err);
     if (!file)
-        return Found<FileVersion>::none(err == EISDIR ? "not a regular file" : "cannot open");
+        return Found<FileVersion>::none(err == folderErrorCode ? "not a regular file" : "cannot open");
     return readFileVersion(*file, userLanguage);
 }
 

@@ -200,6 +200,8 @@ std::string joinPath(const std::string& folder, const std::string& name);
 // Folder + a path under it written with "/", as lists name a module in a subfolder, in this
 // system's separators.
 std::string joinRelative(const std::string& folder, std::string relative);
+// The same into path, whose storage is reused.
+void joinRelativeInto(std::string& path, const std::string& folder, const std::string& relative);
 // The text after the last separator.
 std::string lastComponent(const std::string& path);
 // The folder part of a path: the text before its last separator, the root for a file in

@@ -9,6 +9,8 @@
 #include "core/version/version_block.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <vector>
 
 namespace tandrel {
@@ -73,8 +75,15 @@ Found<FileVersion> readFileVersion(const fs::ModuleFile& file, std::uint16_t use
 
 std::string formatVersion(const FileVersion& version)
 {
-    return std::to_string(version.major) + '.' + std::to_string(version.minor) + '.'
-        + std::to_string(version.release) + '.' + std::to_string(version.build);
+    // Once a module: formatted in place, one string made.
+    char text[4 * 6];
+    char* end = text;
+    for (const std::uint16_t part : {version.major, version.minor, version.release, version.build}) {
+        if (end != text)
+            *end++ = '.';
+        end = std::to_chars(end, text + sizeof text, part).ptr;
+    }
+    return std::string(text, end);
 }
 
 } // namespace tandrel

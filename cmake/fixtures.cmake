@@ -3,6 +3,11 @@
 file(GLOB fixture_sources CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.h)
 list(FILTER fixture_sources EXCLUDE REGEX "_main\\.cpp$")
+if(WIN32)
+  list(FILTER fixture_sources EXCLUDE REGEX "_posix\\.cpp$")
+else()
+  list(FILTER fixture_sources EXCLUDE REGEX "_windows\\.cpp$")
+endif()
 # A build for installing (no tests, benchmarks or fuzzer) makes none of this unless asked for.
 if(NOT (TANDREL_TESTS OR TANDREL_BENCH OR TANDREL_FUZZ))
   set(only_when_asked EXCLUDE_FROM_ALL)

@@ -2,6 +2,7 @@
 #include "tandrel/version.h"
 
 #include "platform/application.h"
+#include "platform/picture.h"
 #include "platform/window_frame.h"
 
 #include <QFrame>
@@ -91,7 +92,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setGeometry(8, 8, 93, 64);
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(withoutBackdrop(QImage(":/tandrel.xpm")));
+    ProgramIcon->setPixmap(withoutBackdrop(programImage(":/tandrel.xpm")));
     ProductName = panelLabel(Panel1, "Tandrel", 112, 16);
     Version = panelLabel(Panel1, (std::string("Version ") + programVersion).c_str(), 112, 40);
     Copyright = panelLabel(Panel1, "Copyright \u00a9 2026 Tandrel authors", 8, 80);

@@ -4,11 +4,13 @@
 #include "core/file_enumerator.h"
 #include "core/fs.h"
 #include "platform/application.h"
+#include "platform/background_listing.h"
 #include "platform/drive_combo.h"
 #include "platform/error_report.h"
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/picture.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
@@ -27,6 +29,9 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+
 namespace tandrel {
 
 TForm1* Form1 = nullptr;
@@ -38,13 +43,30 @@ const std::string fileTypeFilter = std::string("all types listed below|") + defa
     + "|exe files (*.exe)|*.exe|dll files (*.dll)|*.dll|drv files(*.drv)|*.drv"
       "|ocx files(*.ocx)|*.ocx|vxd files(*.vxd)|*.vxd";
 
+// The lists' patience for their listings while it lives, where they do not wait for every
+// listing anyway.
+class ListingPatienceAtMost {
+public:
+    explicit ListingPatienceAtMost(std::chrono::milliseconds most) : before_(listingPatience())
+    {
+        if (before_ != waitUntilListed)
+            setListingPatience(std::min(before_, most));
+    }
+    ~ListingPatienceAtMost() { setListingPatience(before_); }
+    ListingPatienceAtMost(const ListingPatienceAtMost&) = delete;
+    ListingPatienceAtMost& operator=(const ListingPatienceAtMost&) = delete;
+
+private:
+    std::chrono::milliseconds before_;
+};
+
 SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* picture)
 {
     auto* button = new SpeedButton(panel);
     button->move(left, 0);
     button->setToolTip(QString::fromUtf8(hint));
     button->setAccessibleName(QString::fromUtf8(hint));
-    button->setGlyph(QPixmap(QString::fromUtf8(picture)));
+    button->setGlyph(programPicture(picture));
     return button;
 }
 
@@ -63,6 +85,9 @@ TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_
     move(287, 110);
     resize(548, 197);
 
+    // Nothing is on the screen yet: waiting for the lists' first listings would only hold
+    // the window back. They come through the message loop instead.
+    const ListingPatienceAtMost noWait(std::chrono::milliseconds(0));
     leaveUnusableStartFolder();
     versionLists_ = new VersionListDialogs(*this);
     createControls();

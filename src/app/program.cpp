@@ -3,6 +3,7 @@
 #include "about/about_box.h"
 #include "app/form1.h"
 #include "platform/application.h"
+#include "platform/picture.h"
 #include "versionlist/info.h"
 
 #include <QIcon>
@@ -18,7 +19,7 @@ namespace tandrel {
 void setUpWindows(TandrelApplication& app)
 {
     initResources();
-    app.setWindowIcon(QIcon(":/tandrel.xpm"));
+    app.setWindowIcon(QIcon(programPicture(":/tandrel.xpm")));
 }
 
 int runProgram(TandrelApplication& app, const std::function<void(TForm1&)>& beforeShow)

@@ -1,11 +1,11 @@
 // tandrel-cli details: what each module says of itself.
+#include "cli/date_text.h"
 #include "cli/escape.h"
 #include "cli/module_json.h"
 #include "cli/verbs.h"
 #include "core/error.h"
 #include "core/folder_reading.h"
 #include "core/module_description.h"
-#include "core/short_date.h"
 
 #include <cerrno>
 #include <optional>
@@ -19,8 +19,8 @@ namespace {
 
 IoError openErrorOf(const ModuleText& module)
 {
-    if (module.openError == EISDIR)
-        return IoError(EISDIR, "is a folder, not a file");
+    if (module.openError == folderErrorCode)
+        return IoError(folderErrorCode, "is a folder, not a file");
     return IoError(module.openError, module.reason);
 }
 
@@ -29,7 +29,7 @@ IoError openErrorOf(const ModuleText& module)
 int runDetails(const Arguments& arguments, CheckedOutput& out)
 {
     // The operands are paths as typed, not names in one folder.
-    FolderReading reading({{}, arguments.operands}, shortDateText, readScannedModule, readAheadSetting(true),
+    FolderReading reading({{}, arguments.operands}, dateText, readScannedModule, readAheadSetting(true),
                           {.details = true, .hash = arguments.hash});
     int status = 0;
     std::optional<JsonArrayWriter> files;

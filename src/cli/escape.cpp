@@ -28,7 +28,18 @@ void appendOctal(std::string& out, unsigned char byte)
 std::string escapeField(std::string_view bytes)
 {
     std::string out;
-    out.reserve(bytes.size());
+    appendEscaped(out, bytes);
+    return out;
+}
+
+void appendEscaped(std::string& out, std::string_view bytes)
+{
+    // Most names and every version are printable ASCII, copied as they stand.
+    std::size_t plain = 0;
+    while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7F && bytes[plain] != '\\')
+        ++plain;
+    out.append(bytes.substr(0, plain));
+    bytes.remove_prefix(plain);
     while (!bytes.empty()) {
         char32_t codePoint = 0;
         const std::size_t length = utf8SequenceLength(bytes, codePoint);
@@ -62,7 +73,6 @@ std::string escapeField(std::string_view bytes)
         }
         bytes.remove_prefix(length);
     }
-    return out;
 }
 
 std::string utf8ForDisplay(std::string_view bytes)

@@ -12,6 +12,8 @@ namespace tandrel::cli {
 // included), a C1 control, a bidirectional control and every byte that is not part of valid UTF-8 "\ooo" in
 // octal. Printable UTF-8 stays as it is, so the text reads like the name on screen.
 std::string escapeField(std::string_view bytes);
+// The same, appended to out.
+void appendEscaped(std::string& out, std::string_view bytes);
 
 // The text of bytes with every byte that is not part of valid UTF-8 replaced by U+FFFD.
 std::string utf8ForDisplay(std::string_view bytes);

@@ -18,6 +18,12 @@ namespace {
 
 } // namespace
 
+CheckedOutput::CheckedOutput(std::FILE* stream) : stream_(stream)
+{
+    if (::isatty(::fileno(stream)) != 1)
+        std::setvbuf(stream, nullptr, _IOFBF, std::size_t{1} << 16);
+}
+
 void CheckedOutput::write(std::string_view text)
 {
     if (text.empty())

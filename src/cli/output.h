@@ -15,7 +15,9 @@ namespace tandrel::cli {
 // program cannot end with status 0 after losing output.
 class CheckedOutput {
 public:
-    explicit CheckedOutput(std::FILE* stream) : stream_(stream) {}
+    // Before any write: a pipe or a file takes the output in large writes, a terminal
+    // still each line.
+    explicit CheckedOutput(std::FILE* stream);
     void write(std::string_view text);
     void line(std::string_view text);
     // Writes out what is buffered; throws IoError when that or an earlier write failed.

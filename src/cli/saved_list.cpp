@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace tandrel::cli {
 
@@ -38,24 +41,125 @@ bool startsLikeJson(const std::string& path)
     return false;
 }
 
-// A text of the baseline: its exact bytes when the writer had to give them in base64.
-std::string textOf(const nlohmann::json& row, const std::string& key)
-{
-    if (const auto exact = row.find(key + "_base64"); exact != row.end() && exact->is_string()) {
-        if (const auto bytes = decodeBase64(exact->get<std::string>()))
-            return *bytes;
-    }
-    const auto text = row.find(key);
-    return text != row.end() && text->is_string() ? text->get<std::string>() : std::string();
-}
+// Reads a baseline's rows as the parser meets them, keeping of each only what compare
+// reads: a baseline with details would cost kilobytes a row as a whole document. A member
+// given twice counts as its last, as in a whole document.
+class BaselineRows : public nlohmann::json_sax<nlohmann::json> {
+public:
+    // Whether the document was one object whose "rows" is an array.
+    bool isBaseline() const { return topIsObject_ && rowsIsArray_; }
+    std::vector<ListedModule> takeRows() { return std::move(rows_); }
 
-std::optional<std::string> optionalText(const nlohmann::json& row, const char* key)
-{
-    const auto it = row.find(key);
-    if (it == row.end() || !it->is_string())
-        return std::nullopt;
-    return it->get<std::string>();
-}
+    bool null() override { return value(false, nullptr); }
+    bool boolean(bool) override { return value(false, nullptr); }
+    bool number_integer(number_integer_t) override { return value(false, nullptr); }
+    bool number_unsigned(number_unsigned_t) override { return value(false, nullptr); }
+    bool number_float(number_float_t, const string_t&) override { return value(false, nullptr); }
+    bool string(string_t& text) override { return value(false, &text); }
+    bool binary(binary_t&) override { return value(false, nullptr); }
+    bool start_object(std::size_t) override
+    {
+        value(true, nullptr);
+        ++depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        value(false, nullptr, true);
+        ++depth_;
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        key_ = std::move(name);
+        return true;
+    }
+    bool end_object() override
+    {
+        if (--depth_ == 2 && inRow_) {
+            inRow_ = false;
+            ListedModule m;
+            m.name = textOf(name_, nameBase64_);
+            m.version = textOf(version_, versionBase64_);
+            if (kind_)
+                m.kind = kindNamed(*kind_);
+            m.sha256 = std::move(sha256_);
+            m.machine = std::move(machine_);
+            rows_.push_back(std::move(m));
+        }
+        return true;
+    }
+    bool end_array() override
+    {
+        if (--depth_ == 1)
+            inRows_ = false;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        return false;
+    }
+
+private:
+    // A value where the parser stands: a member of the document, of a row or of neither.
+    bool value(bool isObject, string_t* text, bool isArray = false)
+    {
+        if (depth_ == 0) {
+            topIsObject_ = isObject;
+        } else if (depth_ == 1 && key_ == "rows") {
+            rowsIsArray_ = isArray;
+            inRows_ = isArray;
+            rows_.clear();
+        } else if (depth_ == 2 && inRows_ && isObject) {
+            inRow_ = true;
+            for (auto* field :
+                 {&name_, &nameBase64_, &version_, &versionBase64_, &kind_, &sha256_, &machine_})
+                field->reset();
+        } else if (depth_ == 3 && inRow_) {
+            if (std::optional<std::string>* field = fieldNamed(key_))
+                *field = text ? std::optional<std::string>(std::move(*text)) : std::nullopt;
+        }
+        return true;
+    }
+
+    std::optional<std::string>* fieldNamed(const std::string& name)
+    {
+        if (name == "name")
+            return &name_;
+        if (name == "name_base64")
+            return &nameBase64_;
+        if (name == "version")
+            return &version_;
+        if (name == "version_base64")
+            return &versionBase64_;
+        if (name == "kind")
+            return &kind_;
+        if (name == "sha256")
+            return &sha256_;
+        if (name == "machine")
+            return &machine_;
+        return nullptr;
+    }
+
+    // A text of the baseline: its exact bytes when the writer had to give them in base64.
+    static std::string textOf(std::optional<std::string>& text, const std::optional<std::string>& base64)
+    {
+        if (base64) {
+            if (auto bytes = decodeBase64(*base64))
+                return std::move(*bytes);
+        }
+        return text ? std::move(*text) : std::string();
+    }
+
+    int depth_ = 0;
+    std::string key_;
+    bool topIsObject_ = false;
+    bool rowsIsArray_ = false;
+    bool inRows_ = false;
+    bool inRow_ = false;
+    std::optional<std::string> name_, nameBase64_, version_, versionBase64_, kind_, sha256_, machine_;
+    std::vector<ListedModule> rows_;
+};
 
 SavedList csvList(const std::string& path)
 {
@@ -103,22 +207,11 @@ SavedList readSavedList(const std::string& path)
     const auto first = bytes.find_first_not_of(" \t\r\n");
     // A CSV list's description may begin with "{" too, but then the rest is no JSON.
     if (first != std::string::npos && bytes[first] == '{') {
-        const auto doc = nlohmann::json::parse(bytes, nullptr, false);
-        if (doc.is_object() && doc.contains("rows") && doc["rows"].is_array()) {
+        BaselineRows baseline;
+        if (nlohmann::json::sax_parse(bytes, &baseline) && baseline.isBaseline()) {
             SavedList list;
             list.baseline = true;
-            for (const auto& row : doc["rows"]) {
-                if (!row.is_object())
-                    continue;
-                ListedModule m;
-                m.name = textOf(row, "name");
-                m.version = textOf(row, "version");
-                if (const auto kind = optionalText(row, "kind"))
-                    m.kind = kindNamed(*kind);
-                m.sha256 = optionalText(row, "sha256");
-                m.machine = optionalText(row, "machine");
-                list.rows.push_back(std::move(m));
-            }
+            list.rows = baseline.takeRows();
             return list;
         }
     }

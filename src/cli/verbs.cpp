@@ -1,5 +1,6 @@
 #include "cli/verbs.h"
 
+#include "cli/date_text.h"
 #include "cli/escape.h"
 #include "cli/module_json.h"
 #include "cli/saved_list.h"
@@ -7,7 +8,6 @@
 #include "core/differs.h"
 #include "core/error.h"
 #include "core/folder_reading.h"
-#include "core/short_date.h"
 #include "core/text.h"
 #include "core/text_file.h"
 #include "core/version_list.h"
@@ -51,8 +51,8 @@ void putModule(Json& object, const ModuleText& module)
 
 IoError openErrorOf(const ModuleText& module)
 {
-    if (module.openError == EISDIR)
-        return IoError(EISDIR, "is a folder, not a file");
+    if (module.openError == folderErrorCode)
+        return IoError(folderErrorCode, "is a folder, not a file");
     return IoError(module.openError, module.reason);
 }
 
@@ -67,7 +67,7 @@ struct ScanRequest {
 UnreadableFolder reportUnreadable(const std::string& folder, bool& failed)
 {
     return [&folder, &failed](const std::string& relative, const IoError& e) {
-        reportError(fs::joinPath(folder, relative), e);
+        reportError(fs::joinRelative(folder, relative), e);
         failed = true;
     };
 }
@@ -94,8 +94,7 @@ using RowSink = std::function<void(std::size_t k, const std::string& name, Scann
 // comes, with the date standing in its row. Whether every module was read.
 bool readRows(FolderListing listing, const ModuleExtras& extras, bool showProgress, const RowSink& row)
 {
-    FolderReading reading(std::move(listing), shortDateText, readScannedModule, readAheadSetting(true),
-                          extras);
+    FolderReading reading(std::move(listing), dateText, readScannedModule, readAheadSetting(true), extras);
     bool allRead = true;
     ProgressBar progress(reading.size(), showProgress);
     for (std::size_t k = 0; k < reading.size(); ++k) {
@@ -103,8 +102,7 @@ bool readRows(FolderListing listing, const ModuleExtras& extras, bool showProgre
         const ModuleText& text = module.text;
         if (text.outcome == Outcome::readFailed || text.outcome == Outcome::notOpenable) {
             progress.finish();
-            reportError(reading.path(k),
-                        text.outcome == Outcome::notOpenable ? openErrorOf(text) : IoError(0, text.reason));
+            reportError(reading.path(k), openErrorOf(text));
             allRead = false;
         } else if (module.sha256 && !*module.sha256) {
             progress.finish();
@@ -181,7 +179,7 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
         try {
             for (const auto& name :
                  listMatchingFilesRecursive(operand, arguments.mask, reportUnreadable(operand, failed)))
-                paths.push_back(fs::joinPath(operand, name));
+                paths.push_back(fs::joinRelative(operand, name));
         } catch (const IoError& e) {
             reportError(operand, e);
             failed = true;
@@ -191,7 +189,8 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
     }
     // The paths move into the reading, which holds them once; each row is written as it
     // comes out.
-    FolderReading reading({{}, std::move(paths)}, shortDateText, readScannedModule, readAheadSetting(true));
+    FolderReading reading({{}, std::move(paths)}, dateText, readScannedModule, readAheadSetting(true));
+    std::string line;
     for (std::size_t k = 0; k < reading.size(); ++k) {
         const std::string& path = reading.names()[k];
         const ModuleText module = reading.next().text;
@@ -201,10 +200,15 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
             continue;
         }
         if (module.outcome == Outcome::readFailed) {
-            reportError(path, IoError(0, module.reason));
+            reportError(path, openErrorOf(module));
             status = 2;
         }
-        out.line(escapeField(path) + '\t' + escapeField(module.text));
+        line.clear();
+        appendEscaped(line, path);
+        line += '\t';
+        appendEscaped(line, module.text);
+        line += '\n';
+        out.write(line);
     }
     return status;
 }
@@ -332,7 +336,9 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
     // side) and, for a JSON report, what the report says of the module.
     CellStore cells{columnCount, 1};
     std::vector<Side> firstSides;
-    std::vector<ScannedModule> reports; // row k's module, its text moved to the cells
+    // Row k's members of a JSON report, as compact JSON text: a module's details cost
+    // their text, not the reader's whole record.
+    std::vector<std::string> reports;
     bool failed = false;
     const bool firstIsFolder = fs::isDirectory(first);
     if (firstIsFolder) {
@@ -354,8 +360,12 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
                      [&](std::size_t k, const std::string& name, ScannedModule& module) {
                          firstSides.push_back(sideOf(module));
                          writeScannedRow(cells, static_cast<int>(k), name, std::move(module.text.text));
-                         if (arguments.json)
-                             reports.push_back(std::move(module));
+                         if (arguments.json) {
+                             Json report = Json::object();
+                             putModule(report, module.text);
+                             putModuleExtras(report, module);
+                             reports.push_back(report.dump(-1, ' ', false, Json::error_handler_t::replace));
+                         }
                      });
         failed = failed || !allRead;
     } else {
@@ -441,9 +451,9 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
                 object["direction"] = order > 0 ? "newer" : "older";
         }
         if (row < firstRows && firstIsFolder) {
-            const ScannedModule& module = reports[static_cast<std::size_t>(row - firstDataRow)];
-            putModule(object, module.text);
-            putModuleExtras(object, module);
+            Json report = Json::parse(reports[static_cast<std::size_t>(row - firstDataRow)]);
+            for (auto& [key, value] : report.items())
+                object[key] = std::move(value);
         }
         rows->add(object);
     }

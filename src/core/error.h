@@ -2,6 +2,7 @@
 // the window's one guard and by the command line's main.
 #pragma once
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,15 @@ class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The code of a folder opened where a file is wanted: EISDIR on POSIX; on Windows the
+// system's own ERROR_DIRECTORY_NOT_SUPPORTED, since EISDIR's number there is that of
+// ERROR_NOT_READY, a drive without its disk.
+#ifdef _WIN32
+inline constexpr int folderErrorCode = 336;
+#else
+inline constexpr int folderErrorCode = EISDIR;
+#endif
 
 // A failed file operation: the operating system's error code and the message the user sees.
 class IoError : public Error {

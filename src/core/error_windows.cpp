@@ -6,6 +6,9 @@
 
 namespace tandrel {
 
+// 336 is ERROR_DIRECTORY_NOT_SUPPORTED, which the cross compiler's headers do not name.
+static_assert(folderErrorCode != ERROR_NOT_READY && folderErrorCode != ERROR_ACCESS_DENIED);
+
 // Windows tells a missing file (2) from a missing folder on its path (3) itself.
 std::string userMessage(int err, const std::string&)
 {

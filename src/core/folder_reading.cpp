@@ -54,16 +54,21 @@ FolderReading::FolderReading(FolderListing listing, DateFormatter formatDate, Mo
 }
 
 namespace {
-std::string pathIn(const FolderListing& listing, std::size_t k)
+void pathIn(const FolderListing& listing, std::size_t k, std::string& path)
 {
     const std::string& name = listing.names[k];
-    return listing.folder.empty() ? name : fs::joinPath(listing.folder, name);
+    if (listing.folder.empty())
+        path.assign(name);
+    else
+        fs::joinRelativeInto(path, listing.folder, name);
 }
 } // namespace
 
 std::string FolderReading::path(std::size_t k) const
 {
-    return pathIn(*listing_, k);
+    std::string path;
+    pathIn(*listing_, k, path);
+    return path;
 }
 
 std::optional<std::string> FolderReading::upcoming() const
@@ -81,7 +86,7 @@ void FolderReading::startAt(std::size_t k)
     first_ = k;
     ahead_.emplace(
         k < size() ? size() - k : 0,
-        [listing = listing_, k](std::size_t j) { return pathIn(*listing, k + j); },
+        [listing = listing_, k](std::size_t j, std::string& path) { pathIn(*listing, k + j, path); },
         [read = read_, settings = settings_](const std::string& p) { return read(p, settings); }, limits_);
     if (notify_)
         ahead_->notifyWhenReady(notify_);

@@ -1,6 +1,6 @@
 // The few file-system operations Tandrel needs. fs_posix.cpp holds every POSIX call,
 // fs_windows.cpp the same functions from the Win32 API. Error codes are the system's
-// own: errno on POSIX, the Win32 code on Windows (EISDIR stands for a folder on both).
+// own: errno on POSIX, the Win32 code on Windows (folderErrorCode stands for a folder on both).
 #pragma once
 
 #include <cstddef>
@@ -53,7 +53,7 @@ void makeFolders(const std::string& folder, unsigned mode = 0777);
 class ModuleFile {
 public:
     // Opens without blocking, so that a FIFO cannot hang the caller. Nothing on
-    // failure, err receiving errno, EISDIR for a folder. Whatever else opens, a FIFO
+    // failure, err receiving errno, folderErrorCode for a folder. Whatever else opens, a FIFO
     // or a device too, is returned: status() tells whether it is a regular file.
     static std::optional<ModuleFile> open(const std::string& path, int& err);
 
@@ -197,6 +197,11 @@ std::vector<std::string> parseMountPoints(std::istream& mounts);
 std::size_t rootLength(const std::string& path);
 // Folder + name, with one separator unless the folder already ends in one.
 std::string joinPath(const std::string& folder, const std::string& name);
+// Folder + a path under it written with "/", as lists name a module in a subfolder, in this
+// system's separators.
+std::string joinRelative(const std::string& folder, std::string relative);
+// The same into path, whose storage is reused.
+void joinRelativeInto(std::string& path, const std::string& folder, const std::string& relative);
 // The text after the last separator.
 std::string lastComponent(const std::string& path);
 // The folder part of a path: the text before its last separator, the root for a file in

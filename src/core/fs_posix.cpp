@@ -102,7 +102,7 @@ std::optional<ModuleFile> ModuleFile::open(const std::string& path, int& err)
         return std::nullopt;
     }
     if (S_ISDIR(st.st_mode)) {
-        err = EISDIR;
+        err = folderErrorCode;
         ::close(fd);
         return std::nullopt;
     }
@@ -427,7 +427,7 @@ std::int64_t modifiedNanoseconds(const struct stat& st)
 IoError notAFile(const struct stat& st)
 {
     if (S_ISDIR(st.st_mode))
-        return {EISDIR, "Is a folder, not a file"};
+        return {folderErrorCode, "Is a folder, not a file"};
     if (S_ISFIFO(st.st_mode))
         return {EINVAL, "Is a FIFO, not a file"};
     if (S_ISSOCK(st.st_mode))

@@ -268,7 +268,7 @@ std::optional<ModuleFile> ModuleFile::open(const std::string& path, int& err)
     if (h == INVALID_HANDLE_VALUE) {
         err = lastError();
         if (err == ERROR_ACCESS_DENIED && isFolderPath(wide))
-            err = EISDIR;
+            err = folderErrorCode;
         return std::nullopt;
     }
     const auto s = statusOfHandle(h);
@@ -501,7 +501,7 @@ LockedInputFile LockedInputFile::open(const std::string& path)
     if (h == INVALID_HANDLE_VALUE) {
         const int err = lastError();
         if (err == ERROR_ACCESS_DENIED && isFolderPath(wide))
-            throw IoError(EISDIR, "Is a folder, not a file");
+            throw IoError(folderErrorCode, "Is a folder, not a file");
         throw IoError::fromErrno(err, path);
     }
     LockedInputFile file(fileHandle(h), path);
@@ -598,7 +598,16 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(path), realP
                 pendingSlot_ = rememberTemporary(name);
                 break;
             }
-            if (const int err = lastError(); err != ERROR_FILE_EXISTS)
+            const int err = lastError();
+            if (err == ERROR_ACCESS_DENIED && isValid(lockFd_)) {
+                // A folder the user may not add to, around a file the user may write: written
+                // in place at the commit, as a save without the temporary would be.
+                fd_ = lockFd_;
+                lockFd_ = -1;
+                inPlace_ = true;
+                return;
+            }
+            if (err != ERROR_FILE_EXISTS)
                 throw IoError::fromErrno(err, realPath_);
         }
     } catch (...) {
@@ -614,6 +623,11 @@ ReplacementFile::~ReplacementFile()
 
 void ReplacementFile::write(std::string_view bytes)
 {
+    if (inPlace_) {
+        // Held back whole, so that the target keeps its old text until the commit.
+        buffer_.append(bytes);
+        return;
+    }
     if (buffer_.size() + bytes.size() > writeBlock)
         flushBuffer();
     if (bytes.size() >= writeBlock)
@@ -642,8 +656,13 @@ void ReplacementFile::writeOut(std::string_view bytes)
 
 void ReplacementFile::commit()
 {
+    if (inPlace_) {
+        LARGE_INTEGER start{};
+        if (!::SetFilePointerEx(handleOf(fd_), start, nullptr, FILE_BEGIN) || !::SetEndOfFile(handleOf(fd_)))
+            throw IoError::fromErrno(lastError(), target_);
+    }
     flushBuffer();
-    if (!tempPath_.empty() && !::FlushFileBuffers(handleOf(fd_)))
+    if ((!tempPath_.empty() || inPlace_) && !::FlushFileBuffers(handleOf(fd_)))
         throw IoError::fromErrno(lastError(), target_);
     if (!::CloseHandle(handleOf(fd_))) {
         fd_ = -1;

@@ -1,6 +1,7 @@
 // Path rules that are text alone and ask the file system nothing.
 #include "core/fs.h"
 
+#include <algorithm>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -53,11 +54,34 @@ std::vector<std::string> parseMountPoints(std::istream& mounts)
     return roots;
 }
 
+namespace {
+void joinPathInto(std::string& path, const std::string& folder, const std::string& name)
+{
+    path.assign(folder);
+    if (folder.empty() || std::string_view(separators).find(folder.back()) == std::string_view::npos)
+        path += separator;
+    path.append(name);
+}
+} // namespace
+
 std::string joinPath(const std::string& folder, const std::string& name)
 {
-    if (!folder.empty() && std::string_view(separators).find(folder.back()) != std::string_view::npos)
-        return folder + name;
-    return folder + separator + name;
+    std::string path;
+    joinPathInto(path, folder, name);
+    return path;
+}
+
+std::string joinRelative(const std::string& folder, std::string relative)
+{
+    std::string path;
+    joinRelativeInto(path, folder, relative);
+    return path;
+}
+
+void joinRelativeInto(std::string& path, const std::string& folder, const std::string& relative)
+{
+    joinPathInto(path, folder, relative);
+    std::replace(path.end() - static_cast<std::ptrdiff_t>(relative.size()), path.end(), '/', separator);
 }
 
 std::string lastComponent(const std::string& path)

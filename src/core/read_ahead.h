@@ -54,8 +54,9 @@ template <class T, class Clock = std::chrono::steady_clock>
 class ReadAhead {
 public:
     using Reader = std::function<T(const std::string& path)>;
-    // The k-th path, made when it is read: the caller's names are not copied.
-    using PathOf = std::function<std::string(std::size_t k)>;
+    // Puts the k-th path in path when it is read: the caller's names are not copied, and
+    // each reading thread reuses the storage of its last path.
+    using PathOf = std::function<void(std::size_t k, std::string& path)>;
 
     // Starts reading at once. read is called from the worker threads (and from next() on
     // the caller's, where the limits allow it), at most once a path, and never for a path
@@ -95,7 +96,9 @@ public:
     {
         if (state_->taken >= size())
             return std::nullopt;
-        return state_->pathOf(state_->taken);
+        std::string path;
+        state_->pathOf(state_->taken, path);
+        return path;
     }
     // Requests the reading now allows in flight at once.
     std::size_t inFlightAllowed() const
@@ -205,7 +208,8 @@ public:
 private:
     ReadAhead(std::shared_ptr<const std::vector<std::string>> paths, Reader read, ReadAheadLimits limits)
         : ReadAhead(
-            paths->size(), [paths](std::size_t k) { return (*paths)[k]; }, std::move(read), limits)
+            paths->size(), [paths](std::size_t k, std::string& path) { path = (*paths)[k]; }, std::move(read),
+            limits)
     {
     }
 
@@ -283,6 +287,7 @@ private:
         std::size_t reads = 0; // reads measured
         bool cancelled = false;
         std::function<void()> notify;
+        std::string callerPath; // the caller's own reads' path: only its thread touches it
     };
 
     // Marks the caller as blocked on resultReady while it is in scope, under the lock.
@@ -356,7 +361,8 @@ private:
         std::optional<T> value;
         std::exception_ptr error;
         try {
-            value.emplace(s.read(s.pathOf(index)));
+            s.pathOf(index, s.callerPath);
+            value.emplace(s.read(s.callerPath));
         } catch (...) {
             error = std::current_exception();
         }
@@ -375,6 +381,7 @@ private:
     static void work(const std::shared_ptr<State>& state)
     {
         State& s = *state;
+        std::string path;
         std::unique_lock lock(s.mutex);
         for (;;) {
             // The ring's invariant: an index is claimed only while claimed - taken < window,
@@ -396,7 +403,8 @@ private:
                 const auto began = Clock::now();
                 Slot result;
                 try {
-                    result.value.emplace(s.read(s.pathOf(first + i)));
+                    s.pathOf(first + i, path);
+                    result.value.emplace(s.read(path));
                 } catch (...) {
                     result.error = std::current_exception();
                 }

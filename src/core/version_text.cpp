@@ -44,10 +44,10 @@ ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int
             modified = file->status().modifiedSeconds;
         } else {
             result.openError = err;
-            result.reason = err == EISDIR ? "is a folder" : userMessage(err, path);
+            result.reason = err == folderErrorCode ? "is a folder" : userMessage(err, path);
             // A file the user may not read still has a date in its folder entry, as a
             // readable one without a version does; a missing one or a folder has none.
-            if (err != ENOENT && err != EISDIR) {
+            if (err != ENOENT && err != folderErrorCode) {
                 const auto status = fs::status(path);
                 if (status && !status->isDirectory)
                     modified = status->modifiedSeconds;

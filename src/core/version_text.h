@@ -31,7 +31,7 @@ struct ModuleText {
     Outcome outcome = Outcome::notOpenable;
     // Why there is no version: the reader's reason, or the failed open's message.
     std::string reason;
-    // errno of the failed open (ENOENT, EISDIR for a folder, ...); 0 when the file opened.
+    // errno of the failed open (ENOENT, folderErrorCode for a folder, ...); 0 when the file opened.
     int openError = 0;
 };
 

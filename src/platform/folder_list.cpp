@@ -5,6 +5,7 @@
 #include "core/fs.h"
 #include "core/volumes.h"
 #include "platform/error_report.h"
+#include "platform/picture.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -183,8 +184,8 @@ void FolderList::fill(const std::vector<std::string>& subfolders)
     // The program's own pictures: the style's would probe every icon theme on the disk.
     static const bool pictures = (initFolderPictures(), true);
     (void)pictures;
-    const QIcon openIcon(QStringLiteral(":/folder_open.xpm"));
-    const QIcon closedIcon(QStringLiteral(":/folder_closed.xpm"));
+    const QIcon openIcon(programPicture(":/folder_open.xpm"));
+    const QIcon closedIcon(programPicture(":/folder_closed.xpm"));
     clear();
 
     std::string path(1, fs::separator);

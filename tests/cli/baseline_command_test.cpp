@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "core/fs.h"
 #include "support/module_builder.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace tandrel {
 namespace {
@@ -17,7 +20,7 @@ namespace {
 using fixture::Bytes;
 using test::CliOutcome;
 using test::runCli;
-using test::shellWord;
+using test::shown;
 
 void setDate(const std::string& path, long seconds)
 {
@@ -42,21 +45,24 @@ protected:
         setDate(readme_, 1'614'902'400);
     }
 
-    std::string base(const std::string& options = "--hash",
-                     const std::string& environment = "LC_ALL=C.UTF-8 TZ=UTC")
+    std::string outPath(const std::string& name) const { return fs::joinPath(out_.path(), name); }
+
+    std::string base(const std::vector<std::string>& options = {"--hash"},
+                     const test::ProcessOptions& environment = test::inLocale())
     {
-        const std::string path = out_.path() + "/base.json";
-        const CliOutcome r =
-            runCli("scan --json " + options + " -o " + shellWord(path) + ' ' + shellWord(folder_.path()),
-                   environment);
+        const std::string path = outPath("base.json");
+        std::vector<std::string> arguments{"scan", "--json"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), {"-o", path, folder_.path()});
+        const CliOutcome r = runCli(arguments, environment);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, ""); // with -o the document goes to the file
         return path;
     }
 
-    CliOutcome compare(const std::string& list, const std::string& environment = "LC_ALL=C.UTF-8 TZ=UTC")
+    CliOutcome compare(const std::string& list, const test::ProcessOptions& environment = test::inLocale())
     {
-        return runCli("compare --json " + shellWord(folder_.path()) + ' ' + shellWord(list), environment);
+        return runCli({"compare", "--json", folder_.path(), list}, environment);
     }
 
     test::TempFolder folder_;
@@ -68,13 +74,13 @@ TEST_F(Baseline, SameVersionOtherContentOrMachineIsADifference)
 {
     const struct {
         const char* name;
-        const char* options;
+        std::vector<std::string> options;
         Bytes replacement;
         const char* difference;
     } cases[] = {
-        {"the 32-bit build swapped in, a baseline of hashes", "--hash", kernel(false), "machine"},
-        {"the 32-bit build swapped in, with details", "--hash --details", kernel(false), "machine"},
-        {"rebuilt without a new version", "--hash", kernel(true, 0x90), "content"},
+        {"the 32-bit build swapped in, a baseline of hashes", {"--hash"}, kernel(false), "machine"},
+        {"the 32-bit build swapped in, with details", {"--hash", "--details"}, kernel(false), "machine"},
+        {"rebuilt without a new version", {"--hash"}, kernel(true, 0x90), "content"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,21 +96,25 @@ TEST_F(Baseline, SameVersionOtherContentOrMachineIsADifference)
         EXPECT_EQ(doc["rows"][0]["name"], "kernel32.dll");
         EXPECT_EQ(doc["rows"][0]["difference"], c.difference);
         // The text output keeps its form: the row, its two (equal) versions.
-        EXPECT_EQ(runCli("compare " + shellWord(folder_.path()) + ' ' + shellWord(list)).out,
-                  "kernel32.dll,10.0.1.2,10.0.1.2\n");
+        EXPECT_EQ(runCli({"compare", folder_.path(), list}).out, "kernel32.dll,10.0.1.2,10.0.1.2\n");
     }
+}
+
+// The date's form follows the locale, which a baseline of hashes does not depend on.
+TEST_F(Baseline, ACsvListSeesAnotherLocalesDateAsADifferenceAndABaselineDoesNot)
+{
+    if (test::onWindows)
+        GTEST_SKIP() << "Windows takes the user's locale for the date, not LC_ALL";
+    const std::string list = base({"--hash"}, test::inLocale());
+    const std::string csv = outPath("base.csv");
+    ASSERT_EQ(runCli({"scan", "-o", csv, folder_.path()}, test::inLocale()).status, 0);
+    EXPECT_EQ(compare(csv, test::inLocale("en_US.UTF-8")).status, 1);
+    EXPECT_EQ(compare(list, test::inLocale("en_US.UTF-8")).status, 0);
 }
 
 TEST_F(Baseline, ModulesWithoutAVersionAreComparedByContentNotByDate)
 {
-    const std::string list = base("--hash", "LC_ALL=C.UTF-8 TZ=UTC");
-    const std::string csv = out_.path() + "/base.csv";
-    ASSERT_EQ(
-        runCli("scan -o " + shellWord(csv) + ' ' + shellWord(folder_.path()), "LC_ALL=C.UTF-8 TZ=UTC").status,
-        0);
-    // Another locale's date form: the CSV list sees a difference, the baseline none.
-    EXPECT_EQ(compare(csv, "LC_ALL=en_US.UTF-8 TZ=UTC").status, 1);
-    EXPECT_EQ(compare(list, "LC_ALL=en_US.UTF-8 TZ=UTC").status, 0);
+    const std::string list = base({"--hash"}, test::inLocale());
     // Copied without its date: still the same.
     setDate(readme_, 1'700'000'000);
     EXPECT_EQ(compare(list).status, 0);
@@ -121,25 +131,23 @@ TEST_F(Baseline, ModulesWithoutAVersionAreComparedByContentNotByDate)
 
 TEST_F(Baseline, TwoSavedListsInAnyMix)
 {
-    const std::string json = base("--hash");
-    const std::string csv = out_.path() + "/base.csv";
-    ASSERT_EQ(runCli("scan -o " + shellWord(csv) + ' ' + shellWord(folder_.path())).status, 0);
+    const std::string json = base({"--hash"});
+    const std::string csv = outPath("base.csv");
+    ASSERT_EQ(runCli({"scan", "-o", csv, folder_.path()}).status, 0);
     fixture::writeFile(kernel_, kernel(true, 0x90));
     folder_.write("new.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
-    const std::string later = out_.path() + "/later.json";
-    ASSERT_EQ(runCli("scan --json --hash -o " + shellWord(later) + ' ' + shellWord(folder_.path())).status,
-              0);
+    const std::string later = outPath("later.json");
+    ASSERT_EQ(runCli({"scan", "--json", "--hash", "-o", later, folder_.path()}).status, 0);
 
-    const CliOutcome both = runCli("compare " + shellWord(json) + ' ' + shellWord(later));
+    const CliOutcome both = runCli({"compare", json, later});
     EXPECT_EQ(both.status, 1);
     EXPECT_EQ(both.out, "kernel32.dll,10.0.1.2,10.0.1.2\nnew.dll,,1.0.0.0\n");
     EXPECT_EQ(both.err, " 2 differences\n");
     // A CSV side tells only texts, so only texts are compared.
-    EXPECT_EQ(runCli("compare " + shellWord(csv) + ' ' + shellWord(later)).out, "new.dll,,1.0.0.0\n");
-    EXPECT_EQ(runCli("compare " + shellWord(later) + ' ' + shellWord(csv)).out, "new.dll,1.0.0.0,\n");
-    EXPECT_EQ(runCli("compare " + shellWord(csv) + ' ' + shellWord(csv)).status, 0);
-    const auto doc =
-        nlohmann::json::parse(runCli("compare --json " + shellWord(json) + ' ' + shellWord(later)).out);
+    EXPECT_EQ(runCli({"compare", csv, later}).out, "new.dll,,1.0.0.0\n");
+    EXPECT_EQ(runCli({"compare", later, csv}).out, "new.dll,1.0.0.0,\n");
+    EXPECT_EQ(runCli({"compare", csv, csv}).status, 0);
+    const auto doc = nlohmann::json::parse(runCli({"compare", "--json", json, later}).out);
     EXPECT_EQ(doc["first_list"], json);
     EXPECT_EQ(doc["rows"][0]["difference"], "content");
     EXPECT_EQ(doc["rows"][1]["difference"], "only_in_list");
@@ -147,10 +155,8 @@ TEST_F(Baseline, TwoSavedListsInAnyMix)
 
 TEST_F(Baseline, ACsvListWhoseDescriptionLooksLikeJsonIsStillACsvList)
 {
-    const std::string csv = out_.path() + "/braces.csv";
-    ASSERT_EQ(runCli("scan -d '{\"rows\": []}' -o " + shellWord(csv) + ' ' + shellWord(folder_.path()),
-                     "LC_ALL=C.UTF-8 TZ=UTC")
-                  .status,
+    const std::string csv = outPath("braces.csv");
+    ASSERT_EQ(runCli({"scan", "-d", "{\"rows\": []}", "-o", csv, folder_.path()}, test::inLocale()).status,
               0);
     EXPECT_EQ(compare(csv).status, 0);
 }
@@ -158,17 +164,24 @@ TEST_F(Baseline, ACsvListWhoseDescriptionLooksLikeJsonIsStillACsvList)
 TEST_F(Baseline, NamesWithACommaAreWarnedOfForCsvAndKeptByJson)
 {
     folder_.write("a,b.dll", fixture::pe32(fixture::versionBlock32({1, 2, 0, 0})));
-    const CliOutcome csv = runCli("scan " + shellWord(folder_.path()));
+    const CliOutcome csv = runCli({"scan", folder_.path()});
     EXPECT_EQ(csv.status, 0);
     EXPECT_NE(csv.out.find("\r\na,b.dll,1.2.0.0\r\n"), std::string::npos); // as the format has it
     EXPECT_EQ(csv.err,
               "tandrel-cli: warning: a,b.dll holds a comma, which a version list cannot keep; a JSON "
               "baseline (--json -o) does\n");
-    folder_.write("caf\xE9.dll", fixture::pe32(fixture::versionBlock32({1, 3, 0, 0}))); // not UTF-8
-    const std::string list = base("--hash");
+    // A Windows name is UTF-16, which always makes text: there the name stays as it is.
+    const std::string odd = test::onWindows ? "caf\xC3\xA9.dll" : "caf\xE9.dll";
+    folder_.write(odd, fixture::pe32(fixture::versionBlock32({1, 3, 0, 0})));
+    const std::string list = base({"--hash"});
     const auto doc = nlohmann::json::parse(out_.read("base.json"));
     EXPECT_EQ(doc["rows"][0]["name"], "a,b.dll");
-    EXPECT_EQ(doc["rows"][1]["name_base64"], "Y2Fm6S5kbGw=");
+    if (test::onWindows) {
+        EXPECT_EQ(doc["rows"][1]["name"], odd);
+        EXPECT_FALSE(doc["rows"][1].contains("name_base64"));
+    } else {
+        EXPECT_EQ(doc["rows"][1]["name_base64"], "Y2Fm6S5kbGw=");
+    }
     // Both names come back exactly: no row only in the folder, none only in the list.
     EXPECT_EQ(compare(list).status, 0);
 }
@@ -179,41 +192,69 @@ TEST_F(Baseline, RecursiveScansNameModulesByTheirPathsInTheGridsOrder)
     folder_.write("Sub/b/deep.exe", fixture::pe32(fixture::versionBlock32({3, 0, 0, 0})));
     folder_.write("a/first.dll", fixture::pe32(fixture::versionBlock32({4, 0, 0, 0})));
     folder_.write(".hidden/x.dll", fixture::pe32(fixture::versionBlock32({5, 0, 0, 0})));
+    test::hidden(fs::joinPath(folder_.path(), ".hidden"));
     folder_.write("Sub/notes.txt", std::string("x"));
+    const std::string sub = fs::joinPath(folder_.path(), "Sub");
+
+    const CliOutcome r = runCli({"scan", "-r", folder_.path()}, test::inLocale());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "\r\nkernel32.dll,10.0.1.2\r\nreadme.dll," + test::fileDate("5 Mar 2021")
+                  + "\r\na/first.dll,4.0.0.0\r\nsub/inner.dll,2.0.0.0\r\nsub/b/deep.exe,3.0.0.0\r\n");
+    EXPECT_EQ(runCli({"version", "-r", sub}).out,
+              shown(fs::joinPath(sub, "Inner.DLL")) + "\t2.0.0.0\n"
+                  + shown(fs::joinPath(fs::joinPath(sub, "b"), "deep.exe")) + "\t3.0.0.0\n");
+
+    const std::string list = base({"-r", "--hash"});
+    EXPECT_EQ(runCli({"compare", "-r", folder_.path(), list}).status, 0);
+    // Without -r the subfolders' rows are only in the list.
+    EXPECT_EQ(runCli({"compare", folder_.path(), list}).err, " 3 differences\n");
+}
+
+TEST_F(Baseline, ARecursiveScanListsALinkToAFileAsTheFileAndDoesNotFollowALinkToAFolder)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a symbolic link needs a privilege on Windows";
+#else
+    folder_.write("Sub/Inner.DLL", fixture::pe32(fixture::versionBlock32({2, 0, 0, 0})));
+    folder_.write("Sub/b/deep.exe", fixture::pe32(fixture::versionBlock32({3, 0, 0, 0})));
     ASSERT_EQ(::symlink((folder_.path() + "/Sub").c_str(), (folder_.path() + "/link").c_str()), 0);
     ASSERT_EQ(
         ::symlink((folder_.path() + "/Sub/Inner.DLL").c_str(), (folder_.path() + "/Sub/b/alias.dll").c_str()),
-        0); // a link to a file is listed as the file is
+        0);
 
-    const CliOutcome r = runCli("scan -r " + shellWord(folder_.path()), "LC_ALL=C.UTF-8 TZ=UTC");
+    const CliOutcome r = runCli({"scan", "-r", folder_.path()}, test::inLocale());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "\r\nkernel32.dll,10.0.1.2\r\nreadme.dll,5 Mar "
-              "2021\r\na/first.dll,4.0.0.0\r\nsub/inner.dll,2.0.0.0\r\n"
+              "\r\nkernel32.dll,10.0.1.2\r\nreadme.dll,5 Mar 2021\r\nsub/inner.dll,2.0.0.0\r\n"
               "sub/b/alias.dll,2.0.0.0\r\nsub/b/deep.exe,3.0.0.0\r\n");
-    EXPECT_EQ(runCli("version -r " + shellWord(folder_.path() + "/Sub")).out,
+    EXPECT_EQ(runCli({"version", "-r", folder_.path() + "/Sub"}).out,
               folder_.path() + "/Sub/Inner.DLL\t2.0.0.0\n" + folder_.path() + "/Sub/b/alias.dll\t2.0.0.0\n"
                   + folder_.path() + "/Sub/b/deep.exe\t3.0.0.0\n");
 
-    const std::string list = base("-r --hash");
-    EXPECT_EQ(runCli("compare -r " + shellWord(folder_.path()) + ' ' + shellWord(list)).status, 0);
-    // Without -r the subfolders' rows are only in the list.
-    EXPECT_EQ(runCli("compare " + shellWord(folder_.path()) + ' ' + shellWord(list)).err, " 4 differences\n");
+    const std::string list = base({"-r", "--hash"});
+    EXPECT_EQ(runCli({"compare", "-r", folder_.path(), list}).status, 0);
+    EXPECT_EQ(runCli({"compare", folder_.path(), list}).err, " 3 differences\n");
+#endif
 }
 
 TEST_F(Baseline, AnUnreadableSubfolderIsReportedAndTheRestScanned)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder's rights are an access list on Windows, which Wine does not check";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "root lists any folder";
     folder_.write("locked/x.dll", fixture::pe32(fixture::versionBlock32({5, 0, 0, 0})));
     folder_.write("open/y.dll", fixture::pe32(fixture::versionBlock32({6, 0, 0, 0})));
     const std::string locked = folder_.path() + "/locked";
     ::chmod(locked.c_str(), 0);
-    const CliOutcome r = runCli("scan -r " + shellWord(folder_.path()));
+    const CliOutcome r = runCli({"scan", "-r", folder_.path()});
     ::chmod(locked.c_str(), 0755);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tandrel-cli: " + locked + ": File access denied\n");
     EXPECT_NE(r.out.find("open/y.dll,6.0.0.0"), std::string::npos);
+#endif
 }
 
 } // namespace

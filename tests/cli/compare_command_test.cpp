@@ -4,6 +4,7 @@
 
 #include "cli/escape.h"
 #include "cli/verbs.h"
+#include "core/fs.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,7 +17,7 @@ namespace {
 
 using test::CliOutcome;
 using test::runCli;
-using test::shellWord;
+using test::shown;
 
 class CompareCommand : public ::testing::Test {
 protected:
@@ -38,9 +39,9 @@ protected:
 
 TEST_F(CompareCommand, AListSavedFromTheSameFolderHasNoDifferences)
 {
-    const std::string saved = lists_.path() + "/saved.csv";
-    ASSERT_EQ(runCli("scan -o " + shellWord(saved) + " " + shellWord(folder_.path())).status, 0);
-    const CliOutcome r = runCli("compare " + shellWord(folder_.path()) + " " + shellWord(saved));
+    const std::string saved = fs::joinPath(lists_.path(), "saved.csv");
+    ASSERT_EQ(runCli({"scan", "-o", saved, folder_.path()}).status, 0);
+    const CliOutcome r = runCli({"compare", folder_.path(), saved});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, " No differences\n");
@@ -52,18 +53,14 @@ TEST_F(CompareCommand, PrintsDifferingRowsInGridOrderAndTheCountLast)
     // the list comes after the folder's rows.
     const std::string path =
         list("zzz.dll,1.0.0.0\r\nKERNEL.DLL,4.0.9.0\r\nsetup.exe,1.0\r\nsetup.exe,4.0.1500.1\r\n");
-    const CliOutcome r = runCli("compare " + shellWord(folder_.path()) + " " + shellWord(path));
+    const CliOutcome r = runCli({"compare", folder_.path(), path});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "kernel.dll,4.0.10.0,4.0.9.0\nvmm.vxd,4.0.0.950,\nzzz.dll,,1.0.0.0\n");
     EXPECT_EQ(r.err, " 3 differences\n");
 
-    EXPECT_EQ(runCli("compare " + shellWord(folder_.path()) + " "
-                     + shellWord(list("kernel.dll,4.0.10.0\r\nvmm.vxd,4.0.0.950\r\n")))
-                  .err,
+    EXPECT_EQ(runCli({"compare", folder_.path(), list("kernel.dll,4.0.10.0\r\nvmm.vxd,4.0.0.950\r\n")}).err,
               " 1 difference\n");
-    EXPECT_EQ(runCli("compare --mask '*.vxd' " + shellWord(folder_.path()) + " "
-                     + shellWord(list("vmm.vxd,4.0.0.950\r\n")))
-                  .status,
+    EXPECT_EQ(runCli({"compare", "--mask", "*.vxd", folder_.path(), list("vmm.vxd,4.0.0.950\r\n")}).status,
               0);
 }
 
@@ -72,7 +69,7 @@ TEST_F(CompareCommand, JsonNamesTheKindOfEachDifference)
     const std::string path = list(
         "kernel.dll,4.0.9.0\r\nsetup.exe,4.0.1500.10\r\nvmm.vxd,4.0.0.950\r\nold.drv,1.0\r\nx.dll,a.b\r\n");
     folder_.write("x.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
-    const CliOutcome r = runCli("compare --json " + shellWord(folder_.path()) + " " + shellWord(path));
+    const CliOutcome r = runCli({"compare", "--json", folder_.path(), path});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, " 4 differences\n");
     const auto doc = nlohmann::json::parse(r.out);
@@ -95,58 +92,61 @@ TEST_F(CompareCommand, JsonNamesTheKindOfEachDifference)
     EXPECT_EQ(rows[3]["old_version"], "1.0");
     EXPECT_FALSE(rows[3].contains("kind"));
 
-    const auto onlyInFolder = nlohmann::json::parse(
-        runCli("compare --json " + shellWord(folder_.path()) + " " + shellWord(list(""))).out);
+    const auto onlyInFolder =
+        nlohmann::json::parse(runCli({"compare", "--json", folder_.path(), list("")}).out);
     EXPECT_EQ(onlyInFolder["rows"][0]["difference"], "only_in_folder");
 }
 
 // A list's line of any length costs the compare a few kilobytes, not the line.
 TEST_F(CompareCommand, AHugeLineInAListIsComparedInBoundedMemory)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine enforces no memory limit on a process";
+#else
     if (test::underShadowMemorySanitizer)
         GTEST_SKIP() << "the sanitizer's own memory counts against the limit";
     const std::string huge = list("zz.dll,1\r\nkernel.dll,");
     std::filesystem::resize_file(huge, std::filesystem::file_size(huge) + (std::uintmax_t{256} << 20));
-    const CliOutcome r = runCli("compare " + shellWord(folder_.path()) + " " + shellWord(huge),
-                                "ulimit -d 65536; LC_ALL=C.UTF-8 TZ=UTC");
+    const CliOutcome r = test::runCliWithDataLimit(65536, {"compare", folder_.path(), huge});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find("zz.dll,,1\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, " 4 differences\n");
+#endif
 }
 
 TEST_F(CompareCommand, ErrorsNameThePathAndEndWithStatus2)
 {
-    const std::string missingFolder = folder_.path() + "/gone";
-    const std::string missingList = lists_.path() + "/gone.csv";
-    const std::string inMissingFolder = lists_.path() + "/gone/list.csv";
+    const std::string missingFolder = fs::joinPath(folder_.path(), "gone");
+    const std::string missingList = fs::joinPath(lists_.path(), "gone.csv");
+    const std::string inMissingFolder = fs::joinPath(fs::joinPath(lists_.path(), "gone"), "list.csv");
+    const std::string device = test::onWindows ? "NUL" : "/dev/zero";
     const struct {
-        std::string arguments;
+        std::vector<std::string> operands;
         std::string err;
     } cases[] = {
-        {shellWord(missingFolder) + " " + shellWord(list("")), missingFolder + ": File not found"},
-        {shellWord(folder_.path()) + " " + shellWord(missingList), missingList + ": File not found"},
-        {shellWord(folder_.path()) + " " + shellWord(inMissingFolder),
-         inMissingFolder + ": Invalid filename"},
-        {shellWord(folder_.path()) + " " + shellWord(lists_.path()),
-         lists_.path() + ": Is a folder, not a file"},
-        {shellWord(folder_.path()) + " /dev/zero", "/dev/zero: Is a device, not a file"},
+        {{missingFolder, list("")}, shown(missingFolder) + ": File not found"},
+        {{folder_.path(), missingList}, shown(missingList) + ": File not found"},
+        {{folder_.path(), inMissingFolder}, shown(inMissingFolder) + ": Invalid filename"},
+        {{folder_.path(), lists_.path()}, shown(lists_.path()) + ": Is a folder, not a file"},
+        {{folder_.path(), device}, device + ": Is a device, not a file"},
     };
     for (const auto& c : cases) {
-        const CliOutcome r = runCli("compare " + c.arguments);
-        EXPECT_EQ(r.status, 2) << c.arguments;
-        EXPECT_EQ(r.out, "") << c.arguments;
-        EXPECT_EQ(r.err, "tandrel-cli: " + c.err + "\n") << c.arguments;
+        const CliOutcome r = runCli({"compare", c.operands[0], c.operands[1]});
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_EQ(r.err, "tandrel-cli: " + c.err + "\n") << c.err;
     }
 }
 
 TEST_F(CompareCommand, NamesCannotBreakTheLinesOrReachTheTerminal)
 {
+    if (test::onWindows)
+        GTEST_SKIP() << "a Windows name holds no control character and no byte that is not UTF-16";
     folder_.write("a\nb\x1b[31m\\\t\x7f\xE9.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
-    const CliOutcome r =
-        runCli("compare --mask 'a*' " + shellWord(folder_.path()) + " " + shellWord(list("")));
+    const CliOutcome r = runCli({"compare", "--mask", "a*", folder_.path(), list("")});
     EXPECT_EQ(r.out, "a\\nb\\033[31m\\\\\\t\\177\\351.dll,1.0.0.0,\n");
-    const auto doc = nlohmann::json::parse(
-        runCli("compare --json --mask 'a*' " + shellWord(folder_.path()) + " " + shellWord(list(""))).out);
+    const auto doc =
+        nlohmann::json::parse(runCli({"compare", "--json", "--mask", "a*", folder_.path(), list("")}).out);
     EXPECT_EQ(doc["rows"][0]["name"], "a\nb\x1b[31m\\\t\x7f\xEF\xBF\xBD.dll");
     EXPECT_EQ(doc["rows"][0]["name_base64"], cli::base64("a\nb\x1b[31m\\\t\x7f\xE9.dll"));
 }

@@ -1,5 +1,6 @@
 #include "cli_runner.h"
 #include "core/file_hash.h"
+#include "core/fs.h"
 #include "support/module_builder.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 
 using test::CliOutcome;
 using test::runCli;
-using test::shellWord;
+using test::shown;
 
 std::string sha256Of(const std::string& path)
 {
@@ -41,28 +42,30 @@ protected:
                                                   .certificateSize = 0x40,
                                                   .resources = {{.data = block}}})
                                     .bytes);
-        ne_ = folder_.write("old\nname.drv", fixture::ne(fixture::versionBlock16({3, 10, 0, 103})));
+        ne_ = folder_.write(neName, fixture::ne(fixture::versionBlock16({3, 10, 0, 103})));
         text_ = folder_.write("readme.dll", std::string("hi\n"));
         using namespace std::chrono;
         std::filesystem::last_write_time(text_, file_clock::from_sys(sys_seconds(seconds(1'614'902'400))));
     }
 
     using Bytes = fixture::Bytes;
+    // A name the text output escapes; a Windows name holds no line break.
+    const std::string neName = test::onWindows ? "old name.drv" : "old\nname.drv";
+    const std::string neShown = test::onWindows ? "old name.drv" : "old\\nname.drv";
     test::TempFolder folder_;
     std::string kernel_, ne_, text_;
 };
 
 TEST_F(DetailsCommand, PrintsAnAlignedBlockAFileEscapedAsVersionIs)
 {
-    const CliOutcome r =
-        runCli("details " + shellWord(kernel_) + ' ' + shellWord(ne_) + ' ' + shellWord(text_),
-               "LC_ALL=en_US.UTF-8 TZ=UTC");
+    const CliOutcome r = runCli({"details", kernel_, ne_, text_}, test::inLocale("en_US.UTF-8"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const std::string f = folder_.path();
+    const std::string f = shown(folder_.path());
+    const std::string sep = shown(std::string(1, fs::separator));
     EXPECT_EQ(r.out,
-              f
-                  + "/kernel32.dll\n"
+              f + sep
+                  + "kernel32.dll\n"
                     "  Version:             10.0.19041.1\n"
                     "  Format:              PE32+\n"
                     "  Machine:             AMD64\n"
@@ -78,8 +81,8 @@ TEST_F(DetailsCommand, PrintsAnAlignedBlockAFileEscapedAsVersionIs)
                     "  ProductName:         Tandrel ©\n"
                     "  FileVersion differs: yes\n"
                     "\n"
-                  + f
-                  + "/old\\nname.drv\n"
+                  + f + sep + neShown
+                  + "\n"
                     "  Version:             3.10.0.103\n"
                     "  Format:              NE\n"
                     "  Machine:             16-bit\n"
@@ -91,15 +94,14 @@ TEST_F(DetailsCommand, PrintsAnAlignedBlockAFileEscapedAsVersionIs)
                     "  FileVersion:         3.10.0.103\n"
                     "  FileVersion differs: no\n"
                     "\n"
-                  + f
-                  + "/readme.dll\n"
-                    "  Version: 3/5/21 (not a module)\n"
+                  + f + sep + "readme.dll\n" + "  Version: " + test::fileDate("3/5/21")
+                  + " (not a module)\n"
                     "  Format:  none (not a module)\n");
 }
 
 TEST_F(DetailsCommand, JsonWithTheHashOfEachWholeFile)
 {
-    const CliOutcome r = runCli("details --json --hash " + shellWord(kernel_) + ' ' + shellWord(text_));
+    const CliOutcome r = runCli({"details", "--json", "--hash", kernel_, text_});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = nlohmann::json::parse(r.out);
     ASSERT_EQ(doc["files"].size(), 2u);
@@ -123,13 +125,13 @@ TEST_F(DetailsCommand, JsonWithTheHashOfEachWholeFile)
 
 TEST_F(DetailsCommand, AFileThatCannotBeOpenedIsReportedAndTheRestGoesOn)
 {
-    const CliOutcome r = runCli("details --hash " + shellWord(folder_.path() + "/missing.dll") + ' '
-                                + shellWord(folder_.path()) + ' ' + shellWord(text_));
+    const CliOutcome r =
+        runCli({"details", "--hash", fs::joinPath(folder_.path(), "missing.dll"), folder_.path(), text_});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("missing.dll: File not found"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(": is a folder, not a file"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("readme.dll\n"), std::string::npos);
-    EXPECT_EQ(runCli("details").status, 2);
+    EXPECT_EQ(runCli({"details"}).status, 2);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "core/fs.h"
 #include "support/module_builder.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 
 using test::CliOutcome;
 using test::runCli;
-using test::shellWord;
+using test::shown;
 
 void setDate(const std::string& path)
 {
@@ -32,13 +33,13 @@ protected:
         folder_.write("vmm.vxd", fixture::le(fixture::versionBlock16({4, 0, 0, 950})));
         folder_.write("b.DLL", fixture::ne(fixture::versionBlock16({3, 10, 0, 103})));
         setDate(folder_.write("A.dll", std::string("no version\n")));
-        folder_.write(".hidden.dll", fixture::pe32(fixture::versionBlock32({9, 9, 9, 9})));
+        test::hidden(folder_.write(".hidden.dll", fixture::pe32(fixture::versionBlock32({9, 9, 9, 9}))));
         folder_.write("notes.txt", std::string("x"));
         folder_.makeFolder("folder.dll");
     }
 
-    const std::string listBody =
-        "a.dll,3/5/21\r\nb.dll,3.10.0.103\r\nsetup.exe,4.0.1500.1\r\nvmm.vxd,4.0.0.950\r\n";
+    const std::string listBody = "a.dll," + test::fileDate("3/5/21")
+        + "\r\nb.dll,3.10.0.103\r\nsetup.exe,4.0.1500.1\r\nvmm.vxd,4.0.0.950\r\n";
     test::TempFolder folder_;
     test::TempFolder out_;
 };
@@ -46,15 +47,14 @@ protected:
 TEST_F(ScanCommand, WritesTheListAsSaveDoesToStandardOutputOrAFile)
 {
     const CliOutcome printed =
-        runCli("scan -d 'before the update' " + shellWord(folder_.path()), "LC_ALL=en_US.UTF-8 TZ=UTC");
+        runCli({"scan", "-d", "before the update", folder_.path()}, test::inLocale("en_US.UTF-8"));
     EXPECT_EQ(printed.status, 0) << printed.err;
     EXPECT_EQ(printed.out, "before the update\r\n" + listBody);
     EXPECT_EQ(printed.err, "");
 
     const std::string target = out_.write("list.csv", std::string("old contents"));
-    const CliOutcome saved = runCli("scan --description='before the update' -o " + shellWord(target) + " "
-                                        + shellWord(folder_.path()),
-                                    "LC_ALL=en_US.UTF-8 TZ=UTC");
+    const CliOutcome saved = runCli({"scan", "--description=before the update", "-o", target, folder_.path()},
+                                    test::inLocale("en_US.UTF-8"));
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "");
     EXPECT_EQ(out_.read("list.csv"), printed.out);
@@ -62,45 +62,53 @@ TEST_F(ScanCommand, WritesTheListAsSaveDoesToStandardOutputOrAFile)
 
 TEST_F(ScanCommand, DefaultsToTheCurrentFolderAndTakesAMask)
 {
-    const CliOutcome r =
-        runCli("scan --mask '*.VXD;*.exe'", "cd " + shellWord(folder_.path()) + " && LC_ALL=C.UTF-8");
+    test::ProcessOptions inFolder = test::inLocale();
+    inFolder.folder = folder_.path();
+    const CliOutcome r = runCli({"scan", "--mask", "*.VXD;*.exe"}, inFolder);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "\r\nsetup.exe,4.0.1500.1\r\nvmm.vxd,4.0.0.950\r\n");
 
-    const CliOutcome none = runCli("scan -m '*.ocx' " + shellWord(folder_.path()));
+    const CliOutcome none = runCli({"scan", "-m", "*.ocx", folder_.path()});
     EXPECT_EQ(none.out, "\r\n");
 }
 
 TEST_F(ScanCommand, NamesKeepTheirBytesInTheList)
 {
+    if (test::onWindows)
+        GTEST_SKIP() << "a Windows name holds no line break and no byte that is not UTF-16";
     test::TempFolder odd;
     odd.write("Line\nBreak\xE9.DLL", fixture::pe32(fixture::versionBlock32({1, 2, 3, 4})));
-    const CliOutcome r = runCli("scan " + shellWord(odd.path()));
+    const CliOutcome r = runCli({"scan", odd.path()});
     EXPECT_EQ(r.out, "\r\nline\nbreak\xE9.dll,1.2.3.4\r\n");
 }
 
 TEST_F(ScanCommand, ErrorsLeaveTheTargetAsItWas)
 {
     const std::string target = out_.write("list.csv", std::string("old contents"));
-    const std::string missing = folder_.path() + "/gone";
-    const CliOutcome noFolder = runCli("scan -o " + shellWord(target) + " " + shellWord(missing));
+    const std::string missing = fs::joinPath(folder_.path(), "gone");
+    const CliOutcome noFolder = runCli({"scan", "-o", target, missing});
     EXPECT_EQ(noFolder.status, 2);
-    EXPECT_EQ(noFolder.err, "tandrel-cli: " + missing + ": File not found\n");
+    // Windows itself calls a missing folder a missing path, whatever its parent.
+    EXPECT_EQ(noFolder.err,
+              "tandrel-cli: " + shown(missing)
+                  + (test::onWindows ? ": Invalid filename\n" : ": File not found\n"));
     EXPECT_EQ(out_.read("list.csv"), "old contents");
 
-    const std::string nowhere = out_.path() + "/no/such/list.csv";
-    const CliOutcome noTarget = runCli("scan -o " + shellWord(nowhere) + " " + shellWord(folder_.path()));
+    const std::string nowhere =
+        fs::joinPath(fs::joinPath(fs::joinPath(out_.path(), "no"), "such"), "list.csv");
+    const CliOutcome noTarget = runCli({"scan", "-o", nowhere, folder_.path()});
     EXPECT_EQ(noTarget.status, 2);
-    EXPECT_EQ(noTarget.err, "tandrel-cli: " + nowhere + ": Invalid filename\n");
+    EXPECT_EQ(noTarget.err, "tandrel-cli: " + shown(nowhere) + ": Invalid filename\n");
     EXPECT_FALSE(std::filesystem::exists(out_.path() + "/no"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out_.path()), {}), 1); // no temporary left
 }
 
 TEST_F(ScanCommand, JsonSaysWhatEachTextIsAndKeepsEveryByte)
 {
-    folder_.write("caf\xE9.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
-    const CliOutcome r =
-        runCli("scan --json -d 'd' " + shellWord(folder_.path()), "LC_ALL=en_US.UTF-8 TZ=UTC");
+    // A Windows name is UTF-16, which always makes text: there the name stays as it is.
+    const std::string odd = test::onWindows ? "caf\xC3\xA9.dll" : "caf\xE9.dll";
+    folder_.write(odd, fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
+    const CliOutcome r = runCli({"scan", "--json", "-d", "d", folder_.path()}, test::inLocale("en_US.UTF-8"));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto doc = nlohmann::json::parse(r.out);
     EXPECT_EQ(doc["folder"], folder_.path());
@@ -109,11 +117,16 @@ TEST_F(ScanCommand, JsonSaysWhatEachTextIsAndKeepsEveryByte)
     const auto& rows = doc["rows"];
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0]["name"], "a.dll");
-    EXPECT_EQ(rows[0]["version"], "3/5/21");
+    EXPECT_EQ(rows[0]["version"], test::fileDate("3/5/21"));
     EXPECT_EQ(rows[0]["kind"], "date");
     EXPECT_FALSE(rows[0]["reason"].get<std::string>().empty());
-    EXPECT_EQ(rows[2]["name"], "caf\xEF\xBF\xBD.dll");
-    EXPECT_EQ(rows[2]["name_base64"], "Y2Fm6S5kbGw="); // "caf\xE9.dll"
+    if (test::onWindows) {
+        EXPECT_EQ(rows[2]["name"], odd);
+        EXPECT_FALSE(rows[2].contains("name_base64"));
+    } else {
+        EXPECT_EQ(rows[2]["name"], "caf\xEF\xBF\xBD.dll");
+        EXPECT_EQ(rows[2]["name_base64"], "Y2Fm6S5kbGw="); // "caf\xE9.dll"
+    }
     EXPECT_EQ(rows[3]["name"], "setup.exe");
     EXPECT_EQ(rows[3]["kind"], "version");
     EXPECT_FALSE(rows[3].contains("reason"));
@@ -123,6 +136,8 @@ TEST_F(ScanCommand, JsonSaysWhatEachTextIsAndKeepsEveryByte)
 // Planted names cannot hide the change of the real module from the next compare.
 TEST(ScanPlantedNames, NoNameForgesAnotherRowAndEachIsReported)
 {
+    if (test::onWindows)
+        GTEST_SKIP() << "a Windows name holds no line break or control character";
     test::TempFolder folder;
     test::TempFolder out;
     folder.write("kernel.dll", fixture::pe32(fixture::versionBlock32({4, 0, 1000, 1})));
@@ -131,7 +146,7 @@ TEST(ScanPlantedNames, NoNameForgesAnotherRowAndEachIsReported)
     folder.write("zz\x1a.dll", planted);
     folder.write(" kernel.dll", planted);
     const std::string list = out.path() + "/list.csv";
-    const CliOutcome scan = runCli("scan -o " + shellWord(list) + " " + shellWord(folder.path()));
+    const CliOutcome scan = runCli({"scan", "-o", list, folder.path()});
     EXPECT_EQ(scan.status, 0) << scan.err;
     EXPECT_EQ(
         scan.err,
@@ -141,10 +156,10 @@ TEST(ScanPlantedNames, NoNameForgesAnotherRowAndEachIsReported)
         "tandrel-cli: zz\\rkernel.dll,4.0.1500.1\\r.dll: written as "
         "zz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1, which shows as a difference\n"
         "tandrel-cli: zz\\032.dll: written as zz/032.dll,4.0.1500.1, which shows as a difference\n");
-    EXPECT_EQ(runCli("scan " + shellWord(folder.path())).out, out.read("list.csv"));
+    EXPECT_EQ(runCli({"scan", folder.path()}).out, out.read("list.csv"));
 
     folder.write("kernel.dll", planted); // the real module changes
-    const CliOutcome compare = runCli("compare " + shellWord(folder.path()) + " " + shellWord(list));
+    const CliOutcome compare = runCli({"compare", folder.path(), list});
     EXPECT_EQ(compare.status, 1);
     EXPECT_NE(compare.out.find("kernel.dll,4.0.1500.1,4.0.1000.1\n"), std::string::npos) << compare.out;
     EXPECT_EQ(compare.err, " 7 differences\n");
@@ -153,38 +168,38 @@ TEST(ScanPlantedNames, NoNameForgesAnotherRowAndEachIsReported)
 TEST(ScanUsage, BadCommandLinesSayWhatIsWrong)
 {
     const struct {
-        const char* arguments;
+        std::vector<std::string> arguments;
         const char* firstLine;
     } cases[] = {
-        {"scan --bogus", "tandrel-cli: unknown option '--bogus'"},
-        {"scan a b", "tandrel-cli: one folder at most"},
-        {"scan -o", "tandrel-cli: option '-o' needs a value"},
-        {"scan -d \"$(printf 'two\\nlines')\"",
+        {{"scan", "--bogus"}, "tandrel-cli: unknown option '--bogus'"},
+        {{"scan", "a", "b"}, "tandrel-cli: one folder at most"},
+        {{"scan", "-o"}, "tandrel-cli: option '-o' needs a value"},
+        {{"scan", "-d", "two\nlines"},
          "tandrel-cli: the description must be one line of at most 250 characters"},
-        {"scan -d \"$(printf '%251s' x)\"",
+        {{"scan", "-d", std::string(250, ' ') + "x"},
          "tandrel-cli: the description must be one line of at most 250 characters"},
-        {"compare onlyone", "tandrel-cli: a folder and a list are needed"},
-        {"version --json x", "tandrel-cli: unknown option '--json'"},
-        {"frobnicate", "tandrel-cli: unknown verb 'frobnicate'"},
-        {"", "tandrel-cli: no verb given"},
+        {{"compare", "onlyone"}, "tandrel-cli: a folder and a list are needed"},
+        {{"version", "--json", "x"}, "tandrel-cli: unknown option '--json'"},
+        {{"frobnicate"}, "tandrel-cli: unknown verb 'frobnicate'"},
+        {{}, "tandrel-cli: no verb given"},
     };
     for (const auto& c : cases) {
         const CliOutcome r = runCli(c.arguments);
-        EXPECT_EQ(r.status, 2) << c.arguments;
-        EXPECT_EQ(r.out, "") << c.arguments;
-        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.firstLine) << c.arguments;
+        EXPECT_EQ(r.status, 2) << c.firstLine;
+        EXPECT_EQ(r.out, "") << c.firstLine;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.firstLine) << c.firstLine;
     }
 }
 
 TEST(ScanUsage, HelpForTheToolAndEachVerbAndTheVersion)
 {
     for (const char* verb : {"version", "scan", "compare"}) {
-        const CliOutcome r = runCli(std::string(verb) + " --help");
+        const CliOutcome r = runCli({verb, "--help"});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.rfind(std::string("Usage: tandrel-cli ") + verb, 0), 0u) << r.out;
     }
-    EXPECT_NE(runCli("-h").out.find("compare FOLDER|LIST LIST"), std::string::npos);
-    const CliOutcome version = runCli("--version");
+    EXPECT_NE(runCli({"-h"}).out.find("compare FOLDER|LIST LIST"), std::string::npos);
+    const CliOutcome version = runCli({"--version"});
     EXPECT_EQ(version.out, "Tandrel 1.10\n");
 }
 

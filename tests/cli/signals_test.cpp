@@ -7,8 +7,10 @@
 #include <csignal>
 #include <filesystem>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace tandrel::cli {
 namespace {
@@ -17,6 +19,9 @@ namespace {
 // target, and still ends the program by that signal.
 TEST(Signals, ATerminationRemovesTheTemporaryOfAnUnfinishedReplacement)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows ends a program by a console event, not a signal, and a process cannot fork";
+#else
     for (const int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
         test::TempFolder temp;
@@ -39,6 +44,7 @@ TEST(Signals, ATerminationRemovesTheTemporaryOfAnUnfinishedReplacement)
         EXPECT_EQ(names, std::vector<std::string>{"list.csv"});
         EXPECT_EQ(temp.read("list.csv"), "old\r\n");
     }
+#endif
 }
 
 } // namespace

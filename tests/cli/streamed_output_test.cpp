@@ -18,7 +18,6 @@ using cli::Json;
 using cli::JsonArrayWriter;
 using test::CliOutcome;
 using test::runCli;
-using test::shellWord;
 
 TEST(StreamedOutput, AnArrayWrittenElementByElementIsTheWholeDocumentsDump)
 {
@@ -53,18 +52,24 @@ TEST(StreamedOutput, AnArrayWrittenElementByElementIsTheWholeDocumentsDump)
 // the first write needs several times the limit, the streamed one fits under it.
 TEST(StreamedOutput, AScansMemoryDoesNotGrowWithItsRows)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine enforces no memory limit on a process";
+#else
     if (test::underShadowMemorySanitizer)
         GTEST_SKIP() << "the sanitizer's own memory counts against the limit";
     const test::TempFolder folder;
     for (int i = 0; i < 50000; ++i)
         std::ofstream(folder.path() + "/m" + std::to_string(100000 + i) + ".dll");
-    for (const char* options : {"", "--json "}) {
-        const CliOutcome r = runCli(std::string("scan ") + options + shellWord(folder.path()),
-                                    "ulimit -d 20480; LC_ALL=C.UTF-8 TZ=UTC");
-        EXPECT_EQ(r.status, 0) << options << r.err;
-        EXPECT_EQ(r.err, "") << options;
-        EXPECT_NE(r.out.find("m149999.dll"), std::string::npos) << options;
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--json"}}) {
+        std::vector<std::string> arguments{"scan"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(folder.path());
+        const CliOutcome r = test::runCliWithDataLimit(20480, arguments);
+        EXPECT_EQ(r.status, 0) << options.size() << r.err;
+        EXPECT_EQ(r.err, "") << options.size();
+        EXPECT_NE(r.out.find("m149999.dll"), std::string::npos) << options.size();
     }
+#endif
 }
 
 } // namespace

@@ -1,42 +1,19 @@
+#include "cli_runner.h"
+#include "core/fs.h"
 #include "support/module_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-
-#include <sys/wait.h>
 
 namespace tandrel {
 namespace {
 
-struct Outcome {
-    std::string out;
-    int status = -1;
-};
-
-// Runs the command through the shell; standard output only, unless arguments redirect.
-Outcome run(const std::string& arguments, const std::string& environment = "")
-{
-    const std::string command = environment + " '" TANDREL_CLI_PATH "' " + arguments;
-    Outcome r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return r;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        r.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
-std::string inQuotes(const std::string& path)
-{
-    return "'" + path + "'";
-}
+using test::CliOutcome;
+using test::runCli;
+using test::shown;
 
 class VersionCommand : public ::testing::Test {
 protected:
@@ -47,6 +24,12 @@ protected:
         readme_ = folder_.write("readme.dll", std::string("hi\n"));
         using namespace std::chrono;
         std::filesystem::last_write_time(readme_, file_clock::from_sys(sys_seconds(seconds(1'614'902'400))));
+    }
+
+    std::string expectedLines(const std::string& date) const
+    {
+        return shown(setup_) + "\t4.0.1500.1\n" + shown(vxd_) + "\t4.0.0.950\n" + shown(readme_) + "\t" + date
+            + "\n";
     }
 
     test::TempFolder folder_;
@@ -62,11 +45,11 @@ class VersionCommandInLocale : public VersionCommand, public ::testing::WithPara
 
 TEST_P(VersionCommandInLocale, PrintsOneLinePerFileWithThePathAsGiven)
 {
-    const Outcome r = run("version " + inQuotes(setup_) + " " + inQuotes(vxd_) + " " + inQuotes(readme_),
-                          std::string("LC_ALL=") + GetParam().lcAll + " TZ=UTC");
+    if (test::onWindows)
+        GTEST_SKIP() << "Windows takes the user's locale, not LC_ALL: UsersShortDateOnWindows checks it";
+    const CliOutcome r = runCli({"version", setup_, vxd_, readme_}, test::inLocale(GetParam().lcAll));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out,
-              setup_ + "\t4.0.1500.1\n" + vxd_ + "\t4.0.0.950\n" + readme_ + "\t" + GetParam().date + "\n");
+    EXPECT_EQ(r.out, expectedLines(GetParam().date));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, VersionCommandInLocale,
@@ -77,48 +60,66 @@ INSTANTIATE_TEST_SUITE_P(Locales, VersionCommandInLocale,
                              return locale.substr(0, locale.find('.'));
                          });
 
+TEST_F(VersionCommand, UsersShortDateOnWindows)
+{
+    if (!test::onWindows)
+        GTEST_SKIP() << "POSIX takes the date's form from LC_ALL: VersionCommandInLocale checks it";
+    const CliOutcome r = runCli({"version", setup_, vxd_, readme_});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expectedLines(test::fileDate("")));
+}
+
 TEST_F(VersionCommand, MissingPathsAndFoldersGoToStandardErrorAndStatus2)
 {
-    const std::string missing = folder_.path() + "/gone.dll";
-    const Outcome r = run("version " + inQuotes(missing) + " " + inQuotes(folder_.path()) + " "
-                              + inQuotes(setup_) + " 2>&1",
-                          "LC_ALL=C.UTF-8");
+    const std::string missing = fs::joinPath(folder_.path(), "gone.dll");
+    test::ProcessOptions options = test::inLocale();
+    options.errorIntoOutput = true;
+    const CliOutcome r = runCli({"version", missing, folder_.path(), setup_}, options);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out,
-              "tandrel-cli: " + missing + ": File not found\n" + "tandrel-cli: " + folder_.path()
-                  + ": is a folder, not a file\n" + setup_ + "\t4.0.1500.1\n");
+              "tandrel-cli: " + shown(missing) + ": File not found\n" + "tandrel-cli: "
+                  + shown(folder_.path()) + ": is a folder, not a file\n" + shown(setup_) + "\t4.0.1500.1\n");
 }
 
 TEST_F(VersionCommand, ManyPathsComeOutInTheOrderGiven)
 {
-    std::string arguments = "version";
+    std::vector<std::string> arguments{"version"};
     std::string expected;
     for (int i = 0; i < 120; ++i) {
-        const std::string path = folder_.path() + "/m" + std::to_string(i) + ".dll";
+        const std::string path = fs::joinPath(folder_.path(), "m" + std::to_string(i) + ".dll");
         if (i % 7 == 3) {
-            expected += "tandrel-cli: " + path + ": File not found\n";
+            expected += "tandrel-cli: " + shown(path) + ": File not found\n";
         } else {
             fixture::writeFile(
                 path, fixture::pe32(fixture::versionBlock32({1, static_cast<std::uint16_t>(i), 0, 0})));
-            expected += path + "\t1." + std::to_string(i) + ".0.0\n";
+            expected += shown(path) + "\t1." + std::to_string(i) + ".0.0\n";
         }
-        arguments += " " + inQuotes(path);
+        arguments.push_back(path);
     }
+    test::ProcessOptions options = test::inLocale();
+    options.errorIntoOutput = true;
+#ifdef _WIN32
+    // The C runtime buffers a pipe: the order still holds, since an error line writes out
+    // the lines before it.
+    const CliOutcome r = runCli(arguments, options);
+#else
     // Unbuffered standard output, so that both streams interleave as the lines are written.
     // stdbuf preloads a library, which the sanitizer build must be told to accept.
-    const Outcome r =
-        run(arguments + " 2>&1", "LC_ALL=C.UTF-8 ASAN_OPTIONS=verify_asan_link_order=0 stdbuf -o0");
+    options.environment.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
+    arguments.insert(arguments.begin(), {"-o0", TANDREL_CLI_PATH});
+    const CliOutcome r = test::runProcess("stdbuf", arguments, options);
+#endif
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, expected);
 }
 
 TEST(VersionCommandUsage, HelpAndMisuse)
 {
-    const Outcome help = run("--help");
+    const CliOutcome help = runCli({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("version PATH..."), std::string::npos);
-    EXPECT_EQ(run("version 2>/dev/null").status, 2);
-    EXPECT_EQ(run("frobnicate x 2>/dev/null").status, 2);
+    EXPECT_EQ(runCli({"version"}).status, 2);
+    EXPECT_EQ(runCli({"frobnicate", "x"}).status, 2);
 }
 
 } // namespace

@@ -34,7 +34,8 @@ TEST(IoErrorMessages, MapTheSystemsCodesToTheUsersMessages)
         int code;
         const char* message;
     } cases[] = {{2, "File not found"},     {3, "Invalid filename"}, {4, "Too many open files"},
-                 {5, "File access denied"}, {32, "I/O error 32"},    {267, "I/O error 267"}};
+                 {5, "File access denied"}, {32, "I/O error 32"},    {267, "I/O error 267"},
+                 {21, "I/O error 21"} /* a drive without its disk, not a folder */};
     for (const auto& c : cases) {
         const IoError e = IoError::fromErrno(c.code, "C:\\x\\y");
         EXPECT_STREQ(e.what(), c.message);

@@ -23,6 +23,9 @@ TEST(FileSystem, PathsGetOneSeparatorAndARootKeepsItsOwn)
 {
     EXPECT_EQ(fs::joinPath(test::nativePath("/"), "setup.exe"), test::nativePath("/setup.exe"));
     EXPECT_EQ(fs::joinPath(test::nativePath("/usr/lib"), "a.dll"), test::nativePath("/usr/lib/a.dll"));
+    // A module's name in a subfolder, as a list writes it, becomes a path of this system.
+    EXPECT_EQ(fs::joinRelative(test::nativePath("/usr/"), "lib/x/a.dll"),
+              test::nativePath("/usr/lib/x/a.dll"));
     EXPECT_EQ(fs::lastComponent(test::nativePath("/usr/lib")), "lib");
     EXPECT_EQ(fs::lastComponent(test::nativePath("/")), "");
     EXPECT_EQ(fs::normalFolder(test::nativePath("/usr//lib/./x/..")), test::nativePath("/usr/lib"));
@@ -46,7 +49,7 @@ TEST(FileSystem, PositionedReadsStopAtTheEnd)
     EXPECT_EQ(file->readAt(~0ull - 2, buf, 4), 0u);
 
     EXPECT_FALSE(fs::ModuleFile::open(temp.path(), err));
-    EXPECT_EQ(err, EISDIR);
+    EXPECT_EQ(err, folderErrorCode);
     EXPECT_FALSE(fs::ModuleFile::open(temp.path() + "/none", err));
     EXPECT_EQ(err, ENOENT);
 }

@@ -3,6 +3,7 @@
 #include "core/fs.h"
 #include "core/wide_text.h"
 #include "support/expect_error.h"
+#include "support/shut_folder.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,23 @@ namespace {
 std::wstring longForm(const std::string& path)
 {
     return L"\\\\?\\" + std::filesystem::path(path).wstring();
+}
+
+// Windows answers for a folder's rights only when a file is made there: the probe makes one
+// and leaves none behind.
+TEST(WindowsFiles, AFolderIsWritableWhenAFileCanBeMadeInIt)
+{
+    test::TempFolder temp;
+    EXPECT_TRUE(fs::isWritableFolder(temp.path()));
+    EXPECT_TRUE(fs::listFolder(temp.path()).empty());
+    EXPECT_FALSE(fs::isWritableFolder(fs::joinPath(temp.path(), "missing")));
+    EXPECT_FALSE(fs::isWritableFolder(temp.write("file.txt", "x")));
+    const std::string shut = temp.makeFolder("shut");
+    const test::ShutFolder closed(shut, temp.makeFolder("marks"));
+    if (!closed.shut())
+        GTEST_SKIP() << closed.why();
+    EXPECT_FALSE(fs::isWritableFolder(shut));
+    EXPECT_TRUE(fs::listFolder(shut).empty());
 }
 
 TEST(WindowsFiles, HiddenMeansTheHiddenOrSystemAttribute)

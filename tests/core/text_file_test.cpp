@@ -4,6 +4,7 @@
 #include "support/expect_error.h"
 #include "support/in_child.h"
 #include "support/sanitizers.h"
+#include "support/shut_folder.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,7 @@ TEST(TextFileReader, FailuresCarryTheUsersMessages)
     EXPECT_NO_THROW(open(file));
 #ifdef _WIN32
     EXPECT_IO_ERROR(open(file + "/list.csv"), ERROR_PATH_NOT_FOUND, "Invalid filename");
-    EXPECT_IO_ERROR(open(temp.path()), EISDIR, "Is a folder, not a file");
+    EXPECT_IO_ERROR(open(temp.path()), folderErrorCode, "Is a folder, not a file");
     EXPECT_IO_ERROR(open("NUL"), ERROR_INVALID_PARAMETER, "Is a device, not a file");
 #else
     EXPECT_IO_ERROR(open(file + "/list.csv"), ENOTDIR, "Invalid filename");
@@ -405,7 +406,23 @@ TEST(TextFileWriter, RefusesReadOnlyTargetsAndMissingFolders)
 TEST(TextFileWriter, AWritableListInAFolderThatTakesNoTemporaryIsWrittenInPlace)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "folder rights are access lists on Windows";
+    test::TempFolder temp;
+    const std::string shut = temp.makeFolder("shut");
+    const std::string list = temp.write("shut/list.csv", "old\r\nlonger than the new text\r\n");
+    const std::string marks = temp.makeFolder("marks");
+    {
+        const test::ShutFolder closed(shut, marks);
+        if (!closed.shut())
+            GTEST_SKIP() << closed.why();
+        // The condition itself: no file can be made there, the list can be written.
+        EXPECT_FALSE(fs::isWritableFolder(shut));
+        TextFileWriter writer(list);
+        writer.writeLine("new");
+        EXPECT_EQ(temp.read("shut/list.csv"), "old\r\nlonger than the new text\r\n") << "before the commit";
+        writer.commit();
+    }
+    EXPECT_EQ(temp.read("shut/list.csv"), "new\r\n");
+    EXPECT_EQ(folderNames(shut), std::vector<std::string>{"list.csv"});
 #else
     test::TempFolder temp;
     const std::string shut = temp.makeFolder("shut");

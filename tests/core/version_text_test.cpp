@@ -1,3 +1,4 @@
+#include "core/error.h"
 #include "core/version_text.h"
 #include "support/module_builder.h"
 
@@ -97,7 +98,7 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
          Outcome::notOpenable},
         {folder.path() + "/none/gone.dll", "unreadable", Kind::unreadable, "Invalid filename", ENOENT,
          Outcome::notOpenable},
-        {folder.path(), "unreadable", Kind::unreadable, "is a folder", EISDIR, Outcome::notOpenable},
+        {folder.path(), "unreadable", Kind::unreadable, "is a folder", folderErrorCode, Outcome::notOpenable},
         {loop, "unreadable", Kind::unreadable, "I/O error 40", ELOOP, Outcome::notOpenable},
     };
     for (const auto& c : cases) {
@@ -133,7 +134,7 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
         {data, "2021-03-05", Kind::date, "not a module", 0},
         {folder.path() + "/gone.dll", "unreadable", Kind::unreadable, "File not found", 2},
         {folder.path() + "/none/gone.dll", "unreadable", Kind::unreadable, "Invalid filename", 3},
-        {folder.path(), "unreadable", Kind::unreadable, "is a folder", EISDIR},
+        {folder.path(), "unreadable", Kind::unreadable, "is a folder", folderErrorCode},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -145,6 +146,32 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
     }
 }
 #endif
+
+// A failed open is a folder by the folder's own code alone: on Windows, EISDIR's number is
+// that of a drive without its disk, which must read as the error it is.
+TEST(VersionText, OnlyTheFoldersCodeReadsAsAFolder)
+{
+    test::TempFolder folder;
+    const std::string gone = folder.path() + "/gone/x.dll";
+    const auto read = [](const fs::ModuleFile&) { return Found<FileVersion>::none("unused"); };
+    const struct {
+        int code;
+        const char* reason;
+    } cases[] = {
+        {folderErrorCode, "is a folder"},
+#ifdef _WIN32
+        {21, "I/O error 21"}, // ERROR_NOT_READY
+#else
+        {21, "is a folder"}, // EISDIR
+#endif
+        {32, "I/O error 32"},
+    };
+    for (const auto& c : cases) {
+        const ModuleText result = moduleTextOf(gone, nullptr, c.code, isoDate, read);
+        EXPECT_EQ(result.reason, c.reason) << c.code;
+        EXPECT_EQ(result.openError, c.code);
+    }
+}
 
 } // namespace
 } // namespace tandrel

@@ -8,6 +8,22 @@
 
 namespace tandrel::test {
 
+namespace {
+
+// Names are UTF-8, as Tandrel keeps them; on POSIX the bytes pass unchanged either way.
+std::filesystem::path pathOf(const std::string& text)
+{
+    return std::u8string(text.begin(), text.end());
+}
+
+std::string textOf(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
 TempFolder::TempFolder()
 {
     static int serial = 0;
@@ -16,7 +32,7 @@ TempFolder::TempFolder()
     for (;;) {
         auto candidate = base / ("tandrel-test-" + std::to_string(seed()) + "-" + std::to_string(serial++));
         if (std::filesystem::create_directory(candidate)) {
-            path_ = candidate.string();
+            path_ = textOf(candidate);
             return;
         }
     }
@@ -30,10 +46,10 @@ TempFolder::~TempFolder()
 
 std::string TempFolder::write(const std::string& relative, const std::string& bytes) const
 {
-    const std::filesystem::path file = std::filesystem::path(path_) / relative;
+    const std::filesystem::path file = pathOf(path_) / pathOf(relative);
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
-    return file.string();
+    return textOf(file);
 }
 
 std::string TempFolder::write(const std::string& relative, const std::vector<std::uint8_t>& bytes) const
@@ -43,17 +59,17 @@ std::string TempFolder::write(const std::string& relative, const std::vector<std
 
 std::string TempFolder::makeFolder(const std::string& relative) const
 {
-    const std::filesystem::path folder = std::filesystem::path(path_) / relative;
+    const std::filesystem::path folder = pathOf(path_) / pathOf(relative);
     std::filesystem::create_directories(folder);
-    return folder.string();
+    return textOf(folder);
 }
 
 std::string TempFolder::read(const std::string& relative) const
 {
-    const std::filesystem::path file = std::filesystem::path(path_) / relative;
+    const std::filesystem::path file = pathOf(path_) / pathOf(relative);
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read " + file.string());
+        throw std::runtime_error("cannot read " + textOf(file));
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

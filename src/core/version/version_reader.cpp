@@ -1,5 +1,6 @@
 #include "core/version/version_reader.h"
 
+#include "core/error.h"
 #include "core/fs.h"
 #include "core/version/module_bytes.h"
 #include "core/version/module_format.h"
@@ -8,6 +9,8 @@
 #include "core/version/version_block.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <vector>
 
 namespace tandrel {
@@ -59,7 +62,7 @@ Found<FileVersion> readFileVersion(const std::string& path, std::uint16_t userLa
     int err = 0;
     const auto file = fs::ModuleFile::open(path, err);
     if (!file)
-        return Found<FileVersion>::none(err == EISDIR ? "not a regular file" : "cannot open");
+        return Found<FileVersion>::none(err == folderErrorCode ? "not a regular file" : "cannot open");
     return readFileVersion(*file, userLanguage);
 }
 
@@ -72,8 +75,15 @@ Found<FileVersion> readFileVersion(const fs::ModuleFile& file, std::uint16_t use
 
 std::string formatVersion(const FileVersion& version)
 {
-    return std::to_string(version.major) + '.' + std::to_string(version.minor) + '.'
-        + std::to_string(version.release) + '.' + std::to_string(version.build);
+    // Once a module: formatted in place, one string made.
+    char text[4 * 6];
+    char* end = text;
+    for (const std::uint16_t part : {version.major, version.minor, version.release, version.build}) {
+        if (end != text)
+            *end++ = '.';
+        end = std::to_chars(end, text + sizeof text, part).ptr;
+    }
+    return std::string(text, end);
 }
 
 } // namespace tandrel

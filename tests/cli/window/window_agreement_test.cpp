@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace tandrel {
@@ -38,14 +37,9 @@ protected:
     }
 
     // The CLI under the locale and time zone of this process, so that dates agree.
-    test::CliOutcome cli(const std::string& arguments) const
+    test::CliOutcome cli(const std::vector<std::string>& arguments) const
     {
-        std::string environment = "env";
-        for (const char* name : {"LC_ALL", "LANG", "TZ"}) {
-            if (const char* value = std::getenv(name))
-                environment += std::string(" ") + name + "=" + test::shellWord(value);
-        }
-        return test::runCli(arguments, environment);
+        return test::runCli(arguments, {});
     }
 
     std::string folder_;
@@ -56,7 +50,7 @@ TEST_F(WindowAgreement, ScanWritesWhatTheWindowSaves)
     ASSERT_EQ(form->Status->text().toStdString(), " Processed all files");
     const std::string saved = temp.path() + "/saved.csv";
     saveVersionList(form->DataGrid->cells(), saved, "description");
-    const auto r = cli("scan -d description " + test::shellWord(folder_));
+    const auto r = cli({"scan", "-d", "description", folder_});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, temp.read("saved.csv"));
 }
@@ -69,7 +63,7 @@ TEST_F(WindowAgreement, CompareCountsWhatTheWindowCounts)
             "d\r\nsetup.exe,4.0.1500.2\r\nm3.dll,1.0.0.3\r\nCAF\xE9.DRV,1.0.0.0\r\n\r\nonly.dll,2.0\r\n"));
     CellStore cells = form->DataGrid->cells();
     const int differences = loadVersionList(cells, list);
-    const auto r = cli("compare " + test::shellWord(folder_) + " " + test::shellWord(list));
+    const auto r = cli({"compare", folder_, list});
     EXPECT_EQ(r.status, differences == 0 ? 0 : 1);
     EXPECT_EQ(r.err, " " + std::to_string(differences) + " differences\n");
     int lines = 0;

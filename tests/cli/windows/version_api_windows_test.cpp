@@ -1,5 +1,5 @@
 // tandrel-cli.exe against the system's own version API, module by module.
-#include "cli/windows/cli_runner_windows.h"
+#include "cli/cli_runner.h"
 #include "cli/windows/version_api.h"
 #include "core/file_enumerator.h"
 #include "core/fs.h"

@@ -1,0 +1,65 @@
+// The main window at start-up: made without waiting for its lists' first listings, which
+// come through the message loop.
+#include "app/form1.h"
+#include "app/program.h"
+#include "core/fs.h"
+#include "platform/application.h"
+#include "platform/background_listing.h"
+#include "platform/folder_list.h"
+#include "scan/scan_flags.h"
+#include "support/gated_listing.h"
+#include "support/patience.h"
+#include "support/temp_folder.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace tandrel {
+namespace {
+
+bool folderListShows(const FolderList& list, const std::string& name)
+{
+    for (int k = 0; k < list.count(); ++k) {
+        if (list.item(k)->text().toStdString() == name)
+            return true;
+    }
+    return false;
+}
+
+TEST(StartUp, TheWindowIsMadeWithoutWaitingForItsFirstListings)
+{
+    resetScanFlags();
+    test::TempFolder temp;
+    const std::string start = temp.makeFolder("start");
+    temp.makeFolder("start/subfolder");
+    const std::string previous = fs::currentFolder();
+    ASSERT_TRUE(fs::setCurrentFolder(start));
+    {
+        test::GatedListings gates;
+        // Patience enough for any listing: a window that spent it would never be made.
+        setListingPatience(std::chrono::hours(1));
+        gates.close(start);
+        setUpWindows(TandrelApplication::instance());
+        auto form = std::make_unique<TForm1>(nullptr, temp.path() + "/tandrel");
+        form->WaitTimer->stop();
+        // Made while its listing is held: it comes through the message loop once let through.
+        EXPECT_EQ(gates.arrived(start), 1);
+        EXPECT_EQ(gates.listed(start), 0);
+        EXPECT_FALSE(folderListShows(*form->DirectoryList, "subfolder"));
+        EXPECT_EQ(listingPatience(), std::chrono::hours(1));
+        gates.open(start);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return folderListShows(*form->DirectoryList, "subfolder"); },
+                                    test::patienceMs));
+    }
+    fs::setCurrentFolder(previous);
+    resetScanFlags();
+}
+
+} // namespace
+} // namespace tandrel

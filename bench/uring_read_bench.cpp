@@ -22,6 +22,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,19 @@ std::vector<std::string> pathsIn(const std::string& folder)
 
 #if TANDREL_HAVE_URING
 
+// A ring that cannot be set up here (io_uring turned off, too old a kernel) skips.
+template <class Body>
+void whereRingsWork(benchmark::State& state, Body body)
+{
+    try {
+        body(state);
+    } catch (const std::exception& e) {
+        state.SkipWithError((std::string("skipped: ") + e.what()).c_str());
+    }
+}
+
 // The page cache: 10,000 modules, read once before the timing starts.
-void UringAgainstReadAheadInPageCache(benchmark::State& state)
+void inPageCache(benchmark::State& state)
 {
     static test::TempFolder folder;
     static const std::vector<std::string> paths = [] {
@@ -138,7 +150,7 @@ void UringAgainstReadAheadInPageCache(benchmark::State& state)
 }
 
 // 1,000 modules behind the slow mount; the serial pass once (about 20 s at 10 ms).
-void UringAgainstReadAheadOnSlowMount(benchmark::State& state)
+void onSlowMount(benchmark::State& state)
 {
     static test::TempFolder folder;
     static std::unique_ptr<bench::SlowMount> mount;
@@ -198,6 +210,15 @@ void UringAgainstReadAheadOnSlowMount(benchmark::State& state)
     state.counters["uring_most_in_flight"] = uringMost;
     state.counters["threads_cpu_ms"] = threads.cpu / n * 1e3;
     state.counters["uring_cpu_ms"] = uring.cpu / n * 1e3;
+}
+
+void UringAgainstReadAheadInPageCache(benchmark::State& state)
+{
+    whereRingsWork(state, inPageCache);
+}
+void UringAgainstReadAheadOnSlowMount(benchmark::State& state)
+{
+    whereRingsWork(state, onSlowMount);
 }
 
 BENCHMARK(UringAgainstReadAheadInPageCache)

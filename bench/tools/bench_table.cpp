@@ -34,7 +34,10 @@ int main(int argc, char** argv)
             continue;
         }
         for (const auto& run : doc.value("benchmarks", nlohmann::json::array())) {
-            if (run.value("run_type", "") != "iteration")
+            // A benchmark that reports its repetitions' aggregates alone has its median and
+            // spread shown.
+            const std::string aggregate = run.value("aggregate_name", "");
+            if (run.value("run_type", "") != "iteration" && aggregate != "median" && aggregate != "stddev")
                 continue;
             const std::string name = program + " " + run.value("name", "");
             std::string text;

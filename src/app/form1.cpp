@@ -99,15 +99,52 @@ TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_
     guarded([this] { FormCreate(this); });
 }
 
+namespace {
+void enterHomeOrRoot()
+{
+    if (!fs::setCurrentFolder(fs::homeFolder()))
+        fs::setCurrentFolder(std::string(1, fs::separator));
+}
+} // namespace
+
 void TForm1::leaveUnusableStartFolder()
 {
     // The folder and file lists start in the process's current folder. One that cannot be
-    // entered (deleted, unreadable, its path too long) is reported here, once, and the lists
+    // entered (deleted, unreadable, its path too long) is reported, once, and the lists
     // start in the home folder instead; at the root when even that cannot be entered.
-    if (guarded([] { fs::checkFolderReadable(fs::currentFolder()); }))
+    std::string start;
+    if (!guarded([&] { start = fs::currentFolder(); })) {
+        enterHomeOrRoot();
         return;
-    if (!fs::setCurrentFolder(fs::homeFolder()))
-        fs::setCurrentFolder(std::string(1, fs::separator));
+    }
+    // On a dead share the check may not return: the window starts meanwhile, and a failure
+    // that comes late moves the folder list then, unless a folder was chosen since. The move
+    // of the process is made on the check's thread, as entering the home folder may hang too.
+    guarded([&] {
+        startFolderCheck_.start(
+            [check = folderSource().check, start] {
+                try {
+                    check(start);
+                } catch (...) {
+                    enterHomeOrRoot();
+                    throw;
+                }
+                return true;
+            },
+            [this](std::optional<bool>, std::exception_ptr error) {
+                if (!error)
+                    return;
+                guarded([&] { std::rethrow_exception(error); });
+                if (DirectoryList->chosen())
+                    return;
+                guarded([this] {
+                    const std::string folder = fs::currentFolder();
+                    if (places_.listFolder.empty())
+                        versionLists_->setFolder(fs::normalFolder(folder));
+                    DirectoryList->setDirectory(folder);
+                });
+            });
+    });
 }
 
 void TForm1::createControls()

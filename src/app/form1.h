@@ -3,6 +3,7 @@
 
 #include "core/folder_reading.h"
 #include "core/program_places.h"
+#include "platform/background_listing.h"
 
 #include <QWidget>
 
@@ -173,6 +174,10 @@ private:
     bool settingsRefusalShown_ = false;
     VersionListDialogs* versionLists_ = nullptr;
     DetailsView* detailsView_ = nullptr; // made when first asked for
+    // Asked on threads of their own, since either may hang on a dead share: whether the start
+    // folder can be entered (app/form1.cpp) and whether a drop is a version list (app/open_folder.cpp).
+    BackgroundTask<bool> startFolderCheck_{this};
+    BackgroundTask<bool> dropCheck_{this};
 };
 
 extern TForm1* Form1;

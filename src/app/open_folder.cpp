@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "core/fs.h"
 #include "core/text.h"
+#include "platform/background_listing.h"
 #include "platform/error_report.h"
 #include "platform/folder_list.h"
 #include "versionlist/list_dialogs.h"
@@ -32,12 +33,13 @@ std::optional<std::string> droppedPath(const QMimeData* data)
     return std::nullopt;
 }
 
-bool isVersionListFile(const std::string& path)
+bool isVersionListFile(const FolderSource& source, const std::string& path)
 {
-    const auto found = fs::status(path);
     const std::string name = fs::lastComponent(path);
-    return found && found->isRegular && name.size() > 4
-        && equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".csv");
+    if (name.size() <= 4 || !equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".csv"))
+        return false;
+    const auto found = source.status(path);
+    return found && found->isRegular;
 }
 
 } // namespace
@@ -72,11 +74,26 @@ void TForm1::dropEvent(QDropEvent* event)
     if (!path)
         return;
     event->acceptProposedAction();
-    guarded([&] {
-        if (isVersionListFile(*path))
-            versionLists().load(*path);
+    // Whether it is a list is asked away from the window, as a stat may hang on a dead share;
+    // a later drop supersedes one still being asked about.
+    const auto open = [this, path = *path](bool isList) {
+        if (isList)
+            versionLists().load(path);
         else
-            openFolder(*path);
+            openFolder(path);
+    };
+    guarded([&] {
+        const auto isList = dropCheck_.start(
+            [source = folderSource(), path = *path] { return isVersionListFile(source, path); },
+            [open](std::optional<bool> later, std::exception_ptr error) {
+                guarded([&] {
+                    if (error)
+                        std::rethrow_exception(error);
+                    open(*later);
+                });
+            });
+        if (isList)
+            open(*isList);
     });
 }
 

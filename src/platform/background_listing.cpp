@@ -20,6 +20,8 @@ const FolderSource& folderSource()
         s.list = [](const std::string& folder) { return fs::listFolder(folder); };
     if (!s.check)
         s.check = fs::checkFolderReadable;
+    if (!s.status)
+        s.status = fs::status;
     return s;
 }
 

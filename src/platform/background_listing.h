@@ -22,15 +22,17 @@
 
 namespace tandrel {
 
-// Where the lists get a folder's entries: the file system, or a test's stand-in. Both are
-// called on a listing's own thread and throw IoError.
+// Where the window asks about folders and paths: the file system, or a test's stand-in. All
+// are called on a thread of their own and throw IoError.
 struct FolderSource {
     std::function<std::vector<fs::DirEntry>(const std::string& folder)> list;
     // Throws unless the folder can be listed; lists nothing.
     std::function<void(const std::string& folder)> check;
+    // As fs::status: nothing when the path names no entry.
+    std::function<std::optional<fs::FileStatus>(const std::string& path)> status;
 };
 const FolderSource& folderSource();
-// An empty list or check restores the file system's.
+// An empty member restores the file system's.
 void setFolderSource(FolderSource source);
 
 // How long a list waits for its listing before the window goes on without it.

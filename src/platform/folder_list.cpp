@@ -130,6 +130,7 @@ void FolderList::choose(const std::string& path, bool fileStandsForItsFolder)
 {
     if (path.empty())
         return;
+    chosen_ = true;
     const std::string target = fs::normalFolder(path);
     const std::string folderOfFile = fileStandsForItsFolder ? fs::folderOf(target) : std::string();
     // The folder shown is checked, as entering it would be, but not listed again once its
@@ -138,7 +139,7 @@ void FolderList::choose(const std::string& path, bool fileStandsForItsFolder)
         [source = folderSource(), path, target, folderOfFile, shown = directory_, whole = subfoldersShown_] {
             std::string folder = target;
             if (!folderOfFile.empty()) {
-                const auto status = fs::status(path);
+                const auto status = source.status(path);
                 if (status && !status->isDirectory)
                     folder = folderOfFile;
             }

@@ -45,6 +45,8 @@ public:
     void setDirectoryOf(const std::string& path);
     // Whether a folder's listing, the start folder's included, is still to come.
     bool listing() const { return task_.pending(); }
+    // Whether a folder was chosen since the list started, entered or not.
+    bool chosen() const { return chosen_; }
     // The listing of directory() its last change was made from, once: the file list is
     // filled from it rather than listing the folder again. Nothing once taken.
     std::optional<std::vector<fs::DirEntry>> takeListing() { return std::exchange(listing_, std::nullopt); }
@@ -69,6 +71,7 @@ private:
     int folderRow_ = 0; // the entry of directory_ itself
     std::optional<std::vector<fs::DirEntry>> listing_;
     bool subfoldersShown_ = false; // not while the start folder is still being listed
+    bool chosen_ = false;
     BackgroundTask<Listed> task_{this};
 };
 

@@ -61,8 +61,9 @@ void TForm1::WaitTimerTimer(QObject*)
 {
     Ready = true;
     // A folder still being listed is not yet the one shown: the tick after it comes, or its
-    // change event, scans it; the timer keeps ticking meanwhile, as during a scan.
-    if (Scanning || DirectoryList->listing())
+    // change event, scans it; the timer keeps ticking meanwhile, as during a scan. A start
+    // folder still being checked, and still shown, may yet be left for the home folder.
+    if (Scanning || DirectoryList->listing() || (startFolderCheck_.pending() && !DirectoryList->chosen()))
         return;
     WaitTimer->stop();
     AbortScan = false;

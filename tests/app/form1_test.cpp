@@ -10,6 +10,7 @@
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
+#include "support/gated_listing.h"
 #include "versionlist/list_dialogs.h"
 
 #include <QAccessible>
@@ -326,6 +327,64 @@ TEST(StartFolder, OneThatCannotBeEnteredIsReportedOnceAndTheHomeFolderUsed)
             EXPECT_EQ(fixture.form->FileListBox->directory(), home) << c.what;
         }
         undo();
+    }
+}
+
+// A start folder on a dead share: the window comes and answers while its check hangs. The
+// folder goes away meanwhile, so that the check fails when it returns.
+TEST(StartFolder, OneWhoseCheckHangsIsLeftWhenItFailsUnlessAFolderWasChosenMeanwhile)
+{
+    for (const bool remembered : {false, true}) {
+        TempFolder base;
+        const std::string home = base.makeFolder("home");
+        base.write("home/f000.dll", "data");
+        const std::string other = base.makeFolder("other");
+        base.write("other/f000.dll", "data");
+        base.write("other/f001.dll", "data");
+        const std::string start = base.makeFolder("start");
+        StartedIn started(home);
+        FormFixture fixture;
+        if (remembered)
+            fixture.temp.write("tandrel.INI", "[History]\r\n0=" + other + "\r\nLast=0\r\n");
+        std::filesystem::current_path(start);
+        test::GatedListings gates;
+        gates.close(start);
+        fixture.restart();
+        TForm1& form = *fixture.form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        // The check and the folder list's listing, both held.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(start) == 2; }, test::patienceMs));
+        QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+        EXPECT_TRUE(AbortScan);
+        // A remembered folder is scanned without waiting for the check; the start folder is not.
+        if (remembered) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return form.FileListBox->directory() == other
+                        && form.Status->text() == " Processed all files";
+                },
+                test::patienceMs));
+        } else {
+            form.WaitTimerTimer(form.WaitTimer);
+            EXPECT_TRUE(fixture.statusTexts.empty());
+        }
+
+        std::filesystem::remove(start);
+        gates.open(start);
+        const std::string expected = remembered ? other : home;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.errors.empty(); }, test::patienceMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return form.FileListBox->directory() == expected && !form.DirectoryList->listing()
+                    && !Scanning;
+            },
+            test::patienceMs))
+            << remembered;
+        EXPECT_EQ(fixture.errors, std::vector<std::string>{"File not found"}) << remembered;
+        EXPECT_EQ(form.DirectoryList->directory(), expected) << remembered;
+        EXPECT_EQ(form.Status->text().toStdString(), " Processed all files") << remembered;
+        EXPECT_EQ(form.DataGrid->rowCount(), remembered ? 3 : 2) << remembered;
     }
 }
 

@@ -2,13 +2,17 @@
 
 #include "platform/folder_list.h"
 #include "platform/recent_folders_combo.h"
+#include "platform/speed_button.h"
 #include "platform/string_grid.h"
+#include "support/gated_listing.h"
+#include "support/patience.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -132,6 +136,25 @@ TEST_F(DroppedOnTheWindow, AVersionListIsLoadedAndComparedAsIfChosenInOpen)
     EXPECT_EQ(form->DataGrid->cell(2, 1), "1.0");
     EXPECT_EQ(form->DirectoryList->directory(), start);
     EXPECT_EQ(form->Status->text(), " 1 difference");
+}
+
+// Whether a drop is a list is asked away from the window: the drop returns while the stat
+// hangs, the window answers, and the list is loaded once the stat does.
+TEST_F(DroppedOnTheWindow, AListWhoseStatHangsIsLoadedWhenItAnswers)
+{
+    const std::string list = temp.write("saved.CSV", "d\r\nf000.dll,1.0\r\n");
+    test::GatedListings gates;
+    gates.close(list);
+    ASSERT_TRUE(drop(form->DataGrid->viewport(), {local(list)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(list) == 1; }, test::patienceMs));
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    EXPECT_TRUE(AbortScan);
+    EXPECT_FALSE(Compared);
+    gates.open(list);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Compared; }, test::patienceMs));
+    EXPECT_EQ(form->DataGrid->cell(2, 1), "1.0");
+    EXPECT_EQ(form->DirectoryList->directory(), start);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(DroppedOnTheWindow, WhatIsNoLocalFileIsRefused)

@@ -48,8 +48,9 @@ TEST(StartUp, TheWindowIsMadeWithoutWaitingForItsFirstListings)
         setUpWindows(TandrelApplication::instance());
         auto form = std::make_unique<TForm1>(nullptr, temp.path() + "/tandrel");
         form->WaitTimer->stop();
-        // Made while its listing is held: it comes through the message loop once let through.
-        EXPECT_EQ(gates.arrived(start), 1);
+        // Made while its check and its listing are held: they come through the message loop
+        // once let through.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gates.arrived(start) == 2; }, test::patienceMs));
         EXPECT_EQ(gates.listed(start), 0);
         EXPECT_FALSE(folderListShows(*form->DirectoryList, "subfolder"));
         EXPECT_EQ(listingPatience(), std::chrono::hours(1));

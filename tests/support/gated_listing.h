@@ -1,5 +1,6 @@
 // Listings that go on without the window: while it lives, the lists wait for no listing,
-// and a listing or check of a gated folder blocks until the test opens its gate.
+// and a listing or check of a gated folder, or a status of a gated path, blocks until the
+// test opens its gate.
 #pragma once
 
 #include "core/fs.h"
@@ -28,6 +29,10 @@ public:
                          [state](const std::string& folder) {
                              state->pass(folder);
                              fs::checkFolderReadable(folder);
+                         },
+                         [state](const std::string& path) {
+                             state->pass(path);
+                             return fs::status(path);
                          }});
     }
     ~GatedListings()
@@ -39,7 +44,7 @@ public:
     GatedListings(const GatedListings&) = delete;
     GatedListings& operator=(const GatedListings&) = delete;
 
-    // Listings of folder block from now on, until open(folder).
+    // Listings of folder (and statuses of the path) block from now on, until open(folder).
     void close(const std::string& folder)
     {
         const std::lock_guard lock(state_->mutex);
@@ -58,7 +63,8 @@ public:
             gate.open = true;
         state_->changed.notify_all();
     }
-    // How many listings of folder have reached its gate, and how many have returned entries.
+    // How many listings, checks and statuses of folder have reached its gate, and how many
+    // listings have returned entries.
     int arrived(const std::string& folder) const
     {
         const std::lock_guard lock(state_->mutex);

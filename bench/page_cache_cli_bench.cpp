@@ -92,9 +92,13 @@ bool cliVersion(const char* setting)
         ::setenv("TANDREL_READ_AHEAD", setting, 1);
     else
         ::unsetenv("TANDREL_READ_AHEAD");
-    cli::Arguments arguments;
-    arguments.verb = cli::Verb::version;
-    arguments.operands = modules().paths;
+    // Parsed once, as the program parses its command line before the verb runs.
+    static const cli::Arguments arguments = [] {
+        cli::Arguments a;
+        a.verb = cli::Verb::version;
+        a.operands = modules().paths;
+        return a;
+    }();
     std::FILE* sink = std::tmpfile();
     cli::CheckedOutput out(sink);
     const int status = cli::runVersion(arguments, out);

@@ -28,178 +28,25 @@
 #include <QTimer>
 
 #include "harness/qt_benchmarks.h"
+#include "harness/slow_mount.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
-
-#if TANDREL_HAVE_FUSE
-#define FUSE_USE_VERSION 312
-#include <fuse3/fuse.h>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
 constexpr int moduleCount = 1000;
-// Set by each benchmark before it reads; the mount's threads read it for every request.
-std::atomic<int> delayMs = 10;
-// The same for every stat (and every lookup of a name, which is one); none unless set.
-std::atomic<int> statDelayMs = 0;
-
-#if TANDREL_HAVE_FUSE
-
-// A passthrough to a backing folder whose open and read each wait for the delay first.
-namespace slowfs {
-
-const std::string& backing()
-{
-    return *static_cast<const std::string*>(fuse_get_context()->private_data);
-}
-
-std::string real(const char* path)
-{
-    return backing() + path;
-}
-
-int getattr(const char* path, struct stat* st, fuse_file_info*)
-{
-    if (const int delay = statDelayMs.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    return ::lstat(real(path).c_str(), st) == 0 ? 0 : -errno;
-}
-
-int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags)
-{
-    DIR* dir = ::opendir(real(path).c_str());
-    if (!dir)
-        return -errno;
-    while (const dirent* e = ::readdir(dir))
-        fill(buffer, e->d_name, nullptr, 0, fuse_fill_dir_flags{});
-    ::closedir(dir);
-    return 0;
-}
-
-int open(const char* path, fuse_file_info* fi)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
-    const int fd = ::open(real(path).c_str(), fi->flags & ~O_NONBLOCK);
-    if (fd < 0)
-        return -errno;
-    fi->fh = static_cast<std::uint64_t>(fd);
-    return 0;
-}
-
-int read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
-    const ssize_t n = ::pread(static_cast<int>(fi->fh), buffer, size, offset);
-    return n < 0 ? -errno : static_cast<int>(n);
-}
-
-int release(const char*, fuse_file_info* fi)
-{
-    ::close(static_cast<int>(fi->fh));
-    return 0;
-}
-
-void* init(fuse_conn_info*, fuse_config* config)
-{
-    // Nothing kept between opens: every open reaches the file system and reads again, and
-    // every stat and lookup asks it anew, so that no run gains from the one before it.
-    config->kernel_cache = 0;
-    config->entry_timeout = 0;
-    config->attr_timeout = 0;
-    config->negative_timeout = 0;
-    return fuse_get_context()->private_data;
-}
-
-} // namespace slowfs
-
-class SlowMount {
-public:
-    SlowMount(std::string backing, const std::string& mountPoint) : backing_(std::move(backing))
-    {
-        static fuse_operations operations = [] {
-            fuse_operations o{};
-            o.getattr = slowfs::getattr;
-            o.readdir = slowfs::readdir;
-            o.open = slowfs::open;
-            o.read = slowfs::read;
-            o.release = slowfs::release;
-            o.init = slowfs::init;
-            return o;
-        }();
-        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
-            reason_ = "no /dev/fuse";
-            return;
-        }
-        char program[] = "slow_mount_bench";
-        char* argv[] = {program, nullptr};
-        fuse_args args = FUSE_ARGS_INIT(1, argv);
-        fuse_ = fuse_new(&args, &operations, sizeof operations, &backing_);
-        if (!fuse_) {
-            reason_ = "fuse_new failed";
-            return;
-        }
-        if (fuse_mount(fuse_, mountPoint.c_str()) != 0) {
-            reason_ = "cannot mount a FUSE file system here";
-            fuse_destroy(fuse_);
-            fuse_ = nullptr;
-            return;
-        }
-        loop_ = std::thread([this] {
-            fuse_loop_config* config = fuse_loop_cfg_create();
-            fuse_loop_cfg_set_max_threads(config, 64);
-            fuse_loop_mt(fuse_, config);
-            fuse_loop_cfg_destroy(config);
-        });
-    }
-    ~SlowMount()
-    {
-        if (!fuse_)
-            return;
-        fuse_exit(fuse_);
-        fuse_unmount(fuse_);
-        loop_.join();
-        fuse_destroy(fuse_);
-    }
-    bool mounted() const { return fuse_ != nullptr; }
-    const std::string& reason() const { return reason_; }
-
-private:
-    std::string backing_;
-    std::string reason_;
-    fuse* fuse_ = nullptr;
-    std::thread loop_;
-};
-
-#else
-
-class SlowMount {
-public:
-    SlowMount(std::string, const std::string&) {}
-    bool mounted() const { return false; }
-    std::string reason() const { return "built without libfuse3"; }
-};
-
-#endif
 
 struct Setup {
     tandrel::test::TempFolder folder;
     std::string mountPoint;
-    std::unique_ptr<SlowMount> mount;
+    std::unique_ptr<tandrel::bench::SlowMount> mount;
 };
 
 Setup& setup()
@@ -215,7 +62,8 @@ Setup& setup()
             tandrel::fixture::writeFile(backing + "/Module" + std::to_string(i) + ".dll", bytes);
         }
         s.mountPoint = s.folder.makeFolder("mount");
-        s.mount = std::make_unique<SlowMount>(backing, s.mountPoint);
+        s.mount = std::make_unique<tandrel::bench::SlowMount>(backing, s.mountPoint,
+                                                              tandrel::bench::AttributeCache::none);
         return true;
     }();
     (void)made;
@@ -258,7 +106,7 @@ struct SerialPass {
 const SerialPass& serialPass(const std::string& folder, const std::vector<std::string>& names)
 {
     static std::map<int, SerialPass> passes;
-    SerialPass& pass = passes[delayMs];
+    SerialPass& pass = passes[setup().mount->state().delayMs.load()];
     if (pass.texts.empty()) {
         const std::uint16_t language = tandrel::userLanguageId();
         const auto begin = std::chrono::steady_clock::now();
@@ -272,7 +120,7 @@ const SerialPass& serialPass(const std::string& folder, const std::vector<std::s
 
 bool listed(benchmark::State& state, std::vector<std::string>& names)
 {
-    delayMs = static_cast<int>(state.range(0));
+    setup().mount->state().delayMs = static_cast<int>(state.range(0));
     names = tandrel::listMatchingFiles(setup().mountPoint, tandrel::defaultModuleMask);
     if (names.size() == moduleCount)
         return true;
@@ -360,7 +208,7 @@ void WindowOnAnUntypedMountAgainstTheCli(benchmark::State& state)
     std::vector<std::string> names;
     if (!listed(state, names))
         return;
-    statDelayMs = static_cast<int>(state.range(0));
+    setup().mount->state().statDelayMs = static_cast<int>(state.range(0));
     const std::string programPath = setup().folder.path() + "/tandrel";
     const std::string startFolder = tandrel::fs::currentFolder();
     for (auto _ : state) {
@@ -409,7 +257,7 @@ void WindowOnAnUntypedMountAgainstTheCli(benchmark::State& state)
         state.counters["window_to_cli"] = windowTime / cliTime;
         state.counters["window_less_wait_to_cli"] = (windowTime - 0.5) / cliTime;
     }
-    statDelayMs = 0;
+    setup().mount->state().statDelayMs = 0;
 }
 
 BENCHMARK(ScanAgainstOneFileAfterAnother)

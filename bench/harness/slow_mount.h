@@ -1,5 +1,6 @@
 // A FUSE passthrough to a backing folder whose every open and every read first waits for a
-// delay, as a share far away does; it serves up to 64 requests at once. Where FUSE is not
+// delay, as a share far away does; it serves up to 64 requests at once. Its listings give no
+// file type, as several network and FUSE file systems do. Where FUSE is not
 // there (no libfuse3 at build time, no /dev/fuse, no right to mount) it does not mount and
 // says why.
 #pragma once
@@ -31,7 +32,13 @@ struct SlowMountState {
     std::atomic<long> delayedRequests{0}; // opens and reads, each delayed once
     std::atomic<int> inFlight{0};
     std::atomic<int> mostInFlight{0}; // the most delayed requests served at once
+    std::atomic<int> statDelayMs{0}; // for every stat and every lookup of a name; not counted
+    bool cachesAttributes = true;
 };
+
+// Whether the kernel keeps what a stat or a lookup answered for a while, as it does by default,
+// or asks the mount anew every time, so that no run gains from the one before it.
+enum class AttributeCache { kept, none };
 
 #if TANDREL_HAVE_FUSE
 
@@ -61,6 +68,8 @@ inline void delay()
 
 inline int getattr(const char* path, struct stat* st, fuse_file_info*)
 {
+    if (const int delayMs = state().statDelayMs.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     return ::lstat(real(path).c_str(), st) == 0 ? 0 : -errno;
 }
 
@@ -103,6 +112,11 @@ inline void* init(fuse_conn_info*, fuse_config* config)
 {
     // Nothing kept between opens: every open reaches the file system and reads again.
     config->kernel_cache = 0;
+    if (!state().cachesAttributes) {
+        config->entry_timeout = 0;
+        config->attr_timeout = 0;
+        config->negative_timeout = 0;
+    }
     return fuse_get_context()->private_data;
 }
 
@@ -110,9 +124,10 @@ inline void* init(fuse_conn_info*, fuse_config* config)
 
 class SlowMount {
 public:
-    SlowMount(std::string backing, const std::string& mountPoint)
+    SlowMount(std::string backing, const std::string& mountPoint, AttributeCache cache = AttributeCache::kept)
     {
         state_.backing = std::move(backing);
+        state_.cachesAttributes = cache == AttributeCache::kept;
         static fuse_operations operations = [] {
             fuse_operations o{};
             o.getattr = slowfs::getattr;
@@ -175,7 +190,7 @@ private:
 
 class SlowMount {
 public:
-    SlowMount(std::string, const std::string&) {}
+    SlowMount(std::string, const std::string&, AttributeCache = AttributeCache::kept) {}
     bool mounted() const { return false; }
     std::string reason() const { return "built without libfuse3"; }
     SlowMountState& state() { return state_; }

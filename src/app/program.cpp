@@ -8,6 +8,8 @@
 
 #include <QIcon>
 
+#include <string>
+
 // The pictures live in the windows' static library; its resources must be registered by hand.
 static void initResources()
 {
@@ -40,6 +42,19 @@ int runProgram(TandrelApplication& app, const std::function<void(TForm1&)>& befo
     AboutBox = nullptr;
     Form1 = nullptr;
     return result;
+}
+
+int runFromCommandLine(int& argc, char** argv, const std::function<void(TForm1&)>& beforeShow)
+{
+    TandrelApplication app(argc, argv);
+    // Qt has taken its own options out of argv by now; the first one left names the folder.
+    const std::string startFolder = argc > 1 ? argv[1] : "";
+    return runProgram(app, [&startFolder, &beforeShow](TForm1& form) {
+        if (!startFolder.empty())
+            form.startIn(startFolder);
+        if (beforeShow)
+            beforeShow(form);
+    });
 }
 
 } // namespace tandrel

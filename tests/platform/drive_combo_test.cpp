@@ -45,6 +45,17 @@ protected:
 
     std::string shownText() const { return box_->currentText().toStdString(); }
 
+    // A volume that could not be entered: reported once, the box back on the root and the
+    // folder list never moved.
+    void expectWentBack(const QSignalSpy& changes) const
+    {
+        EXPECT_EQ(reported_, std::vector<std::string>{"File not found"});
+        EXPECT_EQ(list_->directory(), base_);
+        EXPECT_EQ(box_->drive(), "/");
+        EXPECT_EQ(shownText(), "/");
+        EXPECT_EQ(changes.count(), 0);
+    }
+
     Volumes saved_ = Volumes::system();
     test::TempFolder tmp_;
     std::string base_, usb_, cd_;
@@ -108,11 +119,7 @@ TEST_F(DriveCombo, VolumeThatCannotBeEnteredIsReportedAndTheBoxGoesBack)
     QSignalSpy spy(list_.get(), &FolderList::changed);
     QTest::keyClick(box_.get(), Qt::Key_End);
     QCoreApplication::processEvents();
-    EXPECT_EQ(reported_, std::vector<std::string>{"File not found"});
-    EXPECT_EQ(list_->directory(), base_);
-    EXPECT_EQ(box_->drive(), "/");
-    EXPECT_EQ(shownText(), "/");
-    EXPECT_EQ(spy.count(), 0);
+    expectWentBack(spy);
 
     // The box is not stuck: another volume can be chosen at once.
     QTest::keyClick(box_.get(), Qt::Key_Down);
@@ -136,11 +143,7 @@ TEST_F(DriveCombo, VolumeStillBeingListedStaysShownAndGoesBackWhenItFails)
     stdfs::remove(cd_);
     gates.open(cd_);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !list_->listing(); }, test::patienceMs));
-    EXPECT_EQ(reported_, std::vector<std::string>{"File not found"});
-    EXPECT_EQ(list_->directory(), base_);
-    EXPECT_EQ(box_->drive(), "/");
-    EXPECT_EQ(shownText(), "/");
-    EXPECT_EQ(spy.count(), 0);
+    expectWentBack(spy);
 
     // And one that can be entered is, once listed.
     QTest::keyClick(box_.get(), Qt::Key_Down);

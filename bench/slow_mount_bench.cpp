@@ -294,6 +294,17 @@ void ScanAgainstOneFileAfterAnother(benchmark::State& state)
         form.DirectoryList->setDirectory(folder);
         const auto scanBegin = std::chrono::steady_clock::now();
         form.WaitTimerTimer(form.WaitTimer); // the first scan, the folder's listing included
+        // A listing slower than the lists' patience comes through the message loop, and the
+        // scan with it.
+        if (form.Status->text() != " Processed all files") {
+            QEventLoop loop;
+            QObject::connect(form.Status, &QLineEdit::textChanged, &loop, [&](const QString& text) {
+                if (text == " Processed all files")
+                    loop.quit();
+            });
+            QTimer::singleShot(120000, &loop, &QEventLoop::quit); // a scan that never ends
+            loop.exec();
+        }
         const double scanTime = seconds(scanBegin);
         if (form.Status->text() != " Processed all files")
             state.SkipWithError("scan did not finish");

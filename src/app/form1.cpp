@@ -15,6 +15,7 @@
 #include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
+#include "platform/thin_frame_edit.h"
 #include "platform/window_frame.h"
 #include "scan/scan_flags.h"
 #include "settings/settings_file.h"
@@ -201,11 +202,9 @@ void TForm1::createControls()
     for (int c = 0; c < columnCount; ++c)
         DataGrid->setColWidth(c, 103);
 
-    Status = new QLineEdit("Status", this);
+    Status = new ThinFrameEdit("Status", this);
     Status->setGeometry(296, 32, 241, 19);
     Status->setReadOnly(true);
-    Status->setFrame(false);
-    Status->setStyleSheet("QLineEdit { border: 1px solid palette(dark); }");
     Status->setAccessibleName("Status");
     // The scan rewrites this text a thousand times for ten thousand files; plain progress
     // texts need no complex shaping.

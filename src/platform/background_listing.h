@@ -71,7 +71,7 @@ public:
             }
             const std::lock_guard lock(job->mutex);
             job->value = std::move(value);
-            job->error = error;
+            job->error = std::move(error);
             job->finished = true;
             job->finishedChanged.notify_all();
             if (job->handOver)

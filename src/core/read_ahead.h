@@ -10,6 +10,8 @@
 // it is told, stop() until it returns.
 #pragma once
 
+#include "core/detached_thread.h"
+
 #include <algorithm>
 #include <cassert>
 #include <chrono>
@@ -321,7 +323,7 @@ private:
                 ++state->workers;
             }
             try {
-                std::thread([state] { work(state); }).detach();
+                startDetachedThread([state] { work(state); });
             } catch (...) {
                 const std::lock_guard lock(state->mutex);
                 --state->workers;

@@ -1,6 +1,7 @@
 #include "details/details_view.h"
 
 #include "app/form1.h"
+#include "core/detached_thread.h"
 #include "core/file_hash.h"
 #include "core/fs.h"
 #include "core/grid_layout.h"
@@ -20,7 +21,6 @@
 
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace tandrel {
 
@@ -80,7 +80,7 @@ void DetailsView::showFor(const std::string& name, const std::string& path)
         auto read = std::make_shared<Read>();
         read_ = read;
         const std::uint16_t language = userLanguageId();
-        std::thread([read, path, language] {
+        startDetachedThread([read, path, language] {
             // One open: the file read for the details stays open for the hash.
             int err = 0;
             std::shared_ptr<const fs::ModuleFile> kept;
@@ -95,7 +95,7 @@ void DetailsView::showFor(const std::string& name, const std::string& path)
             read->module = std::move(module);
             read->file = std::move(kept);
             read->done = true;
-        }).detach();
+        });
         poll_->start();
     }
     show();
@@ -118,7 +118,7 @@ void DetailsView::startHash()
     DetailLines lines = lines_;
     lines.emplace_back("SHA-256", "computing...");
     showLines(lines);
-    std::thread([read] {
+    startDetachedThread([read] {
         std::shared_ptr<const fs::ModuleFile> file;
         {
             const std::lock_guard lock(read->mutex);
@@ -127,7 +127,7 @@ void DetailsView::startHash()
         auto hash = fileSha256(*file);
         const std::lock_guard lock(read->mutex);
         read->hash = std::move(hash);
-    }).detach();
+    });
     poll_->start();
 }
 

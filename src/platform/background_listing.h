@@ -3,6 +3,7 @@
 // moment is used at once, so a local folder looks as if listed on the spot.
 #pragma once
 
+#include "core/detached_thread.h"
 #include "core/fs.h"
 
 #include <QMetaObject>
@@ -16,7 +17,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,7 +61,7 @@ public:
     {
         drop();
         auto job = std::make_shared<Job>();
-        std::thread([job, work = std::move(work)] {
+        startDetachedThread([job, work = std::move(work)] {
             std::optional<T> value;
             std::exception_ptr error;
             try {
@@ -76,7 +76,7 @@ public:
             job->finishedChanged.notify_all();
             if (job->handOver)
                 job->handOver();
-        }).detach();
+        });
 
         std::unique_lock lock(job->mutex);
         const auto patience = listingPatience();

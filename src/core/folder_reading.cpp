@@ -30,16 +30,19 @@ ScannedModule readScannedModule(const std::string& path, const ModuleReadSetting
 {
     const ModuleExtras& extras = settings.extras;
     if (!extras.details && !extras.hash)
-        return {moduleText(path, settings.language, settings.formatDate), {}, {}};
+        return {moduleText(path, settings.language, settings.formatDate, settings.folders.get()), {}, {}};
     ScannedModule result;
-    result.text = moduleText(path, settings.formatDate, [&](const fs::ModuleFile& file) {
-        if (extras.hash)
-            result.sha256 = fileSha256(file);
-        if (!extras.details)
-            return readFileVersion(file, settings.language);
-        result.details = readFileDetails(file, settings.language);
-        return result.details->version;
-    });
+    result.text = moduleText(
+        path, settings.formatDate,
+        [&](const fs::ModuleFile& file) {
+            if (extras.hash)
+                result.sha256 = fileSha256(file);
+            if (!extras.details)
+                return readFileVersion(file, settings.language);
+            result.details = readFileDetails(file, settings.language);
+            return result.details->version;
+        },
+        settings.folders.get());
     return result;
 }
 
@@ -47,7 +50,8 @@ FolderReading::FolderReading(FolderListing listing, DateFormatter formatDate, Mo
                              ReadAheadLimits limits, ModuleExtras extras)
     : listing_(std::make_shared<const FolderListing>(std::move(listing))), settings_{userLanguageId(),
                                                                                      std::move(formatDate),
-                                                                                     extras},
+                                                                                     extras,
+                                                                                     {}},
       read_(std::move(read)), limits_(limits)
 {
     startAt(0);
@@ -84,6 +88,8 @@ void FolderReading::startAt(std::size_t k)
         ahead_.reset();
     }
     first_ = k;
+    // A new listing may name folders since replaced: they are opened afresh.
+    settings_.folders = std::make_shared<fs::ModuleFolders>();
     ahead_.emplace(
         k < size() ? size() - k : 0,
         [listing = listing_, k](std::size_t j, std::string& path) { pathIn(*listing, k + j, path); },

@@ -55,6 +55,8 @@ struct ModuleReadSettings {
     std::uint16_t language = 0;
     DateFormatter formatDate;
     ModuleExtras extras{};
+    // The folders held open while the reading lasts; nothing opens every path whole.
+    std::shared_ptr<fs::ModuleFolders> folders;
 };
 
 // Called on the read-ahead's threads at once: keeps no state.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,9 +71,41 @@ public:
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const;
 
 private:
+    friend class ModuleFolders;
     ModuleFile(FileHandle fd, const FileStatus& status) : fd_(fd), status_(status) {}
+#ifndef _WIN32
+    // name under the folder open as folder, or AT_FDCWD.
+    static std::optional<ModuleFile> openAt(FileHandle folder, const char* name, int& err);
+#endif
     FileHandle fd_ = -1;
     FileStatus status_;
+};
+
+// The folders of one reading's modules, held open while it lasts, so that a module is opened
+// by its name under its folder: the system then looks up that one name, not the whole path.
+// A folder is held from its second module on, one at a time, so that a tree of small folders
+// costs no more opens than before. Opens as ModuleFile::open does, errors and all; Windows
+// opens every path whole. Safe on several threads at once.
+class ModuleFolders {
+public:
+    ModuleFolders() = default;
+    ModuleFolders(const ModuleFolders&) = delete;
+    ModuleFolders& operator=(const ModuleFolders&) = delete;
+
+    std::optional<ModuleFile> open(const std::string& path, int& err);
+
+private:
+    struct Held {
+        Held(std::string f, FileHandle h, bool t) : folder(std::move(f)), fd(h), tried(t) {}
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        ~Held();
+        std::string folder;
+        FileHandle fd = -1; // -1 while the folder has had one module, or would not open
+        bool tried = false; // whether its opening was tried
+    };
+    std::mutex mutex_;
+    std::shared_ptr<const Held> held_;
 };
 
 // A file opened for sequential reading under a shared advisory lock, so that a copy

@@ -88,9 +88,24 @@ void makeFolders(const std::string& folder, unsigned mode)
         throw IoError::fromErrno(errno == EEXIST ? ENOTDIR : errno, folder);
 }
 
+namespace {
+// O_PATH where the system has it: the folder need not be readable, only searchable, as for a
+// whole path.
+#ifdef O_PATH
+constexpr int folderHandleFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int folderHandleFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+} // namespace
+
 std::optional<ModuleFile> ModuleFile::open(const std::string& path, int& err)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    return openAt(AT_FDCWD, path.c_str(), err);
+}
+
+std::optional<ModuleFile> ModuleFile::openAt(int folder, const char* name, int& err)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         err = errno;
         return std::nullopt;
@@ -108,6 +123,49 @@ std::optional<ModuleFile> ModuleFile::open(const std::string& path, int& err)
     }
     err = 0;
     return ModuleFile(fd, statusOf(st));
+}
+
+ModuleFolders::Held::~Held()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::optional<ModuleFile> ModuleFolders::open(const std::string& path, int& err)
+{
+    const std::size_t slash = path.rfind('/');
+    // Opened whole: a name in the current folder, which is one name already; one ending in
+    // "/"; one too long for the system, which says so only of the whole path.
+    if (slash == std::string::npos || slash + 1 == path.size() || path.size() >= PATH_MAX)
+        return ModuleFile::open(path, err);
+    const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
+    std::shared_ptr<const Held> held;
+    {
+        const std::lock_guard lock(mutex_);
+        held = held_;
+    }
+    if (!held || held->folder != folder) {
+        auto seen = std::make_shared<const Held>(std::string(folder), -1, false);
+        {
+            const std::lock_guard lock(mutex_);
+            held_ = std::move(seen);
+        }
+        return ModuleFile::open(path, err);
+    }
+    if (!held->tried) {
+        // A folder that will not open is left to the whole path, whose error is the one to give.
+        auto opened =
+            std::make_shared<const Held>(held->folder, ::open(held->folder.c_str(), folderHandleFlags), true);
+        {
+            const std::lock_guard lock(mutex_);
+            if (held_ == held)
+                held_ = opened;
+        }
+        held = std::move(opened);
+    }
+    if (held->fd < 0)
+        return ModuleFile::open(path, err);
+    return ModuleFile::openAt(held->fd, path.c_str() + slash + 1, err);
 }
 
 ModuleFile::ModuleFile(ModuleFile&& other) noexcept : fd_(other.fd_), status_(other.status_)

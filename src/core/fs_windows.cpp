@@ -257,6 +257,13 @@ void makeFolders(const std::string& folder, unsigned)
     }
 }
 
+ModuleFolders::Held::~Held() = default;
+
+std::optional<ModuleFile> ModuleFolders::open(const std::string& path, int& err)
+{
+    return ModuleFile::open(path, err);
+}
+
 std::optional<ModuleFile> ModuleFile::open(const std::string& path, int& err)
 {
     // Sharing everything: the scan holds modules open ahead of the row it shows and must

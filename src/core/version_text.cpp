@@ -15,17 +15,19 @@ constexpr const char* unreadableMarker = "unreadable";
 
 } // namespace
 
-ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate)
+ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate,
+                      fs::ModuleFolders* folders)
 {
-    return moduleText(path, formatDate, [userLanguage](const fs::ModuleFile& file) {
-        return readFileVersion(file, userLanguage);
-    });
+    return moduleText(
+        path, formatDate,
+        [userLanguage](const fs::ModuleFile& file) { return readFileVersion(file, userLanguage); }, folders);
 }
 
-ModuleText moduleText(const std::string& path, const DateFormatter& formatDate, const OpenModuleReader& read)
+ModuleText moduleText(const std::string& path, const DateFormatter& formatDate, const OpenModuleReader& read,
+                      fs::ModuleFolders* folders)
 {
     int err = 0;
-    const auto file = fs::ModuleFile::open(path, err);
+    const auto file = folders ? folders->open(path, err) : fs::ModuleFile::open(path, err);
     return moduleTextOf(path, file ? &*file : nullptr, err, formatDate, read);
 }
 

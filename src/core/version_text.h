@@ -37,12 +37,15 @@ struct ModuleText {
 
 // One open, one fstat, the reads the module needs and one close; the date comes
 // from the fstat. Keeps no state, so that several threads may call it at once.
-ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate);
+// folders, where given, holds the folders of a reading open (see fs::ModuleFolders).
+ModuleText moduleText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate,
+                      fs::ModuleFolders* folders = nullptr);
 
 // What moduleText reads of the file it opened, in place of the version alone, so that
 // more of it (the details, a hash) comes from the same open: returns the version.
 using OpenModuleReader = std::function<Found<FileVersion>(const fs::ModuleFile& file)>;
-ModuleText moduleText(const std::string& path, const DateFormatter& formatDate, const OpenModuleReader& read);
+ModuleText moduleText(const std::string& path, const DateFormatter& formatDate, const OpenModuleReader& read,
+                      fs::ModuleFolders* folders = nullptr);
 // The same over a file the caller opened and keeps: file, or nothing and the open's errno.
 ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int openError,
                         const DateFormatter& formatDate, const OpenModuleReader& read);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #include <sstream>
@@ -52,6 +53,53 @@ TEST(FileSystem, PositionedReadsStopAtTheEnd)
     EXPECT_EQ(err, folderErrorCode);
     EXPECT_FALSE(fs::ModuleFile::open(temp.path() + "/none", err));
     EXPECT_EQ(err, ENOENT);
+}
+
+// Every path opened again and again through the reading's folders, in turn with the others
+// so that each folder is held and given up, opens as it does whole: file, kind, error.
+TEST(FileSystem, ModulesOpenedUnderTheirFolderOpenAsTheirWholePath)
+{
+    test::TempFolder temp;
+    const std::string dir = temp.path();
+    temp.write("a.dll", "0123");
+    fs::makeFolders(fs::joinPath(dir, "sub"));
+    temp.write(fs::joinRelative("sub", "b.dll"), "01");
+    std::vector<std::string> paths = {
+        fs::joinPath(dir, "a.dll"),
+        fs::joinRelative(dir, "sub/b.dll"),
+        fs::joinPath(dir, "none.dll"),
+        fs::joinPath(dir, "sub"),
+        fs::joinRelative(dir, "gone/a.dll"),
+        fs::joinRelative(dir, "a.dll/x.dll"),
+        fs::joinPath(dir, "sub") + fs::separator,
+    };
+#ifndef _WIN32
+    ASSERT_EQ(::symlink("a.dll", (dir + "/link.dll").c_str()), 0);
+    ASSERT_EQ(::symlink("none.dll", (dir + "/dangling.dll").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    paths.push_back(dir + "/link.dll");
+    paths.push_back(dir + "/dangling.dll");
+    paths.push_back(dir + "/fifo");
+    paths.push_back(dir + "/" + std::string(fs::longestPath(), 'x'));
+#endif
+    fs::ModuleFolders folders;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& path : paths) {
+            // Twice running, so that the second is opened under the folder held.
+            for (int again = 0; again < 2; ++again) {
+                int wholeErr = -1;
+                int err = -1;
+                const auto whole = fs::ModuleFile::open(path, wholeErr);
+                const auto file = folders.open(path, err);
+                EXPECT_EQ(err, wholeErr) << path;
+                ASSERT_EQ(bool(file), bool(whole)) << path;
+                if (file) {
+                    EXPECT_EQ(file->status().isRegular, whole->status().isRegular) << path;
+                    EXPECT_EQ(file->size(), whole->size()) << path;
+                }
+            }
+        }
+    }
 }
 
 TEST(FileSystem, UnreadableFoldersRaiseTheUsersMessages)

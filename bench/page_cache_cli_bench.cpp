@@ -11,6 +11,8 @@
 #include "support/module_builder.h"
 #include "support/temp_folder.h"
 
+#include "harness/timed.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -47,27 +49,8 @@ const Modules& modules()
     return m;
 }
 
-struct Times {
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpuSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-template <class F>
-Times timed(F&& f)
-{
-    const double cpu = cpuSeconds();
-    const auto wall = std::chrono::steady_clock::now();
-    f();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(),
-            cpuSeconds() - cpu};
-}
+using bench::timed;
+using bench::Times;
 
 void openReadCloseLoop()
 {

@@ -8,6 +8,7 @@
 #include "core/read_ahead.h"
 #include "core/version/version_reader.h"
 #include "harness/slow_mount.h"
+#include "harness/timed.h"
 #include "support/temp_folder.h"
 #include "tools/generated_modules.h"
 
@@ -32,32 +33,8 @@ using namespace tandrel;
 
 constexpr std::uint16_t language = 0x0409;
 
-struct Times {
-    double wall = 0;
-    double cpu = 0; // the whole process's, the ring's kernel workers and the threads included
-    void operator+=(const Times& t)
-    {
-        wall += t.wall;
-        cpu += t.cpu;
-    }
-};
-
-double cpuSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-template <class F>
-Times timed(F&& f)
-{
-    const double cpu = cpuSeconds();
-    const auto wall = std::chrono::steady_clock::now();
-    f();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(),
-            cpuSeconds() - cpu};
-}
+using bench::timed;
+using bench::Times;
 
 using Versions = std::vector<Found<FileVersion>>;
 

@@ -2,9 +2,17 @@
 // system calls.
 #include "core/fs.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace tandrel::fs {
+
+namespace {
+
+// What a replacement's writes gather before they go out in one call.
+constexpr std::size_t writeBlock = 1 << 16;
+
+} // namespace
 
 LockedInputFile::LockedInputFile(LockedInputFile&& other) noexcept
     : fd_(other.fd_), path_(std::move(other.path_)), size_(other.size_),
@@ -29,6 +37,32 @@ LockedInputFile& LockedInputFile::operator=(LockedInputFile&& other) noexcept
 LockedInputFile::~LockedInputFile()
 {
     close();
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    discard();
+}
+
+void ReplacementFile::write(std::string_view bytes)
+{
+    if (inPlace_) {
+        // Held back whole, so that the target keeps its old text until the commit.
+        buffer_.append(bytes);
+        return;
+    }
+    if (buffer_.size() + bytes.size() > writeBlock)
+        flushBuffer();
+    if (bytes.size() >= writeBlock)
+        writeOut(bytes); // a large piece goes out as it stands, not copied
+    else
+        buffer_.append(bytes);
+}
+
+void ReplacementFile::flushBuffer()
+{
+    writeOut(buffer_);
+    buffer_.clear();
 }
 
 } // namespace tandrel::fs

@@ -422,8 +422,6 @@ void clearNonBlocking(int fd)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-constexpr std::size_t writeBlock = 1 << 16;
-
 // The temporaries that exist right now, for removePendingTemporaries: a signal handler reads
 // them without a lock, so a slot is claimed, its path written, and only then marked ready.
 struct PendingTemporary {
@@ -616,32 +614,6 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(path), realP
         discard();
         throw;
     }
-}
-
-ReplacementFile::~ReplacementFile()
-{
-    discard();
-}
-
-void ReplacementFile::write(std::string_view bytes)
-{
-    if (inPlace_) {
-        // Held back whole, so that the target keeps its old text until the commit.
-        buffer_.append(bytes);
-        return;
-    }
-    if (buffer_.size() + bytes.size() > writeBlock)
-        flushBuffer();
-    if (bytes.size() >= writeBlock)
-        writeOut(bytes); // a large piece goes out as it stands, not copied
-    else
-        buffer_.append(bytes);
-}
-
-void ReplacementFile::flushBuffer()
-{
-    writeOut(buffer_);
-    buffer_.clear();
 }
 
 void ReplacementFile::writeOut(std::string_view bytes)

@@ -161,8 +161,6 @@ bool forEachEntry(const std::string& folder, int& err, Each each)
     return err == ERROR_NO_MORE_FILES;
 }
 
-constexpr std::size_t writeBlock = 1 << 16;
-
 // The temporaries that exist right now, for removePendingTemporaries, which Windows calls
 // on a thread of its own: a lock serves, unlike in a POSIX signal handler.
 std::mutex pendingLock;
@@ -621,32 +619,6 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(path), realP
         discard();
         throw;
     }
-}
-
-ReplacementFile::~ReplacementFile()
-{
-    discard();
-}
-
-void ReplacementFile::write(std::string_view bytes)
-{
-    if (inPlace_) {
-        // Held back whole, so that the target keeps its old text until the commit.
-        buffer_.append(bytes);
-        return;
-    }
-    if (buffer_.size() + bytes.size() > writeBlock)
-        flushBuffer();
-    if (bytes.size() >= writeBlock)
-        writeOut(bytes); // a large piece goes out as it stands, not copied
-    else
-        buffer_.append(bytes);
-}
-
-void ReplacementFile::flushBuffer()
-{
-    writeOut(buffer_);
-    buffer_.clear();
 }
 
 void ReplacementFile::writeOut(std::string_view bytes)

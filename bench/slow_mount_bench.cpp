@@ -96,6 +96,44 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// Runs the message loop until the window's scan has ended, for two minutes at most (a scan
+// that never ends). Whether it ended.
+bool scanEnds(const tandrel::TForm1& form)
+{
+    const QString done = " Processed all files";
+    if (form.Status->text() != done) {
+        QEventLoop loop;
+        QObject::connect(form.Status, &QLineEdit::textChanged, &loop, [&](const QString& text) {
+            if (text == done)
+                loop.quit();
+        });
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return form.Status->text() == done;
+}
+
+// A verb of the command line, in process, its rows written to a temporary file: how long it
+// took, from its start to its output flushed. Whether it succeeded goes to state.
+double timedVerb(benchmark::State& state,
+                 int (*run)(const tandrel::cli::Arguments&, tandrel::cli::CheckedOutput&),
+                 const tandrel::cli::Arguments& arguments)
+{
+    std::FILE* sink = std::tmpfile();
+    double took = 0;
+    {
+        tandrel::cli::CheckedOutput out(sink);
+        const auto begin = std::chrono::steady_clock::now();
+        const int status = run(arguments, out);
+        out.flush();
+        took = seconds(begin);
+        if (status != 0)
+            state.SkipWithError("the verb failed");
+    }
+    std::fclose(sink);
+    return took;
+}
+
 struct SerialPass {
     double seconds = 0;
     std::vector<std::string> texts;
@@ -144,17 +182,9 @@ void ScanAgainstOneFileAfterAnother(benchmark::State& state)
         form.WaitTimerTimer(form.WaitTimer); // the first scan, the folder's listing included
         // A listing slower than the lists' patience comes through the message loop, and the
         // scan with it.
-        if (form.Status->text() != " Processed all files") {
-            QEventLoop loop;
-            QObject::connect(form.Status, &QLineEdit::textChanged, &loop, [&](const QString& text) {
-                if (text == " Processed all files")
-                    loop.quit();
-            });
-            QTimer::singleShot(120000, &loop, &QEventLoop::quit); // a scan that never ends
-            loop.exec();
-        }
+        const bool ended = scanEnds(form);
         const double scanTime = seconds(scanBegin);
-        if (form.Status->text() != " Processed all files")
+        if (!ended)
             state.SkipWithError("scan did not finish");
         for (int k = 0; k < moduleCount; ++k) {
             if (form.DataGrid->cell(tandrel::versionColumn, tandrel::rowOfFile(k))
@@ -181,15 +211,7 @@ void CliVersionAgainstOneFileAfterAnother(benchmark::State& state)
         arguments.verb = tandrel::cli::Verb::version;
         for (const auto& name : names)
             arguments.operands.push_back(tandrel::fs::joinPath(folder, name));
-        std::FILE* sink = std::tmpfile();
-        tandrel::cli::CheckedOutput out(sink);
-        const auto begin = std::chrono::steady_clock::now();
-        const int status = tandrel::cli::runVersion(arguments, out);
-        out.flush();
-        const double cliTime = seconds(begin);
-        std::fclose(sink);
-        if (status != 0)
-            state.SkipWithError("the version verb failed");
+        const double cliTime = timedVerb(state, tandrel::cli::runVersion, arguments);
         state.SetIterationTime(cliTime);
         state.counters["serial_s"] = serial.seconds;
         state.counters["cli_s"] = cliTime;
@@ -215,18 +237,7 @@ void WindowOnAnUntypedMountAgainstTheCli(benchmark::State& state)
         tandrel::cli::Arguments arguments;
         arguments.verb = tandrel::cli::Verb::scan;
         arguments.operands = {folder};
-        std::FILE* sink = std::tmpfile();
-        double cliTime = 0;
-        {
-            tandrel::cli::CheckedOutput out(sink);
-            const auto begin = std::chrono::steady_clock::now();
-            const int status = tandrel::cli::runScan(arguments, out);
-            out.flush();
-            cliTime = seconds(begin);
-            if (status != 0)
-                state.SkipWithError("the scan verb failed");
-        }
-        std::fclose(sink);
+        const double cliTime = timedVerb(state, tandrel::cli::runScan, arguments);
 
         tandrel::fs::setCurrentFolder(folder);
         const auto begin = std::chrono::steady_clock::now();
@@ -236,17 +247,11 @@ void WindowOnAnUntypedMountAgainstTheCli(benchmark::State& state)
             tandrel::setUpWindows(tandrel::TandrelApplication::instance());
             tandrel::TForm1 form(nullptr, programPath);
             FirstPaint painted(&form, begin);
-            QEventLoop loop;
-            QObject::connect(form.Status, &QLineEdit::textChanged, &loop, [&](const QString& text) {
-                if (text == " Processed all files")
-                    loop.quit();
-            });
-            QTimer::singleShot(120000, &loop, &QEventLoop::quit); // a scan that never ends
             form.show();
-            loop.exec();
+            const bool ended = scanEnds(form);
             windowTime = seconds(begin);
             paintTime = painted.seconds;
-            if (form.Status->text() != " Processed all files" || form.DataGrid->rowCount() != moduleCount + 1)
+            if (!ended || form.DataGrid->rowCount() != moduleCount + 1)
                 state.SkipWithError("the window's scan did not finish");
         }
         tandrel::fs::setCurrentFolder(startFolder);

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -65,42 +67,55 @@ std::string bindSocket(const std::string& path)
         ::close(fd);
     return bound ? path : std::string();
 }
+#endif
 
 TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
 {
     using Kind = ModuleText::Kind;
     using Outcome = ModuleText::Outcome;
+#ifdef _WIN32
+    constexpr int noFile = 2; // the system's own codes: a file, then a path, not found
+    constexpr int noPath = 3;
+#else
+    constexpr int noFile = ENOENT;
+    constexpr int noPath = ENOENT;
+#endif
     test::TempFolder folder;
     const auto module = folder.write("kernel.dll", fixture::ne(fixture::versionBlock16({3, 1, 0, 103})));
     const auto data = folder.write("readme.dll", std::string("note\n"));
-    const std::string fifo = folder.path() + "/pipe.dll";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string socket = bindSocket(folder.path() + "/socket.dll");
-    ASSERT_FALSE(socket.empty());
-    const std::string loop = folder.path() + "/loop.dll";
-    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
-    for (const auto& path : {data, fifo, socket})
-        setModified(path, 1'614'902'400);
+    setModified(data, 1'614'902'400);
 
-    const struct {
+    struct Case {
         std::string path;
         const char* text;
         Kind kind;
         const char* reason;
         int openError;
         Outcome outcome;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {module, "3.1.0.103", Kind::version, "", 0, Outcome::version},
         {data, "2021-03-05", Kind::date, "not a module", 0, Outcome::noVersion},
-        {fifo, "2021-03-05", Kind::date, "not a regular file", 0, Outcome::noVersion},
-        {socket, "2021-03-05", Kind::date, "I/O error 6", ENXIO, Outcome::readFailed},
-        {folder.path() + "/gone.dll", "unreadable", Kind::unreadable, "File not found", ENOENT,
+        {folder.path() + "/gone.dll", "unreadable", Kind::unreadable, "File not found", noFile,
          Outcome::notOpenable},
-        {folder.path() + "/none/gone.dll", "unreadable", Kind::unreadable, "Invalid filename", ENOENT,
+        {folder.path() + "/none/gone.dll", "unreadable", Kind::unreadable, "Invalid filename", noPath,
          Outcome::notOpenable},
         {folder.path(), "unreadable", Kind::unreadable, "is a folder", folderErrorCode, Outcome::notOpenable},
-        {loop, "unreadable", Kind::unreadable, "I/O error 40", ELOOP, Outcome::notOpenable},
     };
+#ifndef _WIN32
+    // Entries Windows has no form of: a FIFO, a socket, a link to itself.
+    const std::string fifo = folder.path() + "/pipe.dll";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socket = bindSocket(folder.path() + "/socket.dll");
+    ASSERT_FALSE(socket.empty());
+    const std::string loop = folder.path() + "/loop.dll";
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    for (const auto& path : {fifo, socket})
+        setModified(path, 1'614'902'400);
+    cases.push_back({fifo, "2021-03-05", Kind::date, "not a regular file", 0, Outcome::noVersion});
+    cases.push_back({socket, "2021-03-05", Kind::date, "I/O error 6", ENXIO, Outcome::readFailed});
+    cases.push_back({loop, "unreadable", Kind::unreadable, "I/O error 40", ELOOP, Outcome::notOpenable});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const ModuleText result = moduleText(c.path, 0x0409, isoDate);
@@ -115,37 +130,6 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
     EXPECT_EQ(noDate.reason, "not a module");
     EXPECT_EQ(noDate.outcome, Outcome::noVersion);
 }
-#else
-TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
-{
-    using Kind = ModuleText::Kind;
-    test::TempFolder folder;
-    const auto module = folder.write("kernel.dll", fixture::ne(fixture::versionBlock16({3, 1, 0, 103})));
-    const auto data = folder.write("readme.dll", std::string("note\n"));
-    setModified(data, 1'614'902'400);
-    const struct {
-        std::string path;
-        const char* text;
-        Kind kind;
-        const char* reason;
-        int openError;
-    } cases[] = {
-        {module, "3.1.0.103", Kind::version, "", 0},
-        {data, "2021-03-05", Kind::date, "not a module", 0},
-        {folder.path() + "/gone.dll", "unreadable", Kind::unreadable, "File not found", 2},
-        {folder.path() + "/none/gone.dll", "unreadable", Kind::unreadable, "Invalid filename", 3},
-        {folder.path(), "unreadable", Kind::unreadable, "is a folder", folderErrorCode},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const ModuleText result = moduleText(c.path, 0x0409, isoDate);
-        EXPECT_EQ(result.text, c.text);
-        EXPECT_EQ(result.kind, c.kind);
-        EXPECT_EQ(result.reason, c.reason);
-        EXPECT_EQ(result.openError, c.openError);
-    }
-}
-#endif
 
 // A failed open is a folder by the folder's own code alone: on Windows, EISDIR's number is
 // that of a drive without its disk, which must read as the error it is.

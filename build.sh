@@ -17,8 +17,9 @@ usage() {
     exit 2
 }
 
-# What the build needs; the sanitizer and fuzz builds of `test` add clang and its runtimes.
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+# What the build needs, every tool it looks for included (pkg-config finds the benchmarks'
+# optional libraries); the sanitizer and fuzz builds of `test` add clang and its runtimes.
+packages=(cmake ninja-build pkg-config g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core nlohmann-json3-dev libssl-dev)
 test_packages=(clang clang-format libclang-rt-14-dev libfuse3-dev fuse3 hyperfine desktop-file-utils appstream man-db
                xvfb liburing-dev)
@@ -34,11 +35,30 @@ install_missing() {
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return
+    # Installing needs root: root itself, or sudo for anyone else. Each command installs all it
+    # needs in one step, so that an unattended run never waits at a second password prompt.
+    local root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "$0: installing ${missing[*]} needs root: run as root, or install sudo" >&2
+            exit 1
+        fi
+        root=(sudo)
+    fi
     echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+    # Another apt (an unattended upgrade) may hold the locks for a while: wait for them. The
+    # install waits for dpkg's lock itself; update gives up at once on the lists' lock, so it is
+    # tried again while that lock is what stops it. env inside sudo, which passes no environment on.
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+    local errors
+    for _ in $(seq 120); do
+        errors=$("${root[@]}" "${apt[@]}" update -qq 2>&1) && break
+        grep -q "Could not get lock" <<<"$errors" || break
+        sleep 5
+    done
+    [ -z "$errors" ] || echo "$errors" >&2
+    grep -q "^E:" <<<"$errors" && exit 1
+    "${root[@]}" "${apt[@]}" install -y -qq "${missing[@]}" >/dev/null
 }
 
 # configure FOLDER OPTIONS...: `start` builds in build/, `test` in build-test/ of its own, so that
@@ -50,7 +70,6 @@ configure() {
 }
 
 build_deb() {
-    install_missing "${deb_packages[@]}"
     # Built in a copy of the tracked files, so that neither the tree nor its parent folder
     # (where dpkg-buildpackage puts its results) collects the package build's files.
     work=$(mktemp -d)
@@ -72,11 +91,17 @@ start)
     cd build/samples && exec ../src/tandrel
     ;;
 test)
-    install_missing "${packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${wine_packages[@]}"
+    install_missing "${packages[@]}" "${test_packages[@]}" "${deb_packages[@]}" "${windows_packages[@]}" \
+        "${wine_packages[@]}"
     bash .ci/format
     configure build-test -DTANDREL_WERROR=ON
     cmake --build build-test -j "$(nproc)"
     (cd build-test && ctest --output-on-failure -j "$(nproc)")
+    # The core alone, as the README offers it, with the benchmarks as they build where their
+    # optional libraries are missing.
+    configure build-test-core -DTANDREL_WERROR=ON -DTANDREL_GUI=OFF -DTANDREL_BENCH_OPTIONAL_LIBS=OFF
+    cmake --build build-test-core -j "$(nproc)"
+    (cd build-test-core && ctest --output-on-failure -j "$(nproc)")
     bash .ci/sanitize
     bash .ci/tsan
     bash .ci/fuzz
@@ -84,6 +109,7 @@ test)
     bash .ci/windows build-test
     ;;
 deb)
+    install_missing "${deb_packages[@]}"
     build_deb
     ;;
 windows)

@@ -4,15 +4,17 @@
 #   ./build.sh test    install what is missing, build, run every test, the sanitizer builds, the fuzzer,
 #                      the package build and the Windows build's tests under Wine
 #   ./build.sh deb     install what is missing, build the Debian packages into build-deb/, lint them
+#   ./build.sh install install the packages of build-deb/ (built first when missing)
 #   ./build.sh windows install what is missing, build tandrel-cli.exe and its zip in build-windows/
 set -euo pipefail
 cd "$(dirname "$0")"
 
 usage() {
-    echo "usage: $0 start|test|deb|windows" >&2
+    echo "usage: $0 start|test|deb|install|windows" >&2
     echo "  start  install what is missing, build, start Tandrel on the sample modules" >&2
     echo "  test   the same set-up, then every test, the sanitizer builds, the fuzzer and deb" >&2
     echo "  deb    the Debian packages tandrel and tandrel-cli in build-deb/, checked by lintian" >&2
+    echo "  install  the packages of build-deb/ installed with apt (built first when missing)" >&2
     echo "  windows  tandrel-cli.exe and its zip in build-windows/, cross-built with mingw-w64" >&2
     exit 2
 }
@@ -29,22 +31,27 @@ deb_packages=(debhelper dpkg-dev fakeroot lintian cmake ninja-build qt6-base-dev
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nlohmann-json3-dev man-db bsdextrautils)
 wine_packages=(wine wine64 googletest)
 
+# need_root WHAT: installing needs root, root itself or sudo for anyone else; sets root to the
+# command's prefix, or says in one line what is missing.
+root=()
+need_root() {
+    [ "$(id -u)" -eq 0 ] && return
+    if ! command -v sudo >/dev/null; then
+        echo "$0: $1 needs root: run as root, or install sudo" >&2
+        exit 1
+    fi
+    root=(sudo)
+}
+
 install_missing() {
     local missing=()
     for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return
-    # Installing needs root: root itself, or sudo for anyone else. Each command installs all it
-    # needs in one step, so that an unattended run never waits at a second password prompt.
-    local root=()
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null; then
-            echo "$0: installing ${missing[*]} needs root: run as root, or install sudo" >&2
-            exit 1
-        fi
-        root=(sudo)
-    fi
+    # Each command installs all it needs in one step, so that an unattended run never waits at
+    # a second password prompt.
+    need_root "installing ${missing[*]}"
     echo "Installing: ${missing[*]}"
     # Another apt (an unattended upgrade) may hold the locks for a while: wait for them. The
     # install waits for dpkg's lock itself; update gives up at once on the lists' lock, so it is
@@ -112,10 +119,19 @@ deb)
     install_missing "${deb_packages[@]}"
     build_deb
     ;;
+install)
+    if ! ls build-deb/tandrel_*.deb build-deb/tandrel-cli_*.deb >/dev/null 2>&1; then
+        install_missing "${deb_packages[@]}"
+        build_deb
+    fi
+    need_root "installing the packages"
+    "${root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
+        ./build-deb/tandrel_*.deb ./build-deb/tandrel-cli_*.deb
+    ;;
 windows)
     install_missing "${windows_packages[@]}"
     cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=Release -DTANDREL_GUI=OFF -DTANDREL_TESTS=OFF -DTANDREL_BENCH=OFF
+        -DCMAKE_BUILD_TYPE=Release -DTANDREL_TESTS=OFF
     cmake --build build-windows -j "$(nproc)" --target windows-zip
     ls build-windows/tandrel-cli-*-windows.zip
     ;;

@@ -27,8 +27,8 @@ test_packages=(clang clang-format libclang-rt-14-dev libfuse3-dev fuse3 hyperfin
                xvfb liburing-dev)
 # The package build: debian/control's Build-Depends and the tools that build and check a package.
 deb_packages=(debhelper dpkg-dev fakeroot lintian cmake ninja-build qt6-base-dev libgl-dev nlohmann-json3-dev libssl-dev)
-# The Windows program and its zip (the manual as text); its tests run under Wine.
-windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nlohmann-json3-dev man-db bsdextrautils)
+# The Windows program and its zip; its tests run under Wine.
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nlohmann-json3-dev)
 wine_packages=(wine wine64 googletest)
 
 # need_root WHAT: installing needs root, root itself or sudo for anyone else; sets root to the

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 #include <optional>
 #include <string>
 
@@ -113,6 +115,13 @@ public:
     // settings/settings_file.cpp: the settings file at close; readSettings reads it at start-up.
     // Runs on every close of the window; an error it throws abandons the close.
     void FormClose(QObject* sender);
+    // The placement read at start-up (top, left, width, height) and the bounds it was shown
+    // at, cut to the screen: while the window stays at those, the close writes back what was read.
+    void keepPlacementRead(const std::array<int, 4>& read, const QRect& shown)
+    {
+        placementRead_ = read;
+        placementShown_ = shown;
+    }
 
     // details/details_view.cpp: the details window for a row, by double-click or Enter.
     void DataGridRowActivated(QObject* sender, int row);
@@ -172,6 +181,8 @@ private:
     const ProgramPlaces places_;
     // settings/settings_file.cpp: a settings file that is no regular file was reported once.
     bool settingsRefusalShown_ = false;
+    std::array<int, 4> placementRead_{};
+    QRect placementShown_;
     VersionListDialogs* versionLists_ = nullptr;
     DetailsView* detailsView_ = nullptr; // made when first asked for
     // Asked on threads of their own, since either may hang on a dead share: whether the start

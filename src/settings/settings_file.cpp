@@ -30,7 +30,11 @@ void readSettings(TForm1& form, const std::string& settingsFile)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QSize room = screen ? screen->availableGeometry().size() : QSize(width, height);
-    setOuterBounds(form, QRect(left, top, std::min(width, room.width()), std::min(height, room.height())));
+    const QRect shown(left, top, std::min(width, room.width()), std::min(height, room.height()));
+    setOuterBounds(form, shown);
+    // Only what is shown is cut: a size larger than this screen is the user's for a larger one.
+    if (shown.size() != QSize(width, height))
+        form.keepPlacementRead(placement, outerBounds(form));
 
     // Gaps and empty values close up; nothing is compared with the file system here.
     RecentFoldersCombo& history = *form.History;
@@ -71,8 +75,11 @@ void TForm1::FormClose(QObject*)
     }
     IniFile ini(places_.settingsFile);
     const QRect bounds = outerBounds(*this);
-    const std::array<int, windowPlacement.size()> placement{bounds.top(), bounds.left(), bounds.width(),
-                                                            bounds.height()};
+    const std::array<int, windowPlacement.size()> placement =
+        !placementShown_.isNull() && bounds == placementShown_
+        ? placementRead_
+        : std::array<int, windowPlacement.size()>{bounds.top(), bounds.left(), bounds.width(),
+                                                  bounds.height()};
     for (std::size_t i = 0; i < windowPlacement.size(); ++i)
         ini.writeInteger(windowPlacement[i].section, windowPlacement[i].key, placement[i]);
     // A folder whose name the file cannot hold as it is stays out (it would add lines, or read

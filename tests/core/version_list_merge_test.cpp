@@ -155,7 +155,7 @@ TEST(VersionListMerge, AFailedOpenLeavesTheGridCleanedUp)
 
 TEST(VersionListMerge, EntriesAddedByHandFollowTheSameRule)
 {
-    // The title row is searched too, as the column is: only an unparsed name can hit it.
+    // The title row is never an entry's: a baseline's name is any text, " File Name" too.
     CellStore cells = storeOf({titles, {"a.dll", "1.0", ""}, {"a.dll", "1.1", ""}});
     VersionListMerge merge(cells);
     merge.add("a.dll", "1.1");
@@ -163,9 +163,10 @@ TEST(VersionListMerge, EntriesAddedByHandFollowTheSameRule)
     merge.add("n.dll", "1");
     merge.add("n.dll", "2");
     EXPECT_EQ(rowsOf(cells),
-              (Rows{{" File Name", " Version", "t"},
+              (Rows{titles,
                     {"a.dll", "1.0", "1.1"},
                     {"a.dll", "1.1", ""},
+                    {" File Name", "", "t"},
                     {"n.dll", "", "2"}}));
 }
 

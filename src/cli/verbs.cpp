@@ -190,6 +190,9 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
     // The paths move into the reading, which holds them once; each row is written as it
     // comes out.
     FolderReading reading({{}, std::move(paths)}, dateText, readScannedModule, readAheadSetting(true));
+    std::optional<JsonArrayWriter> files;
+    if (arguments.json)
+        files.emplace(Json::object(), "files", [&](std::string_view text) { out.write(text); });
     std::string line;
     for (std::size_t k = 0; k < reading.size(); ++k) {
         const std::string& path = reading.names()[k];
@@ -212,6 +215,14 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
             reportError(path, openErrorOf(module));
             status = 2;
         }
+        if (files) {
+            Json entry = Json::object();
+            putText(entry, "path", path);
+            putText(entry, "version", module.text);
+            putModule(entry, module);
+            files->add(entry);
+            continue;
+        }
         line.clear();
         appendEscapedPath(line, path);
         line += '\t';
@@ -219,6 +230,8 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
         line += '\n';
         out.write(line);
     }
+    if (files)
+        files->finish();
     return status;
 }
 

@@ -186,6 +186,10 @@ void removePendingTemporaries() noexcept;
 
 // The whole file replaced by bytes, as ReplacementFile does it. Throws IoError.
 void replaceFile(const std::string& path, const std::string& bytes);
+// Whether an IoError's code says another writer holds the file ReplacementFile would replace.
+bool heldByAnotherWriter(int code);
+// Whether an open's error code says the path names no entry (its folder missing too).
+bool namesNoEntry(int code);
 
 struct DirEntry {
     std::string name;

@@ -690,4 +690,14 @@ void replaceFile(const std::string& path, const std::string& bytes)
     file.commit();
 }
 
+bool heldByAnotherWriter(int code)
+{
+    return code == EWOULDBLOCK || code == EAGAIN;
+}
+
+bool namesNoEntry(int code)
+{
+    return code == ENOENT || code == ENOTDIR;
+}
+
 } // namespace tandrel::fs

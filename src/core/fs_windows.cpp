@@ -688,4 +688,14 @@ void replaceFile(const std::string& path, const std::string& bytes)
     file.commit();
 }
 
+bool heldByAnotherWriter(int code)
+{
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+bool namesNoEntry(int code)
+{
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
 } // namespace tandrel::fs

@@ -91,7 +91,7 @@ constexpr const char* scanIntro =
     "case, every line ended by CR LF. Names are written as they are: the list file\n"
     "keeps their bytes, but for a CR or Ctrl+Z, which would end the line, and a blank\n"
     "or control at either end, which reading would trim. Each of those is written as\n"
-    "'/' and its octal code, so that the row shows as a difference on the next\n"
+    "'//' and its octal code, so that the row shows as a difference on the next\n"
     "compare; standard error names every row written so. With -r, FOLDER's\n"
     "subfolders are listed too, names being paths relative to FOLDER\n"
     "(\"sub/name.dll\"); a name holding a comma cannot come back from a version list,\n"

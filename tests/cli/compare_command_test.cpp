@@ -47,6 +47,23 @@ TEST_F(CompareCommand, AListSavedFromTheSameFolderHasNoDifferences)
     EXPECT_EQ(r.err, " No differences\n");
 }
 
+// A name written escaped must match no module of any mode, a subfolder's path included.
+TEST_F(CompareCommand, AnEscapedNameInAListIsNoPathOfARecursiveScan)
+{
+    if (test::onWindows)
+        GTEST_SKIP() << "Windows names hold no Ctrl+Z";
+    const std::string planted =
+        folder_.write("k\032.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
+    const std::string saved = fs::joinPath(lists_.path(), "saved.csv");
+    ASSERT_EQ(runCli({"scan", "-r", "-o", saved, folder_.path()}).status, 0);
+    std::filesystem::remove(planted);
+    folder_.makeFolder("k");
+    folder_.write("k/032.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
+    const CliOutcome r = runCli({"compare", "-r", folder_.path(), saved});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "k/032.dll,1.0.0.0,\nk//032.dll,,1.0.0.0\n");
+}
+
 TEST_F(CompareCommand, PrintsDifferingRowsInGridOrderAndTheCountLast)
 {
     // Capitals still match; a name listed twice keeps its later version; a name only in

@@ -195,6 +195,9 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
     // The paths move into the reading, which holds them once; each row is written as it
     // comes out.
     FolderReading reading({{}, std::move(paths)}, dateText, readScannedModule, readAheadSetting(true));
+    std::optional<JsonArrayWriter> files;
+    if (arguments.json)
+        files.emplace(Json::object(), "files", [&](std::string_view text) { out.write(text); });
     std::string line;
     for (std::size_t k = 0; k < reading.size(); ++k) {
         const std::string& path = reading.names()[k];
@@ -204,17 +207,36 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
             status = 2;
             continue;
         }
+        // A FIFO or a device opens, but its date is no module's: it is named as the list
+        // reader names it.
+        if (module.outcome == Outcome::noVersion) {
+            if (const auto kind = fs::notAFileKind(path)) {
+                reportError(path, IoError(EINVAL, *kind));
+                status = 2;
+                continue;
+            }
+        }
         if (module.outcome == Outcome::readFailed) {
             reportError(path, openErrorOf(module));
             status = 2;
         }
+        if (files) {
+            Json entry = Json::object();
+            putText(entry, "path", path);
+            putText(entry, "version", module.text);
+            putModule(entry, module);
+            files->add(entry);
+            continue;
+        }
         line.clear();
-        appendEscaped(line, path);
+        appendEscapedPath(line, path);
         line += '\t';
         appendEscaped(line, module.text);
         line += '\n';
         out.write(line);
     }
+    if (files)
+        files->finish();
     return status;
 }
 
@@ -273,8 +295,10 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
     FolderListing listing = listOrThrow(request, failed);
     // Opened once the folder is listed, so that its temporary is not one of the rows.
     ScanOutput output(arguments.output, out);
-    // Rows written to the terminal as they come leave no line to the bar.
-    const bool showProgress = arguments.output || !outputIsTerminal();
+    // Rows written to the terminal as they come leave no line to the bar. There the names
+    // are escaped as every verb's are; a file or a pipe gets the list's exact bytes.
+    const bool toTerminal = !arguments.output && outputIsTerminal();
+    const bool showProgress = !toTerminal;
     bool allRead = true;
     if (arguments.json) {
         Json head = Json::object();
@@ -299,6 +323,8 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
     std::vector<std::string> commas;
     std::vector<std::string> writtenChanged;
     std::string text = descriptionLine(arguments.description);
+    if (toTerminal)
+        text = escapeField(text);
     text += lineEnd;
     output.write(text);
     allRead =
@@ -306,7 +332,7 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
                  [&](std::size_t, const std::string& listed, ScannedModule& module) {
                      const std::string name = lowerAscii(listed);
                      const WrittenRow row = versionListLine(name, module.text.text);
-                     text.assign(row.line).append(lineEnd);
+                     text.assign(toTerminal ? escapeField(row.line) : row.line).append(lineEnd);
                      output.write(text);
                      // A CSV list splits a name at its first comma: say so, as the list is
                      // still written the way the format has it.

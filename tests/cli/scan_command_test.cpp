@@ -179,7 +179,7 @@ TEST(ScanUsage, BadCommandLinesSayWhatIsWrong)
         {{"scan", "-d", std::string(250, ' ') + "x"},
          "tandrel-cli: the description must be one line of at most 250 characters"},
         {{"compare", "onlyone"}, "tandrel-cli: a folder and a list are needed"},
-        {{"version", "--json", "x"}, "tandrel-cli: unknown option '--json'"},
+        {{"version", "--hash", "x"}, "tandrel-cli: unknown option '--hash'"},
         {{"frobnicate"}, "tandrel-cli: unknown verb 'frobnicate'"},
         {{}, "tandrel-cli: no verb given"},
     };

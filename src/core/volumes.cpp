@@ -8,8 +8,27 @@ Volumes::Volumes(std::vector<std::string> roots) : roots_(std::move(roots)) {}
 
 Volumes& Volumes::system()
 {
-    static Volumes volumes(fs::volumeRoots());
+    static Volumes volumes = [] {
+        Volumes waiting;
+        waiting.waiting_ = true;
+#ifndef _WIN32
+        waiting.roots_ = {"/"};
+#endif
+        return waiting;
+    }();
     return volumes;
+}
+
+void Volumes::takeSystemRoots(std::vector<std::string> roots)
+{
+    if (!waiting_)
+        return;
+    waiting_ = false;
+    roots_ = std::move(roots);
+    std::map<std::string, std::string> entered;
+    entered.swap(current_);
+    for (const auto& [root, folder] : entered)
+        enter(folder);
 }
 
 std::string Volumes::volumeOf(const std::string& folder) const

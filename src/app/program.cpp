@@ -1,14 +1,18 @@
 #include "app/program.h"
 
 #include "about/about_box.h"
+#include "app/command_line.h"
 #include "app/form1.h"
 #include "platform/application.h"
 #include "platform/picture.h"
+#include "tandrel/version.h"
 #include "versionlist/info.h"
 
 #include <QIcon>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 // The pictures live in the windows' static library; its resources must be registered by hand.
 static void initResources()
@@ -44,11 +48,27 @@ int runProgram(TandrelApplication& app, const std::function<void(TForm1&)>& befo
     return result;
 }
 
-int runFromCommandLine(int& argc, char** argv, const std::function<void(TForm1&)>& beforeShow)
+int runFromCommandLine(int argc, char** argv, const std::function<void(TForm1&)>& beforeShow)
 {
-    TandrelApplication app(argc, argv);
-    // Qt has taken its own options out of argv by now; the first one left names the folder.
-    const std::string startFolder = argc > 1 ? argv[1] : "";
+    const WindowCommandLine line = readWindowCommandLine(std::vector<std::string>(argv, argv + argc));
+    switch (line.action) {
+    case WindowCommandLine::Action::help: std::fputs(windowHelpText().c_str(), stdout); return 0;
+    case WindowCommandLine::Action::version: std::printf("Tandrel %s\n", programVersion); return 0;
+    case WindowCommandLine::Action::usageError:
+        std::fprintf(stderr, "tandrel: %s\nTry 'tandrel --help'.\n", line.error.c_str());
+        return 2;
+    case WindowCommandLine::Action::run: break;
+    }
+    // Qt sees only its own options, so that it takes no folder for one; it keeps argv for
+    // the application's life.
+    std::vector<std::string> qtWords = line.qtArguments;
+    std::vector<char*> qtArgv;
+    for (std::string& word : qtWords)
+        qtArgv.push_back(word.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtWords.size());
+    TandrelApplication app(qtArgc, qtArgv.data());
+    const std::string& startFolder = line.startFolder;
     return runProgram(app, [&startFolder, &beforeShow](TForm1& form) {
         if (!startFolder.empty())
             form.startIn(startFolder);

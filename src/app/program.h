@@ -16,9 +16,10 @@ void setUpWindows(TandrelApplication& app);
 // beforeShow, if given, gets the main window first. Returns the loop's result.
 int runProgram(TandrelApplication& app, const std::function<void(TForm1&)>& beforeShow = {});
 
-// The program as its main() starts it: the application made from the command line, the main
-// window started in the folder the command line names, if any. beforeShow, if given, gets the
-// main window after that.
-int runFromCommandLine(int& argc, char** argv, const std::function<void(TForm1&)>& beforeShow = {});
+// The program as its main() starts it: the help, the version or a usage error printed without
+// a display; otherwise the application made from the toolkit's options, the main window
+// started in the folder the command line names, if any. beforeShow, if given, gets the main
+// window after that.
+int runFromCommandLine(int argc, char** argv, const std::function<void(TForm1&)>& beforeShow = {});
 
 } // namespace tandrel

@@ -1,6 +1,8 @@
 // How names reach a terminal or a program: escaped text for people, JSON for machines.
 #pragma once
 
+#include "core/base64.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +19,5 @@ void appendEscaped(std::string& out, std::string_view bytes);
 
 // The text of bytes with every byte that is not part of valid UTF-8 replaced by U+FFFD.
 std::string utf8ForDisplay(std::string_view bytes);
-
-std::string base64(std::string_view bytes);
-// base64's text back to its bytes; nothing when it is not what base64 writes.
-std::optional<std::string> decodeBase64(std::string_view text);
 
 } // namespace tandrel::cli

@@ -55,9 +55,8 @@ void TForm1::FilterBoxChange(const std::string& mask)
         stopScanAndRetry();
         return;
     }
-    // An Abort pressed while no scan ran is no reason to stop this one; the wait-timer
-    // step drops it likewise.
-    AbortScan = false;
+    // An Abort pressed while no scan ran stays pending: the scan this re-read starts stops
+    // before its first file, as a folder change's would not (the wait-timer step clears it).
     try {
         FileListBox->setMask(mask);
     } catch (...) {

@@ -68,12 +68,14 @@ ScannedModule TForm1::GetVersionText(const std::string& FileName, const ModuleRe
 
 void TForm1::WaitTimerTimer(QObject*)
 {
-    Ready = true;
     // A folder still being listed is not yet the one shown: the tick after it comes, or its
     // change event, scans it; the timer keeps ticking meanwhile, as during a scan. A start
     // folder still being checked, and still shown, may yet be left for the home folder.
     if (Scanning || DirectoryList->listing() || (startFolderCheck_.pending() && !DirectoryList->chosen()))
         return;
+    // Only now: a filter chosen while the first folder is still coming would otherwise
+    // scan, and record, the folder the file list was started in.
+    Ready = true;
     WaitTimer->stop();
     AbortScan = false;
     // The folder list's listing of a folder just entered serves the file list too; it lands

@@ -47,7 +47,7 @@ void TForm1::SaveBtnClick(QObject*)
         message += (i ? ", " : " ") + listField(cells.cell(fileNameColumn, changed[i]));
     if (changed.size() > named)
         message += " and " + std::to_string(changed.size() - named) + " more";
-    reportError(message);
+    reportWarning(message);
 }
 
 } // namespace tandrel

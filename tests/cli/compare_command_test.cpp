@@ -148,7 +148,7 @@ TEST_F(CompareCommand, NamesCannotBreakTheLinesOrReachTheTerminal)
     const auto doc =
         nlohmann::json::parse(runCli({"compare", "--json", "--mask", "a*", folder_.path(), list("")}).out);
     EXPECT_EQ(doc["rows"][0]["name"], "a\nb\x1b[31m\\\t\x7f\xEF\xBF\xBD.dll");
-    EXPECT_EQ(doc["rows"][0]["name_base64"], cli::base64("a\nb\x1b[31m\\\t\x7f\xE9.dll"));
+    EXPECT_EQ(doc["rows"][0]["name_base64"], base64("a\nb\x1b[31m\\\t\x7f\xE9.dll"));
 }
 
 TEST(EscapedFields, EveryByteThatCouldHarmIsEscapedAndTextStays)
@@ -177,15 +177,15 @@ TEST(EscapedFields, EveryByteThatCouldHarmIsEscapedAndTextStays)
     };
     for (const auto& c : cases)
         EXPECT_EQ(cli::escapeField(c.bytes), c.escaped) << c.escaped;
-    EXPECT_EQ(cli::base64(""), "");
-    EXPECT_EQ(cli::base64("f"), "Zg==");
-    EXPECT_EQ(cli::base64("fo"), "Zm8=");
-    EXPECT_EQ(cli::base64("foo"), "Zm9v");
+    EXPECT_EQ(base64(""), "");
+    EXPECT_EQ(base64("f"), "Zg==");
+    EXPECT_EQ(base64("fo"), "Zm8=");
+    EXPECT_EQ(base64("foo"), "Zm9v");
     // A baseline's exact names come back from it; what base64 never writes is refused.
     for (const std::string bytes : {"", "f", "fo", "foo", "a\nb\xE9\xFF"})
-        EXPECT_EQ(cli::decodeBase64(cli::base64(bytes)), bytes);
+        EXPECT_EQ(decodeBase64(base64(bytes)), bytes);
     for (const char* bad : {"Zg=", "Zg=a", "Z===", "Zm9v!A==", "=AAA"})
-        EXPECT_EQ(cli::decodeBase64(bad), std::nullopt) << bad;
+        EXPECT_EQ(decodeBase64(bad), std::nullopt) << bad;
 }
 
 } // namespace

@@ -286,8 +286,51 @@ TEST(VersionListFile, EntriesOfHugeLinesAreReadInBoundedMemory)
     ASSERT_EQ(merged.size(), 5u);
     EXPECT_EQ(merged[1][2], std::string(255, '9'));
     EXPECT_EQ(merged[2][2], "2.0");
-    EXPECT_EQ(merged[3], (Row{std::string(fs::longestPath(), 'n') + "/", "", ""}));
+    EXPECT_EQ(merged[3][0].substr(0, fs::longestPath() + 1), std::string(fs::longestPath(), 'n') + "/");
+    EXPECT_EQ(merged[3][2], "1.0");
     EXPECT_EQ(merged[4], (Row{"", "", std::string(255, 'n')})); // no comma: all version
+}
+
+// Blanks are trimmed before anything is cut: however many stand around a name, it matches
+// its row; a name longer than any path stands cut, but keeps its version and its own row.
+TEST(VersionListFile, NamesAreTrimmedBeforeTheyAreCutAndOverLongOnesKeepTheirVersion)
+{
+    test::TempFolder temp;
+    const std::size_t longest = fs::longestPath();
+    const std::string blanks(5000, ' ');
+    const std::string longName(9000, 'n');
+    const std::string longest1(longest, 'w');
+    const std::string path =
+        temp.write("blanks.csv",
+                   "d\r\n" + blanks + "advapi32.dll,4.0.1500.1\r\n" + blanks + "\tKernel.DLL" + blanks + ","
+                       + std::string(100, ' ') + "4.0\t" + blanks + "\r\n" + longest1
+                       + ",2.0\r\n" // exactly the longest: kept whole
+                       + longName + ",5.0\r\n" + longName + "x,6.0\r\n" + blanks + std::string(300, 'N')
+                       + blanks + "," + blanks + "7.0\r\n" + "a" + blanks + "b,8.0\r\n");
+    CellStore cells = storeOf({titles,
+                               {"advapi32.dll", "4.0.1500.1", ""},
+                               {"kernel.dll", "4.0", ""},
+                               {longest1, "2.0", ""},
+                               {std::string(300, 'n'), "1.0", ""}});
+    EXPECT_EQ(loadVersionList(cells, path),
+              4); // the N row, its version lost to blanks, and three only listed
+    const Rows merged = rowsOf(cells);
+    ASSERT_EQ(merged.size(), 8u);
+    EXPECT_EQ(merged[1][2], "4.0.1500.1");
+    EXPECT_EQ(merged[2][2], "4.0");
+    EXPECT_EQ(merged[3][2], "2.0");
+    // The version is what the first 255 bytes after the comma hold, trimmed: blanks here.
+    EXPECT_EQ(merged[4], (Row{std::string(300, 'n'), "1.0", ""}));
+    const std::string cut = std::string(longest, 'n') + "/";
+    EXPECT_EQ(merged[5][0].substr(0, cut.size()), cut);
+    EXPECT_EQ(merged[5][2], "5.0");
+    EXPECT_EQ(merged[6][0].substr(0, cut.size()), cut);
+    EXPECT_NE(merged[6][0], merged[5][0]);
+    EXPECT_EQ(merged[6][2], "6.0");
+    EXPECT_EQ(merged[7][0].substr(0, longest + 1), "a" + std::string(longest - 1, ' ') + "/");
+    EXPECT_EQ(merged[7][2], "8.0");
+    for (const Row& row : merged)
+        EXPECT_LE(row[0].size(), longest + 17);
 }
 
 } // namespace

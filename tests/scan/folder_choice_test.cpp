@@ -86,7 +86,9 @@ TEST_F(FolderChoice, IdleChoicesScanAtOnceAndRepeatedChoicesDoNot)
     EXPECT_EQ(statusTexts.back(), " Processed all files");
 }
 
-TEST_F(FolderChoice, PendingStopFromIdleAbortIsClearedByAFolderChangeAndByAFilter)
+// A folder change goes through the wait-timer step, which clears a pending stop; a filter
+// choice does not, and its scan stops before the first file.
+TEST_F(FolderChoice, PendingStopFromIdleAbortIsClearedByAFolderChangeAndStopsAFilterScan)
 {
     startIdleIn(a);
     form->SpeedButton1Click(form->SpeedButton1);
@@ -96,10 +98,15 @@ TEST_F(FolderChoice, PendingStopFromIdleAbortIsClearedByAFolderChangeAndByAFilte
 
     form->SpeedButton1Click(form->SpeedButton1);
     chooseFilter(2); // dll files (*.dll)
-    EXPECT_EQ(form->Status->text(), " Processed all files");
+    EXPECT_EQ(form->Status->text(), " Scanning aborted");
     EXPECT_EQ(rows(), 15);
-    EXPECT_EQ(form->DataGrid->cell(0, 15), "f014.dll");
+    EXPECT_EQ(form->DataGrid->cell(0, 1), "");
+    EXPECT_EQ(form->DataGrid->cell(1, 15), "");
     EXPECT_FALSE(AbortScan);
+
+    chooseFilter(0); // the stop was spent: this one scans in full
+    EXPECT_EQ(form->Status->text(), " Processed all files");
+    EXPECT_EQ(form->DataGrid->cell(0, 15), "f014.dll");
 }
 
 TEST_F(FolderChoice, FailedFilterChoiceShowsTheFilterInForceAgain)

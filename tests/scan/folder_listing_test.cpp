@@ -119,7 +119,7 @@ TEST_F(FolderListing, AStartFolderStillBeingListedAtTheFirstTickIsScannedOnceLis
     gates.close(b);
     form->startIn(b);
     form->WaitTimerTimer(form->WaitTimer);
-    EXPECT_TRUE(Ready);
+    EXPECT_FALSE(Ready);
     EXPECT_TRUE(form->WaitTimer->isActive());
     EXPECT_TRUE(statusTexts.empty());
 
@@ -129,6 +129,40 @@ TEST_F(FolderListing, AStartFolderStillBeingListedAtTheFirstTickIsScannedOnceLis
     EXPECT_EQ(rows(), 15);
     EXPECT_FALSE(form->WaitTimer->isActive());
     EXPECT_EQ(statusTexts.front(), " Processed 0 files of 15");
+}
+
+// With the remembered folder still being listed at the first tick, a filter chosen then
+// only prepares its scan: the folder the program started in is neither scanned nor recorded.
+TEST_F(FolderListing, AFilterChosenWhileTheRememberedFolderIsListedWaitsForItsFirstScan)
+{
+    const std::string start = folderWithFiles("start", 4);
+    temp.write("b/extra.exe", "");
+    temp.write("tandrel.INI", "[History]\r\n0=" + b + "\r\nLast=0\r\n");
+    struct StartedIn {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~StartedIn() { std::filesystem::current_path(before); }
+    } startedIn;
+    std::filesystem::current_path(start);
+    test::GatedListings gates;
+    gates.close(b);
+    restart();
+    ASSERT_TRUE(waitFor([&] { return gates.arrived(b) == 1; }));
+    form->WaitTimerTimer(form->WaitTimer);
+    form->FilterBox->setCurrentIndex(2); // *.dll
+    emit form->FilterBox->activated(2);
+    ASSERT_TRUE(
+        waitFor([&] { return form->FileListBox->mask() == "*.dll" && !form->FileListBox->reading(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_EQ(form->History->count(), 1);
+
+    gates.open(b);
+    ASSERT_TRUE(waitFor([&] { return form->Status->text() == " Processed all files"; }));
+    EXPECT_EQ(statusTexts.front(), " Processed 0 files of 15");
+    EXPECT_EQ(form->FileListBox->directory(), b);
+    EXPECT_EQ(rows(), 15); // not extra.exe
+    ASSERT_EQ(form->History->count(), 1);
+    EXPECT_EQ(form->History->itemText(0).toStdString(), b);
 }
 
 // A file named on the command line or dropped stands for its folder, asked and listed alike

@@ -1,4 +1,4 @@
-#include "cli/saved_list.h"
+#include "core/saved_list.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 namespace tandrel {
 namespace {
 
-std::string rowsOf(const cli::SavedList& list)
+std::string rowsOf(const SavedList& list)
 {
     std::string text = list.baseline ? "baseline" : "list";
     for (const auto& m : list.rows) {
@@ -47,7 +47,7 @@ TEST(SavedList, ABaselineReadsAsTheWholeDocumentWouldSayIt)
     for (const auto& c : cases) {
         // Read as a CSV list, the one line is the description: no rows.
         const std::string path = folder.write("list", std::string(c.json));
-        EXPECT_EQ(rowsOf(cli::readSavedList(path)), c.rows) << c.json;
+        EXPECT_EQ(rowsOf(readSavedList(path)), c.rows) << c.json;
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tandrel::cli {
+namespace tandrel {
 
 struct ListedModule {
     std::string name; // exactly as listed: the JSON keeps any byte, a comma too
@@ -32,4 +32,4 @@ SavedList readSavedList(const std::string& path);
 
 std::optional<ModuleText::Kind> kindNamed(const std::string& name);
 
-} // namespace tandrel::cli
+} // namespace tandrel

@@ -1,6 +1,6 @@
-#include "cli/saved_list.h"
+#include "core/saved_list.h"
 
-#include "cli/escape.h"
+#include "core/base64.h"
 #include "core/error.h"
 #include "core/fs.h"
 #include "core/text_file.h"
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace tandrel::cli {
+namespace tandrel {
 
 namespace {
 
@@ -218,4 +218,4 @@ SavedList readSavedList(const std::string& path)
     return csvList(path);
 }
 
-} // namespace tandrel::cli
+} // namespace tandrel

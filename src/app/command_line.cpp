@@ -1,0 +1,115 @@
+#include "app/command_line.h"
+
+#include "core/fs.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace tandrel {
+
+namespace {
+
+// The toolkit's own options, which it reads from the command line; some take the next word.
+constexpr std::array<std::string_view, 13> qtOptionsWithValue = {
+    "platform",     "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowtitle", "qwindowicon",        "geometry",      "title",  "display",
+    "style",        "stylesheet",         "session"};
+constexpr std::array<std::string_view, 5> qtFlags = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
+
+// The option's name without its one or two dashes; Qt takes both forms.
+std::string_view optionName(std::string_view arg)
+{
+    arg.remove_prefix(1);
+    if (arg.starts_with('-'))
+        arg.remove_prefix(1);
+    return arg;
+}
+
+bool contains(const auto& names, std::string_view name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// An existing file or folder named like an option is what the user meant: a folder called
+// "-reverse" is opened, not handed to Qt.
+bool exists(const std::string& path)
+{
+    try {
+        return fs::status(path).has_value();
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+WindowCommandLine readWindowCommandLine(const std::vector<std::string>& arguments)
+{
+    WindowCommandLine line;
+    line.qtArguments.push_back(arguments.empty() ? std::string("tandrel") : arguments.front());
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-' || exists(arg)) {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::string_view name = optionName(arg);
+        if (arg == "-h" || name == "help") {
+            line.action = WindowCommandLine::Action::help;
+            return line;
+        }
+        if (name == "version") {
+            line.action = WindowCommandLine::Action::version;
+            return line;
+        }
+        if (contains(qtFlags, name)) {
+            line.qtArguments.push_back(arg);
+            continue;
+        }
+        if (contains(qtOptionsWithValue, name)) {
+            if (i + 1 >= arguments.size()) {
+                line.action = WindowCommandLine::Action::usageError;
+                line.error = "option '" + arg + "' needs a value";
+                return line;
+            }
+            line.qtArguments.push_back(arg);
+            line.qtArguments.push_back(arguments[++i]);
+            continue;
+        }
+        line.action = WindowCommandLine::Action::usageError;
+        line.error = "unknown option '" + arg + "'";
+        return line;
+    }
+    if (operands.size() > 1) {
+        line.action = WindowCommandLine::Action::usageError;
+        line.error = "one folder only, not " + std::to_string(operands.size());
+        return line;
+    }
+    if (!operands.empty())
+        line.startFolder = operands.front();
+    return line;
+}
+
+std::string windowHelpText()
+{
+    return "Usage: tandrel [OPTION]... [FOLDER]\n"
+           "Lists the version of every executable module in FOLDER (or in the folder of a file\n"
+           "named), or in the folder last scanned, and compares it with a saved version list.\n"
+           "\n"
+           "  -h, --help      this help\n"
+           "      --version   print the program's version\n"
+           "      --          end of options: a FOLDER that begins with '-' follows\n"
+           "\n"
+           "An existing FOLDER is opened even when its name is that of an option. The toolkit's\n"
+           "own options (such as -platform NAME, -style NAME, -reverse) are passed on to it.\n"
+           "'tandrel-cli --help' describes the command-line companion.\n";
+}
+
+} // namespace tandrel

@@ -8,14 +8,17 @@ Volumes::Volumes(std::vector<std::string> roots) : roots_(std::move(roots)) {}
 
 Volumes& Volumes::system()
 {
+#ifdef _WIN32
+    // The drive letters are one call away; only a mount table can be long.
+    static Volumes volumes(fs::volumeRoots());
+#else
     static Volumes volumes = [] {
         Volumes waiting;
         waiting.waiting_ = true;
-#ifndef _WIN32
         waiting.roots_ = {"/"};
-#endif
         return waiting;
     }();
+#endif
     return volumes;
 }
 

@@ -13,8 +13,8 @@ public:
     explicit Volumes(std::vector<std::string> roots);
 
     // The process's volumes: until the mount table has been read (takeSystemRoots), which a
-    // container host's tens of thousands of lines make slow, the file system's root alone
-    // (nothing on Windows).
+    // container host's tens of thousands of lines make slow, the file system's root alone.
+    // Windows's drive letters are there from the start.
     static Volumes& system();
     // Whether these are the process's volumes still waiting for the system's roots.
     bool waitingForSystem() const { return waiting_; }

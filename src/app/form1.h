@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,7 @@ class RecentFoldersCombo;
 class StringGrid;
 class VersionListDialogs;
 class DetailsView;
+class RunSettings;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -35,6 +37,7 @@ public:
     // path unless a test gives another. Where they lie is decided once, here.
     explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
     TForm1(QWidget* parent, ProgramPlaces places);
+    ~TForm1() override;
 
     // The layout, in outer sizes (frame included). The window is never smaller than this.
     static constexpr int leastWidth = 560;
@@ -110,9 +113,12 @@ public:
     // versionlist/load_list.cpp
     void OpenBtnClick(QObject* sender);
 
-    // settings/settings_file.cpp: the settings file at close; readSettings reads it at start-up.
-    // Runs on every close of the window; an error it throws abandons the close.
+    // settings/settings_file.cpp: the settings file at close; RunSettings reads it at start-up.
+    // Runs on every close of the window; an error it throws abandons the close. A write that
+    // does not end within a moment lets the window go, and goes on.
     void FormClose(QObject* sender);
+    // Whether a close's write of the settings file is still going on: the program ends after it.
+    bool settingsBeingWritten() const;
 
     // details/details_view.cpp: the details window for a row, by double-click or Enter.
     void DataGridRowActivated(QObject* sender, int row);
@@ -170,8 +176,7 @@ private:
     ModuleReader scanReader_ = GetVersionText;
 
     const ProgramPlaces places_;
-    // settings/settings_file.cpp: a settings file that is no regular file was reported once.
-    bool settingsRefusalShown_ = false;
+    std::unique_ptr<RunSettings> settings_;
     VersionListDialogs* versionLists_ = nullptr;
     DetailsView* detailsView_ = nullptr; // made when first asked for
     // Asked on threads of their own, since either may hang on a dead share: whether the start

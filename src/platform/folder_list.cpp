@@ -108,7 +108,8 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent)
                         [show](std::optional<Listed> later, std::exception_ptr) {
                             if (later)
                                 guarded([&] { show(std::move(*later)); });
-                        });
+                        },
+                        listingPatience());
         if (listed)
             show(std::move(*listed));
     } catch (const Error&) {
@@ -152,7 +153,8 @@ void FolderList::choose(const std::string& path, bool fileStandsForItsFolder)
                 failedLater(error);
             else
                 guarded([&] { enter(std::move(*later)); });
-        });
+        },
+        listingPatience());
     if (listed)
         enter(std::move(*listed));
 }

@@ -95,6 +95,12 @@ TEST_F(Baseline, SameVersionOtherContentOrMachineIsADifference)
         ASSERT_EQ(doc["rows"].size(), 1u);
         EXPECT_EQ(doc["rows"][0]["name"], "kernel32.dll");
         EXPECT_EQ(doc["rows"][0]["difference"], c.difference);
+        // Both sides of the row, for a report read away from either machine.
+        const auto& row = doc["rows"][0];
+        EXPECT_EQ(row["old_machine"], "AMD64");
+        EXPECT_EQ(row["machine"], c.difference == std::string("machine") ? "i386" : "AMD64");
+        EXPECT_EQ(row["old_sha256"].get<std::string>().size(), 64u);
+        EXPECT_NE(row["old_sha256"], row["sha256"]);
         // The text output keeps its form: the row, its two (equal) versions.
         EXPECT_EQ(runCli({"compare", folder_.path(), list}).out, "kernel32.dll,10.0.1.2,10.0.1.2\n");
     }
@@ -151,6 +157,26 @@ TEST_F(Baseline, TwoSavedListsInAnyMix)
     EXPECT_EQ(doc["first_list"], json);
     EXPECT_EQ(doc["rows"][0]["difference"], "content");
     EXPECT_EQ(doc["rows"][1]["difference"], "only_in_list");
+}
+
+// A fleet's loop must tell "could not check" from "differs": a broken baseline is an error.
+TEST_F(Baseline, ABaselineThatDoesNotParseIsAnErrorAndAnyNameIsARow)
+{
+    const std::string cut =
+        out_.write("cut.json", std::string(R"({"rows": [{"name": "kernel32.dll", "vers)"));
+    const CliOutcome r = compare(cut);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "tandrel-cli: " + shown(cut)
+                  + ": not a valid baseline (parse error at byte 41: syntax error while parsing "
+                    "object key - invalid string: missing closing quote)\n");
+    // A name the grid's titles hold is a row like any other.
+    const std::string titles =
+        out_.write("titles.json", std::string(R"({"rows": [{"name": " File Name", "version": "1"}]})"));
+    const CliOutcome t = runCli({"compare", folder_.path(), titles});
+    EXPECT_EQ(t.status, 1) << t.err;
+    EXPECT_NE(t.out.find(" File Name,,1\n"), std::string::npos) << t.out;
 }
 
 TEST_F(Baseline, ACsvListWhoseDescriptionLooksLikeJsonIsStillACsvList)

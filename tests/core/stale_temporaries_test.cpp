@@ -48,7 +48,8 @@ TEST(StaleTemporaries, ASaveRemovesOnlyOldUnheldTemporariesOfItsOwnForm)
     for (const auto& name : notOurs)
         age(folder.write(name, std::string("x")), old);
     const std::string folderLike = folder.makeFolder(onWindows ? ".tandrel-42" : ".tandrel-Fo1der");
-    age(folderLike, old);
+    if (!onWindows) // a folder's time is not set through the standard library there
+        age(folderLike, old);
 
     // A writer still at work, its temporary as old as the stale one.
     fs::ReplacementFile live(fs::joinPath(folder.path(), "other.csv"));

@@ -298,8 +298,8 @@ TEST(VersionListFile, NamesAreTrimmedBeforeTheyAreCutAndOverLongOnesKeepTheirVer
 {
     test::TempFolder temp;
     const std::size_t longest = fs::longestPath();
-    const std::string blanks(5000, ' ');
-    const std::string longName(9000, 'n');
+    const std::string blanks(longest + 1000, ' ');
+    const std::string longName(longest + 4000, 'n');
     const std::string longest1(longest, 'w');
     const std::string path =
         temp.write("blanks.csv",

@@ -1,6 +1,7 @@
 #include "core/version_list_merge.h"
 
 #include "core/differs.h"
+#include "core/error.h"
 #include "core/text_file.h"
 #include "core/version_list.h"
 
@@ -190,6 +191,41 @@ int loadVersionList(CellStore& cells, const std::string& path)
     }
     merge.flush();
     reader.close();
+    return countDifferingRows(cells);
+}
+
+} // namespace tandrel
+
+namespace tandrel {
+
+ReadVersionList readVersionList(const std::string& path)
+{
+    ReadVersionList list;
+    try {
+        TextFileReader reader(path);
+        std::string line;
+        reader.readLine(line, 0); // the description
+        while (!reader.atEnd())
+            list.entries.push_back(readVersionListEntry(reader, line));
+        reader.close();
+    } catch (const IoError&) {
+        list.failure = std::current_exception();
+    }
+    return list;
+}
+
+int mergeVersionList(CellStore& cells, ReadVersionList list)
+{
+    removeTrailingRowsWithoutVersion(cells);
+    clearOldVersionColumn(cells);
+    {
+        VersionListMerge merge(cells);
+        for (VersionListEntry& entry : list.entries)
+            merge.addSoon(std::move(entry.name), std::move(entry.version));
+        merge.flush();
+    }
+    if (list.failure)
+        std::rethrow_exception(list.failure);
     return countDifferingRows(cells);
 }
 

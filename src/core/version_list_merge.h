@@ -3,15 +3,19 @@
 
 #include "core/cell_store.h"
 #include "core/grid_layout.h"
+#include "core/version_list.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tandrel {
+
+struct ReadVersionList;
 
 // Drops the rows at the end whose Version is empty (what an earlier load appended,
 // what an aborted scan left unfilled), blanking them first; the first data row always stays.
@@ -33,6 +37,7 @@ public:
 
 private:
     friend int loadVersionList(CellStore& cells, const std::string& path);
+    friend int mergeVersionList(CellStore& cells, ReadVersionList list);
     // The load's way to add: the entry waits a few entries behind the newest while its
     // slot and then its row come in from memory, as over a hundred thousand rows a lookup
     // would otherwise wait for memory at every entry. Entries are added in their order, as
@@ -79,5 +84,16 @@ std::string differencesText(int count);
 // merges the list file's entries and returns the number of differing rows. Throws
 // IoError; the entries merged before a failure stay in the cells.
 int loadVersionList(CellStore& cells, const std::string& path);
+
+// A list file's entries, read apart from any cells, so that a window can read on one
+// thread and merge on its own; the failure that ended the reading, if any, after them.
+struct ReadVersionList {
+    std::vector<VersionListEntry> entries;
+    std::exception_ptr failure;
+};
+// Never throws the reading's IoError: it goes into failure.
+ReadVersionList readVersionList(const std::string& path);
+// What loadVersionList does with the entries read; the failure is thrown after them.
+int mergeVersionList(CellStore& cells, ReadVersionList list);
 
 } // namespace tandrel

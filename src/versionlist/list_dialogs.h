@@ -1,6 +1,7 @@
 // The main window's two version-list dialogs and the load of a list into its grid.
 #pragma once
 
+#include "core/version_list_merge.h"
 #include "platform/background_task.h"
 
 #include <QObject>
@@ -51,6 +52,7 @@ public:
 private:
     QFileDialog* makeDialog(int acceptMode);
     void compareWith(const std::string& path);
+    void merge(ReadVersionList list);
 
     TForm1& form_;
     std::unique_ptr<QAbstractFileIconProvider> icons_;
@@ -59,6 +61,8 @@ private:
     std::string lastOpened_; // empty: none yet
     std::string deferredLoad_; // empty: none
     BackgroundTask<std::optional<std::string>> preview_{this};
+    BackgroundTask<ReadVersionList> reading_{this};
+    std::optional<ReadVersionList> deferredList_; // read during a scan, merged at its end
 };
 
 } // namespace tandrel

@@ -2,6 +2,8 @@
 #include "app/form1.h"
 #include "core/version_list_merge.h"
 #include "platform/announce.h"
+#include "platform/background_listing.h"
+#include "platform/error_report.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "versionlist/info.h"
@@ -23,6 +25,9 @@ void TForm1::OpenBtnClick(QObject*)
 
 void VersionListDialogs::load(const std::string& path)
 {
+    // The latest choice is the one loaded: a list still being read is dropped.
+    reading_.drop();
+    deferredList_.reset();
     if (Scanning) {
         deferredLoad_ = path;
         return;
@@ -32,22 +37,47 @@ void VersionListDialogs::load(const std::string& path)
 
 void VersionListDialogs::applyDeferredLoad()
 {
-    if (deferredLoad_.empty())
+    if (deferredLoad_.empty() && !deferredList_)
         return;
     const std::string path = std::exchange(deferredLoad_, std::string());
+    std::optional<ReadVersionList> list = std::exchange(deferredList_, std::nullopt);
     // A folder change stopped the scan and the next one is due: its rows are not the ones
     // the list was chosen for, and that scan would clear the comparison anyway.
     if (form_.WaitTimer->isActive())
         return;
-    compareWith(path);
+    if (list)
+        merge(std::move(*list));
+    else
+        compareWith(path);
 }
 
 void VersionListDialogs::compareWith(const std::string& path)
 {
+    form_.Status->setText(QStringLiteral(" Comparing versions"));
+    // Read on a thread of its own, as the list may lie on a dead share; merged here.
+    auto list = reading_.start([read = folderSource().readList, path] { return read(path); },
+                               [this](std::optional<ReadVersionList> late, std::exception_ptr error) {
+                                   guarded([&] {
+                                       if (error)
+                                           std::rethrow_exception(error);
+                                       // A scan started while it was read: merged now, its
+                                       // rows would mix with the scan's.
+                                       if (Scanning)
+                                           deferredList_ = std::move(*late);
+                                       else
+                                           merge(std::move(*late));
+                                   });
+                               },
+                               listingPatience());
+    if (list)
+        merge(std::move(*list));
+}
+
+void VersionListDialogs::merge(ReadVersionList list)
+{
     const auto status = [this](const std::string& text) { form_.Status->setText(QString::fromUtf8(text)); };
-    status(" Comparing versions");
-    const int differences =
-        form_.DataGrid->mutateCells([&](CellStore& cells) { return loadVersionList(cells, path); });
+    const int differences = form_.DataGrid->mutateCells(
+        [&](CellStore& cells) { return mergeVersionList(cells, std::move(list)); });
     Compared = true;
     form_.DataGrid->viewport()->repaint();
     status(differencesText(differences));

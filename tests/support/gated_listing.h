@@ -1,9 +1,12 @@
 // Listings that go on without the window: while it lives, the lists wait for no listing,
-// and a listing or check of a gated folder, or a status of a gated path, blocks until the
-// test opens its gate.
+// and a listing or check of a gated folder, a status, a list's read or save of a gated path,
+// or a save proposal in a gated folder, blocks until the test opens its gate.
 #pragma once
 
 #include "core/fs.h"
+#include "core/save_name.h"
+#include "core/version_list.h"
+#include "core/version_list_merge.h"
 #include "platform/background_listing.h"
 
 #include <condition_variable>
@@ -33,6 +36,18 @@ public:
                          [state](const std::string& path) {
                              state->pass(path);
                              return fs::status(path);
+                         },
+                         [state](const std::string& path) {
+                             state->pass(path);
+                             return readVersionList(path);
+                         },
+                         [state](const CellStore& cells, const std::string& path, const std::string& description) {
+                             state->pass(path);
+                             return saveVersionList(cells, path, description);
+                         },
+                         [state](const std::string& scanned, const std::string& folder) {
+                             state->pass(folder);
+                             return proposeSaveName(scanned, folder);
                          }});
     }
     ~GatedListings()

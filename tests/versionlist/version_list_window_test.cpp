@@ -579,6 +579,36 @@ TEST_F(VersionListWindow, TheDialogsWriteNoSettingsOfTheirOwn)
     EXPECT_FALSE(QFileInfo::exists(qts.fileName()));
 }
 
+// A list whose read hangs leaves the window answering; a later choice replaces it, and the
+// hung one's late entries are dropped; the window still closes.
+TEST_F(VersionListWindow, AListThatDoesNotAnswerIsReadWithoutHoldingTheWindow)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0", "b.dll,2.0"});
+    const std::string hung = temp.write("hung.csv", "d\r\na.dll,9\r\nb.dll,9\r\nc.dll,9\r\n");
+    const std::string next = temp.write("next.csv", "d\r\na.dll,1.0\r\nb.dll,3\r\n");
+    test::GatedListings gates;
+    gates.close(hung);
+    form->versionLists().load(hung);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(hung) == 1; }, test::patienceMs));
+    EXPECT_EQ(form->Status->text(), " Comparing versions");
+    EXPECT_EQ(rows(), (Rows{"a.dll,1.0,", "b.dll,2.0,"}));
+
+    form->versionLists().load(next);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " 1 difference"; }, test::patienceMs));
+    gates.open(hung);
+    QTest::qWait(50);
+    EXPECT_EQ(form->Status->text(), " 1 difference");
+    EXPECT_EQ(rows(), (Rows{"a.dll,1.0,1.0", "b.dll,2.0,3"}));
+
+    gates.close(hung);
+    form->versionLists().load(hung);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(hung) == 2; }, test::patienceMs));
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)
 {
     showWithoutScanning();

@@ -27,7 +27,8 @@ struct FolderSource {
     // A version list read whole, as readVersionList does.
     std::function<ReadVersionList(const std::string& path)> readList;
     // The grid written as a version list, as saveVersionList does.
-    std::function<std::vector<int>(const CellStore& cells, const std::string& path, const std::string& description)>
+    std::function<std::vector<int>(const CellStore& cells, const std::string& path,
+                                   const std::string& description)>
         saveList;
     // The name Save proposes in folder, as proposeSaveName does.
     std::function<std::string(const std::string& scanned, const std::string& folder)> proposeName;

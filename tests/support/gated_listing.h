@@ -23,32 +23,33 @@ public:
     {
         setListingPatience(std::chrono::milliseconds(0));
         auto state = state_;
-        setFolderSource({[state](const std::string& folder) {
-                             state->pass(folder);
-                             auto entries = fs::listFolder(folder);
-                             state->listed(folder);
-                             return entries;
-                         },
-                         [state](const std::string& folder) {
-                             state->pass(folder);
-                             fs::checkFolderReadable(folder);
-                         },
-                         [state](const std::string& path) {
-                             state->pass(path);
-                             return fs::status(path);
-                         },
-                         [state](const std::string& path) {
-                             state->pass(path);
-                             return readVersionList(path);
-                         },
-                         [state](const CellStore& cells, const std::string& path, const std::string& description) {
-                             state->pass(path);
-                             return saveVersionList(cells, path, description);
-                         },
-                         [state](const std::string& scanned, const std::string& folder) {
-                             state->pass(folder);
-                             return proposeSaveName(scanned, folder);
-                         }});
+        setFolderSource(
+            {[state](const std::string& folder) {
+                 state->pass(folder);
+                 auto entries = fs::listFolder(folder);
+                 state->listed(folder);
+                 return entries;
+             },
+             [state](const std::string& folder) {
+                 state->pass(folder);
+                 fs::checkFolderReadable(folder);
+             },
+             [state](const std::string& path) {
+                 state->pass(path);
+                 return fs::status(path);
+             },
+             [state](const std::string& path) {
+                 state->pass(path);
+                 return readVersionList(path);
+             },
+             [state](const CellStore& cells, const std::string& path, const std::string& description) {
+                 state->pass(path);
+                 return saveVersionList(cells, path, description);
+             },
+             [state](const std::string& scanned, const std::string& folder) {
+                 state->pass(folder);
+                 return proposeSaveName(scanned, folder);
+             }});
     }
     ~GatedListings()
     {

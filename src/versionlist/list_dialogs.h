@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAbstractFileIconProvider;
 class QFileDialog;
@@ -42,6 +43,15 @@ public:
     // A first line still being read is not shown.
     void dropFirstLine() { preview_.drop(); }
 
+    // The name Save proposes for the list of the folder scanned.
+    std::string proposeName(const std::string& scanned, bool makeFolder);
+    // Writes the cells as a version list, on a thread of its own; its failure, or the names
+    // it had to change, are said when it ends.
+    void save(const CellStore& cells, const std::string& path, const std::string& description);
+    // Whether a save is still being written, and where to.
+    bool saving() const { return saving_.pending(); }
+    const std::string& savingTo() const { return savingTo_; }
+
     // Compares the grid with the list at path. A list chosen during a scan waits for the
     // scan's end: merged at once, its rows would mix with those the scan fills afterwards.
     void load(const std::string& path);
@@ -62,6 +72,9 @@ private:
     std::string deferredLoad_; // empty: none
     BackgroundTask<std::optional<std::string>> preview_{this};
     BackgroundTask<ReadVersionList> reading_{this};
+    BackgroundTask<std::string> proposing_{this};
+    BackgroundTask<std::vector<int>> saving_{this};
+    std::string savingTo_;
     std::optional<ReadVersionList> deferredList_; // read during a scan, merged at its end
 };
 

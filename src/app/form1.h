@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,6 +120,13 @@ public:
     void FormClose(QObject* sender);
     // Whether a close's write of the settings file is still going on: the program ends after it.
     bool settingsBeingWritten() const;
+    // The placement read at start-up (top, left, width, height) and the bounds it was shown
+    // at, cut to the screen: while the window stays at those, the close writes back what was read.
+    void keepPlacementRead(const std::array<int, 4>& read, const QRect& shown)
+    {
+        placementRead_ = read;
+        placementShown_ = shown;
+    }
 
     // details/details_view.cpp: the details window for a row, by double-click or Enter.
     void DataGridRowActivated(QObject* sender, int row);
@@ -177,6 +185,8 @@ private:
 
     const ProgramPlaces places_;
     std::unique_ptr<RunSettings> settings_;
+    std::array<int, 4> placementRead_{};
+    QRect placementShown_;
     VersionListDialogs* versionLists_ = nullptr;
     DetailsView* detailsView_ = nullptr; // made when first asked for
     // Asked on threads of their own, since either may hang on a dead share: whether the start

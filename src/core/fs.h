@@ -40,6 +40,19 @@ std::size_t longestPath();
 // Follows symbolic links; nothing when the path names no entry.
 std::optional<FileStatus> status(const std::string& path);
 bool isDirectory(const std::string& path);
+// What path names when that is neither a regular file nor a folder, worded as
+// LockedInputFile's error for it ("Is a FIFO, not a file"); nothing for a file, a folder or
+// a path that names nothing.
+std::optional<std::string> notAFileKind(const std::string& path);
+
+// The device and file number of what path names (links followed): two paths with one
+// identity reach one folder, as through a bind mount. Nothing when the system does not say.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> identity(const std::string& path);
 // Whether the folder part of path exists (the current folder when there is none).
 bool parentExists(const std::string& path);
 // Whether this process may make files in folder (false for a read-only mount).
@@ -179,6 +192,17 @@ private:
     bool inPlace_ = false; // the folder takes no temporary: the target itself is rewritten
     std::string buffer_;
 };
+
+// How long a ReplacementFile's temporary must have stood unchanged before a later save in its
+// folder takes it for one a killed program left.
+inline constexpr std::int64_t staleTemporarySeconds = 24 * 60 * 60;
+
+// Removes from folder the temporaries of ReplacementFiles that are no longer written: only
+// a regular file named as ReplacementFile names them, unchanged for at least olderThan
+// seconds, that no program holds (its writer locks it while it lives) and, on POSIX, owned
+// by this user. Anything else is left alone; errors are ignored. A commit calls it.
+void removeStaleTemporaries(const std::string& folder,
+                            std::int64_t olderThan = staleTemporarySeconds) noexcept;
 
 // Removes the temporaries of every ReplacementFile alive. Async-signal-safe: for a handler of
 // a signal that ends the program, which would otherwise leave them beside their targets.

@@ -183,7 +183,7 @@ std::string listField(std::string_view text)
             continue;
         }
         const auto byte = static_cast<unsigned char>(text[i]);
-        out += '/';
+        out += "//";
         out += static_cast<char>('0' + (byte >> 6));
         out += static_cast<char>('0' + ((byte >> 3) & 7));
         out += static_cast<char>('0' + (byte & 7));

@@ -57,8 +57,9 @@ constexpr bool endsListLine(char c)
 
 // A field as it can be written without touching another row: each byte that would
 // end the line, and each blank or control at either end (the reader trims them, so
-// "kernel.dll " would read as "kernel.dll"), becomes "/" and its octal code. No file
-// name holds a "/", so such a row shows as a difference on the next compare.
+// "kernel.dll " would read as "kernel.dll"), becomes "//" and its octal code. No name
+// holds "//", not even a path of a recursive scan, which never has an empty part, so
+// such a row shows as a difference on the next compare.
 std::string listField(std::string_view text);
 
 // The data rows whose name or version listField changes.

@@ -3,19 +3,15 @@
 
 #include "core/cell_store.h"
 #include "core/grid_layout.h"
-#include "core/version_list.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tandrel {
-
-struct ReadVersionList;
 
 // Drops the rows at the end whose Version is empty (what an earlier load appended,
 // what an aborted scan left unfilled), blanking them first; the first data row always stays.
@@ -33,11 +29,11 @@ class VersionListMerge {
 public:
     explicit VersionListMerge(CellStore& cells);
 
-    void add(std::string name, std::string version);
+    // Returns the entry's row.
+    int add(std::string name, std::string version);
 
 private:
-    friend int loadVersionList(CellStore& cells, const std::string& path);
-    friend int mergeVersionList(CellStore& cells, ReadVersionList list);
+    friend class ListComparison;
     // The load's way to add: the entry waits a few entries behind the newest while its
     // slot and then its row come in from memory, as over a hundred thousand rows a lookup
     // would otherwise wait for memory at every entry. Entries are added in their order, as
@@ -55,7 +51,7 @@ private:
     std::size_t find(std::string_view name, std::uint64_t hash) const;
     void insert(std::size_t slot, std::uint64_t hash, int row);
     void grow();
-    void add(std::string name, std::string version, std::uint64_t hash);
+    int add(std::string name, std::string version, std::uint64_t hash);
     void prefetchRow(std::uint64_t hash) const;
     void flushOne();
 
@@ -81,19 +77,13 @@ private:
 std::string differencesText(int count);
 
 // Removes the trailing rows without a version, empties the Old Version column,
-// merges the list file's entries and returns the number of differing rows. Throws
-// IoError; the entries merged before a failure stay in the cells.
+// merges the saved list's entries (ListComparison::load) and returns the number of
+// differing rows. Throws IoError; the entries merged before a failure stay in the cells.
 int loadVersionList(CellStore& cells, const std::string& path);
 
-// A list file's entries, read apart from any cells, so that a window can read on one
-// thread and merge on its own; the failure that ended the reading, if any, after them.
-struct ReadVersionList {
-    std::vector<VersionListEntry> entries;
-    std::exception_ptr failure;
-};
-// Never throws the reading's IoError: it goes into failure.
-ReadVersionList readVersionList(const std::string& path);
-// What loadVersionList does with the entries read; the failure is thrown after them.
-int mergeVersionList(CellStore& cells, ReadVersionList list);
+struct ReadSavedList;
+// What loadVersionList does with a list read beforehand (readSavedListWhole); its failure
+// is thrown once its rows are merged.
+int mergeVersionList(CellStore& cells, ReadSavedList list);
 
 } // namespace tandrel

@@ -26,7 +26,7 @@ const FolderSource& folderSource()
     if (!s.status)
         s.status = fs::status;
     if (!s.readList)
-        s.readList = readVersionList;
+        s.readList = readSavedListWhole;
     if (!s.saveList)
         s.saveList = saveVersionList;
     if (!s.proposeName)

@@ -5,6 +5,7 @@
 
 #include "core/cell_store.h"
 #include "core/fs.h"
+#include "core/list_compare.h"
 #include "core/version_list_merge.h"
 #include "platform/background_task.h"
 
@@ -24,8 +25,8 @@ struct FolderSource {
     std::function<void(const std::string& folder)> check;
     // As fs::status: nothing when the path names no entry.
     std::function<std::optional<fs::FileStatus>(const std::string& path)> status;
-    // A version list read whole, as readVersionList does.
-    std::function<ReadVersionList(const std::string& path)> readList;
+    // A version list read whole, as readSavedListWhole does.
+    std::function<ReadSavedList(const std::string& path)> readList;
     // The grid written as a version list, as saveVersionList does.
     std::function<std::vector<int>(const CellStore& cells, const std::string& path,
                                    const std::string& description)>

@@ -77,7 +77,11 @@ void applySettings(TForm1& form, const SettingValues& values)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QSize room = screen ? screen->availableGeometry().size() : QSize(width, height);
-    setOuterBounds(form, QRect(left, top, std::min(width, room.width()), std::min(height, room.height())));
+    const QRect shown(left, top, std::min(width, room.width()), std::min(height, room.height()));
+    setOuterBounds(form, shown);
+    // Only what is shown is cut: a size larger than this screen is the user's for a larger one.
+    if (shown.size() != QSize(width, height))
+        form.keepPlacementRead(placement, outerBounds(form));
 
     // Gaps and empty values close up; nothing is compared with the file system here.
     RecentFoldersCombo& history = *form.History;
@@ -181,8 +185,11 @@ void RunSettings::write(std::vector<IniValue> values, bool makeFolder)
 void TForm1::FormClose(QObject*)
 {
     const QRect bounds = outerBounds(*this);
-    const std::array<int, windowPlacement.size()> placement{bounds.top(), bounds.left(), bounds.width(),
-                                                            bounds.height()};
+    const std::array<int, windowPlacement.size()> placement =
+        !placementShown_.isNull() && bounds == placementShown_
+        ? placementRead_
+        : std::array<int, windowPlacement.size()>{bounds.top(), bounds.left(), bounds.width(),
+                                                  bounds.height()};
     std::vector<IniValue> values;
     for (std::size_t i = 0; i < windowPlacement.size(); ++i)
         values.push_back({std::string(windowPlacement[i].section), std::string(windowPlacement[i].key),

@@ -1,6 +1,7 @@
 // The main window's two version-list dialogs and the load of a list into its grid.
 #pragma once
 
+#include "core/list_compare.h"
 #include "core/version_list_merge.h"
 #include "platform/background_task.h"
 
@@ -62,7 +63,7 @@ public:
 private:
     QFileDialog* makeDialog(int acceptMode);
     void compareWith(const std::string& path);
-    void merge(ReadVersionList list);
+    void merge(ReadSavedList list);
 
     TForm1& form_;
     std::unique_ptr<QAbstractFileIconProvider> icons_;
@@ -71,11 +72,11 @@ private:
     std::string lastOpened_; // empty: none yet
     std::string deferredLoad_; // empty: none
     BackgroundTask<std::optional<std::string>> preview_{this};
-    BackgroundTask<ReadVersionList> reading_{this};
+    BackgroundTask<ReadSavedList> reading_{this};
     BackgroundTask<std::string> proposing_{this};
     BackgroundTask<std::vector<int>> saving_{this};
     std::string savingTo_;
-    std::optional<ReadVersionList> deferredList_; // read during a scan, merged at its end
+    std::optional<ReadSavedList> deferredList_; // read during a scan, merged at its end
 };
 
 } // namespace tandrel

@@ -1,5 +1,6 @@
 // Loading a version list into the Old Version column and counting the differences.
 #include "app/form1.h"
+#include "core/list_compare.h"
 #include "core/version_list_merge.h"
 #include "platform/announce.h"
 #include "platform/background_listing.h"
@@ -40,7 +41,7 @@ void VersionListDialogs::applyDeferredLoad()
     if (deferredLoad_.empty() && !deferredList_)
         return;
     const std::string path = std::exchange(deferredLoad_, std::string());
-    std::optional<ReadVersionList> list = std::exchange(deferredList_, std::nullopt);
+    std::optional<ReadSavedList> list = std::exchange(deferredList_, std::nullopt);
     // A folder change stopped the scan and the next one is due: its rows are not the ones
     // the list was chosen for, and that scan would clear the comparison anyway.
     if (form_.WaitTimer->isActive())
@@ -56,7 +57,7 @@ void VersionListDialogs::compareWith(const std::string& path)
     form_.Status->setText(QStringLiteral(" Comparing versions"));
     // Read on a thread of its own, as the list may lie on a dead share; merged here.
     auto list = reading_.start([read = folderSource().readList, path] { return read(path); },
-                               [this](std::optional<ReadVersionList> late, std::exception_ptr error) {
+                               [this](std::optional<ReadSavedList> late, std::exception_ptr error) {
                                    guarded([&] {
                                        if (error)
                                            std::rethrow_exception(error);
@@ -73,7 +74,7 @@ void VersionListDialogs::compareWith(const std::string& path)
         merge(std::move(*list));
 }
 
-void VersionListDialogs::merge(ReadVersionList list)
+void VersionListDialogs::merge(ReadSavedList list)
 {
     const auto status = [this](const std::string& text) { form_.Status->setText(QString::fromUtf8(text)); };
     const int differences = form_.DataGrid->mutateCells(

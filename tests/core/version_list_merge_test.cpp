@@ -155,7 +155,7 @@ TEST(VersionListMerge, AFailedOpenLeavesTheGridCleanedUp)
 
 TEST(VersionListMerge, EntriesAddedByHandFollowTheSameRule)
 {
-    // The title row is searched too, as the column is: only an unparsed name can hit it.
+    // The title row is never an entry's: a baseline's name is any text, " File Name" too.
     CellStore cells = storeOf({titles, {"a.dll", "1.0", ""}, {"a.dll", "1.1", ""}});
     VersionListMerge merge(cells);
     merge.add("a.dll", "1.1");
@@ -163,9 +163,10 @@ TEST(VersionListMerge, EntriesAddedByHandFollowTheSameRule)
     merge.add("n.dll", "1");
     merge.add("n.dll", "2");
     EXPECT_EQ(rowsOf(cells),
-              (Rows{{" File Name", " Version", "t"},
+              (Rows{titles,
                     {"a.dll", "1.0", "1.1"},
                     {"a.dll", "1.1", ""},
+                    {" File Name", "", "t"},
                     {"n.dll", "", "2"}}));
 }
 
@@ -253,8 +254,8 @@ TEST(VersionListSave, NoNameAddsRemovesOrChangesAnotherRow)
     CellStore cells = storeOf(planted);
     EXPECT_EQ(saveVersionList(cells, path, "d\x1a"), (std::vector<int>{3, 4, 5, 6}));
     EXPECT_EQ(temp.read("list.csv"),
-              "d \r\na.dll,1.0\r\nkernel.dll,4.0.1000.1\r\nkernel.dll/040,4.0.1500.1\r\n"
-              "zz/015kernel.dll,4.0.1500.1/015.dll,1.0\r\nzz/032.dll,1.0\r\nzz/032/015z,1/0152\r\n");
+              "d \r\na.dll,1.0\r\nkernel.dll,4.0.1000.1\r\nkernel.dll//040,4.0.1500.1\r\n"
+              "zz//015kernel.dll,4.0.1500.1//015.dll,1.0\r\nzz//032.dll,1.0\r\nzz//032//015z,1//0152\r\n");
 
     Rows rescan = planted;
     rescan[2][1] = "4.0.1500.1"; // the real module changed
@@ -266,8 +267,8 @@ TEST(VersionListSave, NoNameAddsRemovesOrChangesAnotherRow)
     EXPECT_EQ(merged[2], (Row{"kernel.dll", "4.0.1500.1", "4.0.1000.1"}));
     for (std::size_t r = 3; r < 7; ++r)
         EXPECT_EQ(merged[r][2], "") << r;
-    EXPECT_EQ(merged[7], (Row{"kernel.dll/040", "", "4.0.1500.1"}));
-    EXPECT_EQ(merged[8], (Row{"zz/015kernel.dll", "", "4.0.1500.1/015.dll,1.0"}));
+    EXPECT_EQ(merged[7], (Row{"kernel.dll//040", "", "4.0.1500.1"}));
+    EXPECT_EQ(merged[8], (Row{"zz//015kernel.dll", "", "4.0.1500.1//015.dll,1.0"}));
 }
 
 // A line of any length costs a few kilobytes: a name longer than any path is cut
@@ -297,8 +298,8 @@ TEST(VersionListFile, NamesAreTrimmedBeforeTheyAreCutAndOverLongOnesKeepTheirVer
 {
     test::TempFolder temp;
     const std::size_t longest = fs::longestPath();
-    const std::string blanks(5000, ' ');
-    const std::string longName(9000, 'n');
+    const std::string blanks(longest + 1000, ' ');
+    const std::string longName(longest + 4000, 'n');
     const std::string longest1(longest, 'w');
     const std::string path =
         temp.write("blanks.csv",

@@ -173,12 +173,30 @@ TEST_F(SettingsFile, AFolderNameTheFileCannotHoldIsNotWrittenAndChangesNoOtherLi
     EXPECT_EQ(form->History->currentIndex(), 0);
 }
 
-TEST_F(SettingsFile, AWindowIsNeverMadeLargerThanTheScreensRoom)
+// What is shown is cut to the screen, not what is stored: a close of the window as it came
+// writes back the size read, one after the user moved or resized it writes what it is.
+TEST_F(SettingsFile, AWindowIsNeverMadeLargerThanTheScreensRoomButTheSizeReadIsKept)
 {
     const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
-    startWith("[Window]\nTop=20\nLeft=30\nWidth=2147483647\nHeight=" + std::to_string(room.height() + 1)
-              + "\n");
+    const std::string tall = std::to_string(room.height() + 1);
+    const std::string wide = "[Window]\nTop=20\nLeft=30\nWidth=2147483647\nHeight=" + tall + "\n";
+    startWith(wide);
     EXPECT_EQ(outerBounds(*form), QRect(QPoint(30, 20), room));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(settings(), wide);
+
+    restart();
+    setOuterBounds(*form, QRect(31, 20, room.width(), room.height()));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(settings(),
+              "[Window]\nTop=20\nLeft=31\nWidth=" + std::to_string(room.width())
+                  + "\nHeight=" + std::to_string(room.height()) + "\n");
+
+    startWith(wide);
+    setOuterSize(*form, QSize(700, 300));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(settings(), "[Window]\nTop=20\nLeft=30\nWidth=700\nHeight=300\n");
+
     startWith("[Window]\nWidth=" + std::to_string(room.width() - 1) + "\n");
     EXPECT_EQ(outerBounds(*form).size(), QSize(room.width() - 1, 204));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/fs.h"
+#include "core/list_compare.h"
 #include "core/save_name.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
@@ -40,7 +41,7 @@ public:
              },
              [state](const std::string& path) {
                  state->pass(path);
-                 return readVersionList(path);
+                 return readSavedListWhole(path);
              },
              [state](const CellStore& cells, const std::string& path, const std::string& description) {
                  state->pass(path);

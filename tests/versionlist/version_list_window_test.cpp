@@ -360,13 +360,13 @@ TEST_F(VersionListWindow, PlantedNamesAreWrittenChangedAndReportedAndThePasteRef
     });
     QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
     EXPECT_EQ(temp.read("out.csv"),
-              "before\r\nkernel.dll,4.0.1000.1\r\nzz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1\r\n"
-              "zz/032.dll,1.0\r\n");
+              "before\r\nkernel.dll,4.0.1000.1\r\nzz//015kernel.dll,4.0.1500.1//015.dll,4.0.1500.1\r\n"
+              "zz//032.dll,1.0\r\n");
     // Saved all the same: a warning, not an error.
     EXPECT_TRUE(errors.empty());
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("2 names"), std::string::npos) << warnings[0];
-    EXPECT_NE(warnings[0].find(": zz/015kernel.dll,4.0.1500.1/015.dll, zz/032.dll"), std::string::npos)
+    EXPECT_NE(warnings[0].find(": zz//015kernel.dll,4.0.1500.1//015.dll, zz//032.dll"), std::string::npos)
         << warnings[0];
 
     // The real module changes to the version the planted name claimed: it shows.

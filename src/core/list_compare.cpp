@@ -64,10 +64,16 @@ SavedListHead ListComparison::mergeRows(const std::function<SavedListHead(const 
     firstRows_ = cells_.rowCount();
     listed_.clear();
     baseline_ = false;
+    entries_ = named_ = 0;
+    nul_ = false;
     VersionListMerge merge(cells_);
     try {
         SavedListHead head = read([&](std::string& name, std::string& version, RowFacts* facts) {
             if (!facts) {
+                ++entries_;
+                named_ += !name.empty();
+                nul_ =
+                    nul_ || name.find('\0') != std::string::npos || version.find('\0') != std::string::npos;
                 merge.addSoon(std::move(name), std::move(version));
                 return true;
             }

@@ -55,6 +55,10 @@ public:
     // As load, from a list read beforehand; its failure is thrown once its rows are merged.
     SavedListHead merge(ReadSavedList list);
 
+    // Whether the file read as a CSV list is plainly none: it has entries, yet no line names
+    // a module before a comma, or a line holds a NUL, which no name or version text does.
+    bool notAVersionList() const { return !baseline_ && entries_ > 0 && (named_ == 0 || nul_); }
+
     RowState state(int row) const;
     bool differs(int row) const { return state(row) != RowState::same; }
     int differences() const;
@@ -74,6 +78,9 @@ private:
     std::vector<RowFacts> listed_;
     bool baseline_ = false;
     int firstRows_ = 0;
+    std::size_t entries_ = 0;
+    std::size_t named_ = 0;
+    bool nul_ = false;
 };
 
 } // namespace tandrel

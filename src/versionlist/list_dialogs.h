@@ -6,6 +6,7 @@
 #include "platform/background_task.h"
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -76,6 +77,7 @@ private:
     BackgroundTask<std::string> proposing_{this};
     BackgroundTask<std::vector<int>> saving_{this};
     std::string savingTo_;
+    QString statusBefore_; // what a failed load puts back
     std::optional<ReadSavedList> deferredList_; // read during a scan, merged at its end
 };
 

@@ -46,14 +46,17 @@ void VersionListDialogs::applyDeferredLoad()
     // the list was chosen for, and that scan would clear the comparison anyway.
     if (form_.WaitTimer->isActive())
         return;
-    if (list)
+    if (list) {
+        statusBefore_ = form_.Status->text();
         merge(std::move(*list));
-    else
+    } else {
         compareWith(path);
+    }
 }
 
 void VersionListDialogs::compareWith(const std::string& path)
 {
+    statusBefore_ = form_.Status->text();
     form_.Status->setText(QStringLiteral(" Comparing versions"));
     // Read on a thread of its own, as the list may lie on a dead share; merged here.
     auto list = reading_.start([read = folderSource().readList, path] { return read(path); },
@@ -77,11 +80,27 @@ void VersionListDialogs::compareWith(const std::string& path)
 void VersionListDialogs::merge(ReadSavedList list)
 {
     const auto status = [this](const std::string& text) { form_.Status->setText(QString::fromUtf8(text)); };
-    const int differences = form_.DataGrid->mutateCells(
-        [&](CellStore& cells) { return mergeVersionList(cells, std::move(list)); });
+    struct Outcome {
+        int differences;
+        bool notAList;
+    };
+    Outcome outcome{};
+    try {
+        outcome = form_.DataGrid->mutateCells([&](CellStore& cells) {
+            ListComparison comparison(cells);
+            comparison.merge(std::move(list));
+            return Outcome{comparison.differences(), comparison.notAVersionList()};
+        });
+    } catch (...) {
+        // A load that fails leaves the status as it was, not claiming a comparison goes on.
+        form_.Status->setText(statusBefore_);
+        throw;
+    }
     Compared = true;
     form_.DataGrid->viewport()->repaint();
-    status(differencesText(differences));
+    // Merged as the rules say, but the user should know the count means nothing.
+    status(outcome.notAList ? " Not a version list:" + differencesText(outcome.differences)
+                            : differencesText(outcome.differences));
     // Read out wherever the focus is: the count is what the user waits for.
     announce(form_.Status, form_.Status->text());
 }

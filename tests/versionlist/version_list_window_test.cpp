@@ -407,6 +407,10 @@ TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)
         {"d\r\nA.DLL,1.0\r\nb.dll,2.1\r\n", " 1 difference"},
         {"d\r\na.dll,1.0\r\nb.dll,2.1\r\nnew.dll,3.0\r\n", " 2 differences"},
         {"only a description", " 2 differences"},
+        // Merged as the rules say, but told: no line names a module, or a line holds a NUL.
+        {"d\r\nfoo.dll 1.0\r\nbar\r\n", " Not a version list: 3 differences"},
+        {std::string("MZ\x90\0\x03\0\r\nPE\0\0L\x01,\x03\0\r\na.dll,1.0\r\n", 30),
+         " Not a version list: 1 difference"},
     };
     for (const Case& c : cases) {
         fill({"a.dll,1.0", "b.dll,2.0"});
@@ -662,9 +666,10 @@ TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)
     fill({"a.dll,1.0"});
     load(temp.write("list.csv", "d\r\nx.dll,1\r\n"));
     ASSERT_TRUE(Compared);
+    ASSERT_EQ(form->Status->text(), " 2 differences");
     load(temp.path() + "/gone.csv");
     EXPECT_EQ(errors, (std::vector<std::string>{"File not found"}));
-    EXPECT_EQ(form->Status->text(), " Comparing versions");
+    EXPECT_EQ(form->Status->text(), " 2 differences") << "no comparison goes on";
     EXPECT_EQ(rows(), (Rows{"a.dll,1.0,"})) << "appended rows gone, Old Version emptied";
     EXPECT_EQ(form->DataGrid->cell(2, 0), " Old Version");
     EXPECT_TRUE(Compared) << "keeps its value";

@@ -16,7 +16,7 @@ namespace {
 using test::CliOutcome;
 using test::runCli;
 
-std::string readText(const std::string& path)
+[[maybe_unused]] std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

@@ -16,14 +16,15 @@ namespace {
 using test::CliOutcome;
 using test::runCli;
 
-// Only the POSIX run reads the reports.
-[[maybe_unused]] std::string readText(const std::string& path)
+#ifndef _WIN32
+std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
+#endif
 
 // The playbook of the documentation, as a fleet would run it: two hosts, both this machine,
 // one whose folder matches the golden baseline and one whose module was rebuilt.

@@ -144,6 +144,7 @@ RowFacts factsOf(const ScannedModule& module)
 // What a baseline compares besides texts, from its first rows that tell it: the folder is
 // read for it. A list that cannot be read fails here, before the folder is read.
 struct ListCompares {
+    SavedListHead head;
     bool facts = false;
     bool hashes = false;
     bool machines = false;
@@ -153,7 +154,7 @@ ListCompares comparedBy(const std::string& list)
 {
     ListCompares compares;
     try {
-        readSavedList(list, [&](std::string&, std::string&, RowFacts* facts) {
+        compares.head = readSavedList(list, [&](std::string&, std::string&, RowFacts* facts) {
             if (!facts)
                 return false;
             compares.facts = true;
@@ -165,6 +166,22 @@ ListCompares comparedBy(const std::string& list)
         throw VerbError(errorLine(list, e));
     }
     return compares;
+}
+
+// A baseline of other files than the folder's would make every row a difference: its rows
+// are paths under a recursive scan's folder, or names of another mask.
+void checkMadeAlike(const std::string& list, const SavedListHead& head, const Arguments& arguments)
+{
+    const bool recursive = head.recursive.value_or(arguments.recursive);
+    const std::string& mask = head.mask.value_or(arguments.mask);
+    if (recursive == arguments.recursive && mask == arguments.mask)
+        return;
+    std::string made = "scan";
+    if (recursive)
+        made += " -r";
+    made += " -m '" + escapeField(mask) + "'";
+    throw VerbError(escapeField(list) + ": made by " + made
+                    + ", which this compare's options do not match: give compare the same -r and -m");
 }
 
 } // namespace
@@ -302,8 +319,10 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
     bool allRead = true;
     if (arguments.json) {
         Json head = Json::object();
+        head["format"] = baselineFormat;
         putText(head, "folder", folder);
         putText(head, "mask", arguments.mask);
+        head["recursive"] = arguments.recursive;
         putText(head, "description", arguments.description);
         JsonArrayWriter rows(std::move(head), "rows", [&](std::string_view text) { output.write(text); });
         allRead = readRows(std::move(listing), request.extras, showProgress,
@@ -357,6 +376,8 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
     const std::string& first = arguments.operands[0];
     const std::string& list = arguments.operands[1];
     const ListCompares compares = comparedBy(list);
+    if (fs::isDirectory(first))
+        checkMadeAlike(list, compares.head, arguments);
     // The merge needs every row before the first difference is known. Of a scanned row the
     // cells keep its name and text, and beside them only what the comparison needs (its
     // facts, for a baseline) and, for a JSON report, what the report says of the module.

@@ -32,6 +32,7 @@ struct FileStatus {
     bool isRegular = false;
     std::uint64_t size = 0;
     std::int64_t modifiedSeconds = 0; // since the epoch, UTC
+    std::int64_t modifiedNanoseconds = 0; // the same time finer, to tell a file changed within a second
 };
 
 // The longest path the system takes, in bytes.
@@ -63,13 +64,16 @@ bool passesEveryPermissionCheck();
 // Throws IoError when one cannot be made or exists as something else.
 void makeFolders(const std::string& folder, unsigned mode = 0777);
 
-// A module opened read-only for positioned reads, without any lock, with what the
-// system said of it when it was opened. Closed when destroyed.
+// A module opened read-only for positioned reads, without any lock. What the system says of
+// it is asked for only when status() is first called (at the open on Windows): a module whose
+// version is found never needs its size or date, and a folder fails its first read. Closed
+// when destroyed. One thread at a time.
 class ModuleFile {
 public:
-    // Opens without blocking, so that a FIFO cannot hang the caller. Nothing on
-    // failure, err receiving errno, folderErrorCode for a folder. Whatever else opens, a FIFO
-    // or a device too, is returned: status() tells whether it is a regular file.
+    // Opens without blocking, so that a FIFO cannot hang the caller. Nothing on failure, err
+    // receiving errno (folderErrorCode for a folder where the system will not open one).
+    // Whatever else opens, a folder, a FIFO or a device too, is returned: status() tells
+    // whether it is a regular file.
     static std::optional<ModuleFile> open(const std::string& path, int& err);
 
     ModuleFile(ModuleFile&& other) noexcept;
@@ -78,20 +82,24 @@ public:
     ModuleFile& operator=(const ModuleFile&) = delete;
     ~ModuleFile();
 
-    const FileStatus& status() const { return status_; }
-    std::uint64_t size() const { return status_.size; }
+    // Asked once; a file the system says nothing of counts as no regular file, of size 0.
+    const FileStatus& status() const;
+    std::uint64_t size() const { return status().size; }
+    // What the system says now, asked again; nothing when it says nothing.
+    std::optional<FileStatus> statusNow() const;
     // Reads up to n bytes at offset; returns the count read (short at the end, 0 on error).
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const;
 
 private:
     friend class ModuleFolders;
+    explicit ModuleFile(FileHandle fd) : fd_(fd) {}
     ModuleFile(FileHandle fd, const FileStatus& status) : fd_(fd), status_(status) {}
 #ifndef _WIN32
     // name under the folder open as folder, or AT_FDCWD.
     static std::optional<ModuleFile> openAt(FileHandle folder, const char* name, int& err);
 #endif
     FileHandle fd_ = -1;
-    FileStatus status_;
+    mutable std::optional<FileStatus> status_;
 };
 
 // The folders of one reading's modules, held open while it lasts, so that a module is opened

@@ -36,6 +36,7 @@ FileStatus statusOf(const struct stat& st)
     s.isRegular = S_ISREG(st.st_mode);
     s.size = static_cast<std::uint64_t>(st.st_size);
     s.modifiedSeconds = static_cast<std::int64_t>(st.st_mtime);
+    s.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     return s;
 }
 
@@ -118,19 +119,23 @@ std::optional<ModuleFile> ModuleFile::openAt(int folder, const char* name, int& 
         err = errno;
         return std::nullopt;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        err = errno;
-        ::close(fd);
-        return std::nullopt;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        err = folderErrorCode;
-        ::close(fd);
-        return std::nullopt;
-    }
     err = 0;
-    return ModuleFile(fd, statusOf(st));
+    return ModuleFile(fd);
+}
+
+const FileStatus& ModuleFile::status() const
+{
+    if (!status_)
+        status_ = statusNow().value_or(FileStatus{});
+    return *status_;
+}
+
+std::optional<FileStatus> ModuleFile::statusNow() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return std::nullopt;
+    return statusOf(st);
 }
 
 ModuleFolders::Held::~Held()

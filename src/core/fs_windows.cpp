@@ -90,6 +90,9 @@ FileStatus statusOf(DWORD attributes, std::uint64_t size, const FILETIME& writte
     s.isRegular = !s.isDirectory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
     s.size = s.isDirectory ? 0 : size;
     s.modifiedSeconds = unixSeconds(written);
+    const auto ticks = static_cast<std::int64_t>(static_cast<std::uint64_t>(written.dwHighDateTime) << 32
+                                                 | written.dwLowDateTime);
+    s.modifiedNanoseconds = ticks * 100;
     return s;
 }
 
@@ -336,6 +339,18 @@ ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept
 ModuleFile::~ModuleFile()
 {
     closeHandle(fd_);
+}
+
+const FileStatus& ModuleFile::status() const
+{
+    if (!status_)
+        status_ = statusNow().value_or(FileStatus{});
+    return *status_;
+}
+
+std::optional<FileStatus> ModuleFile::statusNow() const
+{
+    return statusOfHandle(handleOf(fd_));
 }
 
 std::size_t ModuleFile::readAt(std::uint64_t offset, void* buffer, std::size_t n) const

@@ -263,7 +263,7 @@ std::optional<fs::ModuleFile> openRegular(const std::string& path, int& err)
 {
     auto file = fs::ModuleFile::open(path, err);
     if (file && !file->status().isRegular) {
-        err = EINVAL;
+        err = file->status().isDirectory ? folderErrorCode : EINVAL;
         return std::nullopt;
     }
     return file;

@@ -1,5 +1,6 @@
 #include "core/list_compare.h"
 
+#include "core/error.h"
 #include "core/grid_layout.h"
 #include "core/version_list_merge.h"
 
@@ -25,31 +26,67 @@ ListComparison::ListComparison(CellStore& cells, std::vector<RowFacts> firstFact
 {
 }
 
+ReadSavedList readSavedListWhole(const std::string& path)
+{
+    ReadSavedList list;
+    try {
+        list.head = readSavedList(path, [&](std::string& name, std::string& version, RowFacts* facts) {
+            list.rows.push_back({std::move(name), std::move(version),
+                                 facts ? std::optional(std::move(*facts)) : std::nullopt});
+            return true;
+        });
+    } catch (const IoError&) {
+        list.failure = std::current_exception();
+    }
+    return list;
+}
+
 SavedListHead ListComparison::load(const std::string& path)
+{
+    return mergeRows([&](const ListedRow& row) { return readSavedList(path, row); });
+}
+
+SavedListHead ListComparison::merge(ReadSavedList list)
+{
+    return mergeRows([&](const ListedRow& row) {
+        for (ReadSavedList::Row& r : list.rows)
+            row(r.name, r.version, r.facts ? &*r.facts : nullptr);
+        if (list.failure)
+            std::rethrow_exception(list.failure);
+        return list.head;
+    });
+}
+
+SavedListHead ListComparison::mergeRows(const std::function<SavedListHead(const ListedRow&)>& read)
 {
     removeTrailingRowsWithoutVersion(cells_);
     clearOldVersionColumn(cells_);
     firstRows_ = cells_.rowCount();
     listed_.clear();
     baseline_ = false;
+    entries_ = named_ = 0;
+    nul_ = false;
     VersionListMerge merge(cells_);
     try {
-        SavedListHead head =
-            readSavedList(path, [&](std::string& name, std::string& version, RowFacts* facts) {
-                if (!facts) {
-                    merge.addSoon(std::move(name), std::move(version));
-                    return true;
-                }
-                baseline_ = true;
-                const auto k =
-                    static_cast<std::size_t>(merge.add(std::move(name), std::move(version)) - firstDataRow);
-                if (listed_.size() <= k)
-                    listed_.resize(k + 1);
-                // Of entries with one name the last one's facts stand, as its text does.
-                listed_[k] = std::move(*facts);
-                listed_[k].present = true;
+        SavedListHead head = read([&](std::string& name, std::string& version, RowFacts* facts) {
+            if (!facts) {
+                ++entries_;
+                named_ += !name.empty();
+                nul_ =
+                    nul_ || name.find('\0') != std::string::npos || version.find('\0') != std::string::npos;
+                merge.addSoon(std::move(name), std::move(version));
                 return true;
-            });
+            }
+            baseline_ = true;
+            const auto k =
+                static_cast<std::size_t>(merge.add(std::move(name), std::move(version)) - firstDataRow);
+            if (listed_.size() <= k)
+                listed_.resize(k + 1);
+            // Of entries with one name the last one's facts stand, as its text does.
+            listed_[k] = std::move(*facts);
+            listed_[k].present = true;
+            return true;
+        });
         merge.flush();
         baseline_ = head.baseline;
         return head;

@@ -278,6 +278,8 @@ public:
 
     // Why the document is no baseline, once the parse is over; empty when it is one.
     bool stopped() const { return stopped_; }
+    // Set for a baseline this program is too old to read.
+    const std::string& newer() const { return newer_; }
     std::string fault() const
     {
         if (!fault_.empty())
@@ -288,14 +290,31 @@ public:
             return rowsSeen_ ? "its \"rows\" is not an array" : "no \"rows\" array";
         return {};
     }
-    const std::string& description() const { return description_; }
+    SavedListHead head() const { return {true, description_, mask_, recursive_}; }
     // Set where a callback refuses a value, which the parser does not place.
     std::function<std::uint64_t()> where;
 
     bool null() override { return value(false, nullptr); }
-    bool boolean(bool) override { return value(false, nullptr); }
+    bool boolean(bool b) override
+    {
+        if (depth_ == 1 && key_ == "recursive")
+            recursive_ = b;
+        return value(false, nullptr);
+    }
     bool number_integer(number_integer_t) override { return value(false, nullptr); }
-    bool number_unsigned(number_unsigned_t) override { return value(false, nullptr); }
+    bool number_unsigned(number_unsigned_t number) override
+    {
+        // Read before any row: a newer writer's rows may mean what this reader cannot tell.
+        if (depth_ == 1 && key_ == "format") {
+            formatSeen_ = true;
+            if (number > static_cast<number_unsigned_t>(baselineFormat)) {
+                newer_ = "a baseline of format " + std::to_string(number)
+                    + ", newer than this program reads (" + std::to_string(baselineFormat) + ")";
+                return false;
+            }
+        }
+        return value(false, nullptr);
+    }
     bool number_float(number_float_t number, const string_t&) override
     {
         // The parser takes 1e999999 for infinity, which no JSON number is.
@@ -393,6 +412,10 @@ private:
             inRows_ = isArray;
         } else if (depth_ == 1 && key_ == "description" && text) {
             description_ = std::move(*text);
+        } else if (depth_ == 1 && key_ == "mask" && text) {
+            mask_ = std::move(*text);
+        } else if (depth_ == 1 && key_ == "format" && !formatSeen_) {
+            return refuse("a \"format\" that is no whole number");
         } else if (depth_ == 2 && inRows_ && isObject) {
             inRow_ = true;
             for (auto* field :
@@ -439,6 +462,10 @@ private:
     std::string key_;
     std::string fault_;
     std::string description_;
+    std::optional<std::string> mask_;
+    std::optional<bool> recursive_;
+    bool formatSeen_ = false;
+    std::string newer_;
     bool topIsObject_ = false;
     bool rowsSeen_ = false;
     bool rowsIsArray_ = false;
@@ -461,12 +488,14 @@ SavedListHead baseline(const std::string& path, const Opening& opening, const Li
     } catch (const NotABaseline& e) {
         throw IoError(0, std::string("not a valid baseline (") + e.what() + ")");
     }
+    if (!rows.newer().empty())
+        throw IoError(0, rows.newer());
     if (rows.stopped())
-        return {true, rows.description()};
+        return rows.head();
     if (const std::string fault = rows.fault(); !fault.empty())
         throw IoError(0, "not a valid baseline (" + fault + ")");
     buffer.close();
-    return {true, rows.description()};
+    return rows.head();
 }
 
 SavedListHead csvList(const std::string& path, const Opening& opening, const ListedRow& row)

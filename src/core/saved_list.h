@@ -19,10 +19,16 @@ struct RowFacts {
     bool present = false; // set by a comparison for a row a baseline lists
 };
 
+// The baseline format this program writes and the newest it reads.
+inline constexpr int baselineFormat = 1;
+
 // What the list says of itself.
 struct SavedListHead {
     bool baseline = false; // JSON; else a CSV version list, whose rows tell only names and texts
     std::string description; // a CSV list's first line, at most a few hundred bytes of it
+    // How a baseline was made, where it says: scan's mask and -r.
+    std::optional<std::string> mask;
+    std::optional<bool> recursive;
 };
 
 // Handed each row as it is read, to be moved from; facts is null for a CSV list's row.
@@ -34,8 +40,8 @@ using ListedRow = std::function<bool(std::string& name, std::string& version, Ro
 // JSON object whose "rows" is an array, else IoError "not a valid baseline (...)". UTF-8
 // and UTF-16 with their byte order marks read as the text they hold; a CSV list is read as
 // the window reads it, and a UTF-16 one is refused. A name longer than the longest path is
-// cut as the CSV reader cuts it. Throws IoError; the rows handed on before stay handed on.
-// A reading stopped by row is not checked for what follows.
+// cut as the CSV reader cuts it. A baseline of a newer format than baselineFormat is refused. Throws IoError;
+// the rows handed on before stay handed on. A reading stopped by row is not checked for what follows.
 SavedListHead readSavedList(const std::string& path, const ListedRow& row);
 
 std::optional<ModuleText::Kind> kindNamed(const std::string& name);

@@ -1,7 +1,10 @@
 // Loading a version list into the Old Version column and counting the differences.
 #include "app/form1.h"
+#include "core/list_compare.h"
 #include "core/version_list_merge.h"
 #include "platform/announce.h"
+#include "platform/background_listing.h"
+#include "platform/error_report.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "versionlist/info.h"
@@ -23,6 +26,9 @@ void TForm1::OpenBtnClick(QObject*)
 
 void VersionListDialogs::load(const std::string& path)
 {
+    // The latest choice is the one loaded: a list still being read is dropped.
+    reading_.drop();
+    deferredList_.reset();
     if (Scanning) {
         deferredLoad_ = path;
         return;
@@ -32,25 +38,69 @@ void VersionListDialogs::load(const std::string& path)
 
 void VersionListDialogs::applyDeferredLoad()
 {
-    if (deferredLoad_.empty())
+    if (deferredLoad_.empty() && !deferredList_)
         return;
     const std::string path = std::exchange(deferredLoad_, std::string());
+    std::optional<ReadSavedList> list = std::exchange(deferredList_, std::nullopt);
     // A folder change stopped the scan and the next one is due: its rows are not the ones
     // the list was chosen for, and that scan would clear the comparison anyway.
     if (form_.WaitTimer->isActive())
         return;
-    compareWith(path);
+    if (list) {
+        statusBefore_ = form_.Status->text();
+        merge(std::move(*list));
+    } else {
+        compareWith(path);
+    }
 }
 
 void VersionListDialogs::compareWith(const std::string& path)
 {
+    statusBefore_ = form_.Status->text();
+    form_.Status->setText(QStringLiteral(" Comparing versions"));
+    // Read on a thread of its own, as the list may lie on a dead share; merged here.
+    auto list = reading_.start([read = folderSource().readList, path] { return read(path); },
+                               [this](std::optional<ReadSavedList> late, std::exception_ptr error) {
+                                   guarded([&] {
+                                       if (error)
+                                           std::rethrow_exception(error);
+                                       // A scan started while it was read: merged now, its
+                                       // rows would mix with the scan's.
+                                       if (Scanning)
+                                           deferredList_ = std::move(*late);
+                                       else
+                                           merge(std::move(*late));
+                                   });
+                               },
+                               listingPatience());
+    if (list)
+        merge(std::move(*list));
+}
+
+void VersionListDialogs::merge(ReadSavedList list)
+{
     const auto status = [this](const std::string& text) { form_.Status->setText(QString::fromUtf8(text)); };
-    status(" Comparing versions");
-    const int differences =
-        form_.DataGrid->mutateCells([&](CellStore& cells) { return loadVersionList(cells, path); });
+    struct Outcome {
+        int differences;
+        bool notAList;
+    };
+    Outcome outcome{};
+    try {
+        outcome = form_.DataGrid->mutateCells([&](CellStore& cells) {
+            ListComparison comparison(cells);
+            comparison.merge(std::move(list));
+            return Outcome{comparison.differences(), comparison.notAVersionList()};
+        });
+    } catch (...) {
+        // A load that fails leaves the status as it was, not claiming a comparison goes on.
+        form_.Status->setText(statusBefore_);
+        throw;
+    }
     Compared = true;
     form_.DataGrid->viewport()->repaint();
-    status(differencesText(differences));
+    // Merged as the rules say, but the user should know the count means nothing.
+    status(outcome.notAList ? " Not a version list:" + differencesText(outcome.differences)
+                            : differencesText(outcome.differences));
     // Read out wherever the focus is: the count is what the user waits for.
     announce(form_.Status, form_.Status->text());
 }

@@ -171,6 +171,14 @@ TEST_F(Baseline, ABaselineThatDoesNotParseIsAnErrorAndAnyNameIsARow)
               "tandrel-cli: " + shown(cut)
                   + ": not a valid baseline (parse error at byte 41: syntax error while parsing "
                     "object key - invalid string: missing closing quote)\n");
+    // A newer writer's baseline may mean what this reader cannot tell.
+    const std::string newer =
+        out_.write("newer.json", std::string(R"({"format": 2, "rows": [{"name": "kernel32.dll"}]})"));
+    const CliOutcome n = compare(newer);
+    EXPECT_EQ(n.status, 2);
+    EXPECT_EQ(n.err,
+              "tandrel-cli: " + shown(newer)
+                  + ": a baseline of format 2, newer than this program reads (1)\n");
     // A name the grid's titles hold is a row like any other.
     const std::string titles =
         out_.write("titles.json", std::string(R"({"rows": [{"name": " File Name", "version": "1"}]})"));
@@ -233,8 +241,26 @@ TEST_F(Baseline, RecursiveScansNameModulesByTheirPathsInTheGridsOrder)
 
     const std::string list = base({"-r", "--hash"});
     EXPECT_EQ(runCli({"compare", "-r", folder_.path(), list}).status, 0);
-    // Without -r the subfolders' rows are only in the list.
-    EXPECT_EQ(runCli({"compare", folder_.path(), list}).err, " 3 differences\n");
+    // The baseline tells how it was made: a compare of other options would find every
+    // subfolder's row only in the list, and says so instead.
+    const struct {
+        std::vector<std::string> options;
+        const char* made;
+    } mismatches[] = {
+        {{}, "made by scan -r -m '*.exe;*.dll;*.drv;*.ocx;*.vxd'"},
+        {{"-r", "-m", "*.dll"}, "made by scan -r -m '*.exe;*.dll;*.drv;*.ocx;*.vxd'"},
+    };
+    for (const auto& m : mismatches) {
+        std::vector<std::string> arguments{"compare"};
+        arguments.insert(arguments.end(), m.options.begin(), m.options.end());
+        arguments.insert(arguments.end(), {folder_.path(), list});
+        const CliOutcome c = runCli(arguments);
+        EXPECT_EQ(c.status, 2);
+        EXPECT_EQ(c.out, "");
+        EXPECT_EQ(c.err,
+                  "tandrel-cli: " + shown(list) + ": " + m.made
+                      + ", which this compare's options do not match: give compare the same -r and -m\n");
+    }
 }
 
 TEST_F(Baseline, ARecursiveScanListsALinkToAFileAsTheFileAndDoesNotFollowALinkToAFolder)
@@ -260,7 +286,7 @@ TEST_F(Baseline, ARecursiveScanListsALinkToAFileAsTheFileAndDoesNotFollowALinkTo
 
     const std::string list = base({"-r", "--hash"});
     EXPECT_EQ(runCli({"compare", "-r", folder_.path(), list}).status, 0);
-    EXPECT_EQ(runCli({"compare", folder_.path(), list}).err, " 3 differences\n");
+    EXPECT_EQ(runCli({"compare", folder_.path(), list}).status, 2);
 #endif
 }
 

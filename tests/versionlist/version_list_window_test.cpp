@@ -419,6 +419,9 @@ TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)
         load(temp.write("list.csv", c.list));
         EXPECT_EQ(statusTexts, (std::vector<std::string>{" Comparing versions", c.status})) << c.list;
         EXPECT_TRUE(Compared);
+        // Where a screen reader reads the count when Qt cannot announce it.
+        EXPECT_EQ(form->focusWidget(), form->Status) << c.list;
+        form->DataGrid->setFocus();
     }
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(infoWindow.windowTitle(), "info from file");

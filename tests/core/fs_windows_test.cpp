@@ -54,6 +54,17 @@ TEST(WindowsFiles, HiddenMeansTheHiddenOrSystemAttribute)
     EXPECT_EQ(listMatchingFiles(temp.path(), "*.dll"), (std::vector<std::string>{"hidden.dll", "plain.dll"}));
 }
 
+TEST(WindowsFiles, FoldersAreHiddenByTheirAttributesNotByALeadingDot)
+{
+    test::TempFolder temp;
+    for (const char* name : {"plain", ".dotted", "hidden", "system"})
+        ASSERT_TRUE(::CreateDirectoryW(longForm(temp.path() + "\\" + name).c_str(), nullptr)) << name;
+    ASSERT_TRUE(::SetFileAttributesW(longForm(temp.path() + "\\hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(::SetFileAttributesW(longForm(temp.path() + "\\system").c_str(), FILE_ATTRIBUTE_SYSTEM));
+    EXPECT_EQ(visibleFolderNames(fs::listFolder(temp.path())),
+              (std::vector<std::string>{".dotted", "plain"}));
+}
+
 TEST(WideText, LoneSurrogatesRoundTripAndBrokenUtf8IsReplaced)
 {
     const struct {
@@ -128,6 +139,22 @@ TEST(WindowsFiles, FoldersTakeTheWindowsForm)
     EXPECT_EQ(fs::folderOf("\\\\server\\share\\setup.exe"), "\\\\server\\share\\");
     EXPECT_EQ(fs::rootLength("\\\\server\\share"), 14u);
     EXPECT_EQ(fs::rootLength("windows"), 0u);
+}
+
+TEST(WindowsFiles, AFoldersChainStartsAtItsDriveOrShare)
+{
+    const struct {
+        const char* folder;
+        std::vector<std::string> chain;
+    } cases[] = {
+        {"C:\\Windows\\System32", {"C:\\", "C:\\Windows", "C:\\Windows\\System32"}},
+        {"C:\\", {"C:\\"}},
+        {"\\\\server\\share\\x", {"\\\\server\\share\\", "\\\\server\\share\\x"}},
+        {"\\\\server\\share", {"\\\\server\\share"}},
+        {"D:/tools/bin", {"D:/", "D:/tools", "D:/tools/bin"}}, // the other separator Windows takes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::folderChain(c.folder), c.chain) << c.folder;
 }
 
 TEST(WindowsFiles, ARunningProgramsModuleCanBeRead)

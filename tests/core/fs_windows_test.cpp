@@ -57,12 +57,22 @@ TEST(WindowsFiles, HiddenMeansTheHiddenOrSystemAttribute)
 TEST(WindowsFiles, FoldersAreHiddenByTheirAttributesNotByALeadingDot)
 {
     test::TempFolder temp;
+    const auto path = [&](const char* name) { return longForm(temp.path() + "\\" + name); };
     for (const char* name : {"plain", ".dotted", "hidden", "system"})
-        ASSERT_TRUE(::CreateDirectoryW(longForm(temp.path() + "\\" + name).c_str(), nullptr)) << name;
-    ASSERT_TRUE(::SetFileAttributesW(longForm(temp.path() + "\\hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
-    ASSERT_TRUE(::SetFileAttributesW(longForm(temp.path() + "\\system").c_str(), FILE_ATTRIBUTE_SYSTEM));
-    EXPECT_EQ(visibleFolderNames(fs::listFolder(temp.path())),
-              (std::vector<std::string>{".dotted", "plain"}));
+        ASSERT_TRUE(::CreateDirectoryW(path(name).c_str(), nullptr)) << name;
+    ASSERT_TRUE(::SetFileAttributesW(path("hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(::SetFileAttributesW(path("system").c_str(), FILE_ATTRIBUTE_SYSTEM));
+    // Windows shows a dotted name; Wine gives one the hidden attribute of its own accord.
+    const DWORD dotted = ::GetFileAttributesW(path(".dotted").c_str());
+    ASSERT_NE(dotted, INVALID_FILE_ATTRIBUTES);
+    std::vector<std::string> shown{"plain"};
+    if (!(dotted & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+        shown.insert(shown.begin(), ".dotted");
+    EXPECT_EQ(visibleFolderNames(fs::listFolder(temp.path())), shown);
+
+    ASSERT_TRUE(::SetFileAttributesW(path("hidden").c_str(), FILE_ATTRIBUTE_NORMAL));
+    shown.insert(shown.end() - 1, "hidden");
+    EXPECT_EQ(visibleFolderNames(fs::listFolder(temp.path())), shown);
 }
 
 TEST(WideText, LoneSurrogatesRoundTripAndBrokenUtf8IsReplaced)

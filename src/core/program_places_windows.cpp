@@ -32,11 +32,11 @@ void probeUserFolders(PlaceFacts& facts, const EnvironmentLookup&)
 {
     // An account without a profile's folders (a service's) falls back to the usual places
     // under its home, made when first written.
-    facts.home = fs::homeFolder();
+    const std::string home = fs::homeFolder();
     PlaceFacts::KnownFolders known;
-    known.roamingAppData = knownFolder(FOLDERID_RoamingAppData)
-                               .value_or(fs::joinPath(fs::joinPath(facts.home, "AppData"), "Roaming"));
-    known.documents = knownFolder(FOLDERID_Documents).value_or(fs::joinPath(facts.home, "Documents"));
+    known.roamingAppData =
+        knownFolder(FOLDERID_RoamingAppData).value_or(fs::joinPath(fs::joinPath(home, "AppData"), "Roaming"));
+    known.documents = knownFolder(FOLDERID_Documents).value_or(fs::joinPath(home, "Documents"));
     facts.knownFolders = std::move(known);
 }
 

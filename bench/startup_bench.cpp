@@ -18,8 +18,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -239,7 +241,41 @@ double quantile(std::vector<double> values, double q)
     return values[low] + (values[high] - values[low]) * (at - static_cast<double>(low));
 }
 
-// range(0): modules in the folder the programs start in (their current folder).
+// count bind mounts of one folder, each on a folder of its own, in a mount namespace of the
+// benchmark's own that the programs it starts inherit, as a container host or a machine with
+// many snaps has them: each is a line of the mount table on the same device. Removed again
+// when it ends; the namespace keeps them from the rest of the machine meanwhile.
+class ManyMounts {
+public:
+    ManyMounts(const tandrel::test::TempFolder& folder, long long count)
+    {
+        static const bool ownNamespace =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        if (!ownNamespace)
+            throw std::runtime_error(std::string("skipped: no mount namespace of its own: ")
+                                     + std::strerror(errno));
+        const std::string source = folder.makeFolder("mounted");
+        for (long long i = 0; i < count; ++i) {
+            std::string target = folder.makeFolder("mounts/" + std::to_string(i));
+            if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                throw std::runtime_error("bind mount " + std::to_string(i) + ": " + std::strerror(errno));
+            targets_.push_back(std::move(target));
+        }
+    }
+    ~ManyMounts()
+    {
+        for (const auto& target : targets_)
+            ::umount2(target.c_str(), MNT_DETACH);
+    }
+    ManyMounts(const ManyMounts&) = delete;
+    ManyMounts& operator=(const ManyMounts&) = delete;
+
+private:
+    std::vector<std::string> targets_;
+};
+
+// range(0): modules in the folder the programs start in (their current folder); range(1):
+// mounts added to the mount table.
 void firstPaintAgainstHelloWorld(benchmark::State& state)
 {
     auto& server = xServer();
@@ -253,6 +289,9 @@ void firstPaintAgainstHelloWorld(benchmark::State& state)
     ::chmod(start.runtime.c_str(), 0700);
     if (state.range(0) > 0)
         tandrel::bench::makeModules(start.folder, static_cast<int>(state.range(0)), true);
+    std::optional<ManyMounts> mounts;
+    if (state.range(1) > 0)
+        mounts.emplace(folder, state.range(1));
 
     // Both once first: the libraries and fonts in the page cache for either.
     for (int i = 0; i < 2; ++i) {
@@ -288,12 +327,14 @@ void firstPaintAgainstHelloWorld(benchmark::State& state)
     state.counters["ratio_q3"] = quantile(ratios, 0.75);
     state.counters["hello_cpu_ms"] = median(helloCpu) * 1e3;
     state.counters["tandrel_cpu_ms"] = median(programCpu) * 1e3;
-    std::printf("first paint, %lld modules in the start folder: tandrel %.1f ms (cpu %.1f), hello world "
+    std::printf("first paint, %lld modules in the start folder, %lld mounts more: tandrel %.1f ms (cpu "
+                "%.1f), hello world "
                 "%.1f ms (cpu %.1f), ratio %.2f (pairs' quartiles %.2f to %.2f, %zu pairs; target at "
-                "most 1.30)\n",
-                static_cast<long long>(state.range(0)), median(program) * 1e3, median(programCpu) * 1e3,
-                median(hello) * 1e3, median(helloCpu) * 1e3, ratio, quantile(ratios, 0.25),
-                quantile(ratios, 0.75), ratios.size());
+                "most %.2f)\n",
+                static_cast<long long>(state.range(0)), static_cast<long long>(state.range(1)),
+                median(program) * 1e3, median(programCpu) * 1e3, median(hello) * 1e3, median(helloCpu) * 1e3,
+                ratio, quantile(ratios, 0.25), quantile(ratios, 0.75), ratios.size(),
+                state.range(0) == 0 && state.range(1) == 0 ? 1.2 : 1.3);
 }
 
 void FirstPaintAgainstHelloWorld(benchmark::State& state)
@@ -306,9 +347,10 @@ void FirstPaintAgainstHelloWorld(benchmark::State& state)
 }
 
 BENCHMARK(FirstPaintAgainstHelloWorld)
-    ->ArgName("modules")
-    ->Arg(0)
-    ->Arg(10000)
+    ->ArgNames({"modules", "mounts"})
+    ->Args({0, 0})
+    ->Args({10000, 0})
+    ->Args({0, 16000})
     ->UseManualTime()
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);

@@ -29,6 +29,8 @@
 
 namespace {
 
+#if TANDREL_HAVE_URING
+
 using namespace tandrel;
 
 constexpr std::uint16_t language = 0x0409;
@@ -79,8 +81,6 @@ std::vector<std::string> pathsIn(const std::string& folder)
     std::sort(paths.begin(), paths.end());
     return paths;
 }
-
-#if TANDREL_HAVE_URING
 
 // A ring that cannot be set up here (io_uring turned off, too old a kernel) skips.
 template <class Body>

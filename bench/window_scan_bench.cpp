@@ -232,6 +232,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The windows ran from a copy: a settings file here would move the next window started from
+    // this program to the folder it remembers.
+    if (std::filesystem::remove(selfPath + ".INI")) {
+        std::fprintf(stderr, "a settings file was left beside %s (now removed)\n", selfPath.c_str());
+        return 1;
+    }
     if (summary.done) {
         std::printf("window, start to the end of the scan of %d modules: %.3f s; tandrel-cli scan: %.3f s\n",
                     moduleCount, summary.window, summary.cli);

@@ -15,6 +15,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Debian's launcher runs a 64-bit program under wine64.
-find_program(TANDREL_WINE NAMES wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TANDREL_WINE})
+# Debian's launcher runs a 64-bit program under wine64; only the tests need it.
+find_program(TANDREL_WINE NAMES wine)
+if(TANDREL_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TANDREL_WINE})
+endif()

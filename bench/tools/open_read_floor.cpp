@@ -1,10 +1,9 @@
 // tandrel-bench-floor PATH...: the least any reader of module versions must do for each
-// file, open it, fstat it, read its first 4 KiB and close it, and print one line per file
-// as tandrel-cli version does; the floor that the CLI's time is measured against.
+// file on one thread, open it, read its first 4 KiB and close it, and print one line per
+// file as tandrel-cli version does; the floor that the CLI's time is measured against.
 #include <cstdio>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -13,11 +12,8 @@ int main(int argc, char** argv)
     int status = 0;
     for (int i = 1; i < argc; ++i) {
         const int fd = ::open(argv[i], O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd < 0) {
             status = 2;
-            if (fd >= 0)
-                ::close(fd);
             continue;
         }
         const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);

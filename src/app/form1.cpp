@@ -86,6 +86,7 @@ TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_
     move(287, 110);
     resize(548, 197);
 
+    settings_ = std::make_unique<RunSettings>(this, places_.settingsFile);
     // Nothing is on the screen yet: waiting for the lists' first listings would only hold
     // the window back. They come through the message loop instead.
     const ListingPatienceAtMost noWait(std::chrono::milliseconds(0));
@@ -97,6 +98,13 @@ TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_
     setAcceptDrops(true);
     installEventFilter(new RepaintThrottle(this, [] { return Scanning; }));
     guarded([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() = default;
+
+bool TForm1::settingsBeingWritten() const
+{
+    return settings_->writing();
 }
 
 namespace {
@@ -143,7 +151,8 @@ void TForm1::leaveUnusableStartFolder()
                         versionLists_->setFolder(fs::normalFolder(folder));
                     DirectoryList->setDirectory(folder);
                 });
-            });
+            },
+            listingPatience());
     });
 }
 
@@ -270,7 +279,7 @@ void TForm1::FormCreate(QObject*)
     writeTitles(*DataGrid);
     // A remembered folder that cannot be entered is reported once, and the folder list stays
     // where it started; start-up goes on regardless, so that the first scan still comes.
-    guarded([this] { readSettings(*this, places_.settingsFile); });
+    guarded([this] { settings_->read(*this); });
     FormResize(this);
 
     versionLists_->setFolder(

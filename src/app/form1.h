@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,6 +29,7 @@ class RecentFoldersCombo;
 class StringGrid;
 class VersionListDialogs;
 class DetailsView;
+class RunSettings;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -35,6 +38,7 @@ public:
     // path unless a test gives another. Where they lie is decided once, here.
     explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
     TForm1(QWidget* parent, ProgramPlaces places);
+    ~TForm1() override;
 
     // The layout, in outer sizes (frame included). The window is never smaller than this.
     static constexpr int leastWidth = 560;
@@ -110,9 +114,19 @@ public:
     // versionlist/load_list.cpp
     void OpenBtnClick(QObject* sender);
 
-    // settings/settings_file.cpp: the settings file at close; readSettings reads it at start-up.
-    // Runs on every close of the window; an error it throws abandons the close.
+    // settings/settings_file.cpp: the settings file at close; RunSettings reads it at start-up.
+    // Runs on every close of the window; an error it throws abandons the close. A write that
+    // does not end within a moment lets the window go, and goes on.
     void FormClose(QObject* sender);
+    // Whether a close's write of the settings file is still going on: the program ends after it.
+    bool settingsBeingWritten() const;
+    // The placement read at start-up (top, left, width, height) and the bounds it was shown
+    // at, cut to the screen: while the window stays at those, the close writes back what was read.
+    void keepPlacementRead(const std::array<int, 4>& read, const QRect& shown)
+    {
+        placementRead_ = read;
+        placementShown_ = shown;
+    }
 
     // details/details_view.cpp: the details window for a row, by double-click or Enter.
     void DataGridRowActivated(QObject* sender, int row);
@@ -170,8 +184,9 @@ private:
     ModuleReader scanReader_ = GetVersionText;
 
     const ProgramPlaces places_;
-    // settings/settings_file.cpp: a settings file that is no regular file was reported once.
-    bool settingsRefusalShown_ = false;
+    std::unique_ptr<RunSettings> settings_;
+    std::array<int, 4> placementRead_{};
+    QRect placementShown_;
     VersionListDialogs* versionLists_ = nullptr;
     DetailsView* detailsView_ = nullptr; // made when first asked for
     // Asked on threads of their own, since either may hang on a dead share: whether the start

@@ -91,7 +91,8 @@ void TForm1::dropEvent(QDropEvent* event)
                         std::rethrow_exception(error);
                     open(*later);
                 });
-            });
+            },
+            listingPatience());
         if (isList)
             open(*isList);
     });

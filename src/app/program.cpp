@@ -8,7 +8,9 @@
 #include "tandrel/version.h"
 #include "versionlist/info.h"
 
+#include <QEventLoop>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -42,6 +44,18 @@ int runProgram(TandrelApplication& app, const std::function<void(TForm1&)>& befo
 
     form.show();
     const int result = app.exec();
+    // The window has gone; a settings write still on its way is let finish, as the user asked
+    // for it, and its failure is still said.
+    if (form.settingsBeingWritten()) {
+        QEventLoop untilWritten;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &untilWritten, [&] {
+            if (!form.settingsBeingWritten())
+                untilWritten.quit();
+        });
+        poll.start(20);
+        untilWritten.exec();
+    }
     info = nullptr;
     AboutBox = nullptr;
     Form1 = nullptr;

@@ -11,11 +11,13 @@ namespace {
 
 // Where the help lines of the options and verbs start.
 constexpr std::size_t helpColumn = 30;
+// The widest line of any help, so that it reads in a terminal of 80 columns.
+constexpr std::size_t helpWidth = 80;
 
 const std::vector<Option>& options()
 {
     static const std::vector<Option> table = {
-        {verbBit(Verb::none), 'h', "help", "", "this help; 'tandrel-cli VERB --help' for a verb's",
+        {verbBit(Verb::none), 'h', "help", "", "this help; a verb's: 'tandrel-cli VERB --help'",
          [](Arguments& a, std::string&&) { a.help = true; }},
         {verbBit(Verb::none), 0, "version", "", "print the program's version",
          [](Arguments& a, std::string&&) { a.showVersion = true; }},
@@ -32,18 +34,18 @@ const std::vector<Option>& options()
          "output)",
          [](Arguments& a, std::string&& v) { a.output = std::move(v); }},
         {verbBit(Verb::scan), 0, "json", "",
-         "print one JSON document instead of the list (with -o,\nto FILE: a baseline for compare)",
+         "print one JSON document instead of the list (with\n-o, to FILE: a baseline for compare)",
          [](Arguments& a, std::string&&) { a.json = true; }},
-        {verbBit(Verb::compare), 0, "json", "", "print one JSON document on standard output",
-         [](Arguments& a, std::string&&) { a.json = true; }},
+        {verbBit(Verb::version) | verbBit(Verb::compare), 0, "json", "",
+         "print one JSON document on standard output", [](Arguments& a, std::string&&) { a.json = true; }},
         {listVerbs | verbBit(Verb::version), 'r', "recursive", "",
-         "every matching module under the folder too, named by\nits path relative to it (hidden folders and "
-         "links\nto folders left out)",
+         "every matching module under the folder too, named\nby its path relative to it (hidden folders and\n"
+         "links to folders left out; a folder reached twice,\nas through a bind mount, once)",
          [](Arguments& a, std::string&&) { a.recursive = true; }},
         {listVerbs, 0, "details", "",
          "with --json: add each module's details (see\n'tandrel-cli details --help')",
          [](Arguments& a, std::string&&) { a.details = true; }},
-        {listVerbs, 0, "hash", "", "with --json: add each module's SHA-256 (scan: and its machine)",
+        {listVerbs, 0, "hash", "", "with --json: add each module's SHA-256 (scan: and\nits machine)",
          [](Arguments& a, std::string&&) { a.hash = true; }},
         {verbBit(Verb::details), 0, "json", "", "print one JSON document on standard output",
          [](Arguments& a, std::string&&) { a.json = true; }},
@@ -62,8 +64,9 @@ constexpr std::array<VerbEntry, 4> verbs = {{
 }};
 
 constexpr const char* toolIntro =
-    "Lists the version numbers of the executable modules (PE, NE, LE) in a folder, writes\n"
-    "them as a version list and compares a folder with a list, as Tandrel's window does.\n";
+    "Lists the version numbers of the executable modules (PE, NE, LE) in a folder,\n"
+    "writes them as a version list and compares a folder with a list, as Tandrel's\n"
+    "window does.\n";
 
 constexpr const char* toolOutro =
     "Exit status: 0 on success (for compare: no differences), 1 when compare finds\n"
@@ -77,12 +80,18 @@ constexpr const char* versionIntro =
     "else the date of the file's last change in the short date format of the locale.\n"
     "Bytes of a path that could break the line or reach the terminal as a control are\n"
     "written escaped: \\\\, \\n, \\t, \\r, \\a, \\b, \\f, \\v, and \\ooo (octal) for other\n"
-    "control bytes, for the bidirectional controls (U+202E ...) and for bytes that\n"
-    "are not UTF-8.\n";
+    "control bytes, for the bidirectional controls (U+202E ...), U+200B, U+2028,\n"
+    "U+2029, U+FEFF and for bytes that are not UTF-8. On Windows a path keeps its\n"
+    "backslashes and those are written <U+XXXX> (<xHH> for a byte), as no Windows\n"
+    "name holds a '<'.\n";
 
 constexpr const char* versionOutro =
-    "A path that cannot be opened, a folder, and a module that cannot be read (its\n"
-    "date is printed) are reported on standard error and make the exit status 2.\n";
+    "JSON: {\"files\": [{\"path\", \"version\", \"kind\", \"reason\"}]}, members as for\n"
+    "scan's rows.\n"
+    "\n"
+    "A path that cannot be opened, a folder, a FIFO or device, and a module that\n"
+    "cannot be read (its date is printed) are reported on standard error and make\n"
+    "the exit status 2.\n";
 
 constexpr const char* scanIntro =
     "Writes the version list of FOLDER (default: the current folder) exactly as the\n"
@@ -91,7 +100,7 @@ constexpr const char* scanIntro =
     "case, every line ended by CR LF. Names are written as they are: the list file\n"
     "keeps their bytes, but for a CR or Ctrl+Z, which would end the line, and a blank\n"
     "or control at either end, which reading would trim. Each of those is written as\n"
-    "'/' and its octal code, so that the row shows as a difference on the next\n"
+    "'//' and its octal code, so that the row shows as a difference on the next\n"
     "compare; standard error names every row written so. With -r, FOLDER's\n"
     "subfolders are listed too, names being paths relative to FOLDER\n"
     "(\"sub/name.dll\"); a name holding a comma cannot come back from a version list,\n"
@@ -120,33 +129,33 @@ constexpr const char* compareIntro =
     "content. Against a baseline a row also differs when its version is the same but\n"
     "its content is not (when the baseline holds hashes) or its machine is another\n"
     "(a baseline written with --hash or --details holds it), and modules without a\n"
-    "version are compared by their hash, never by the date that stands for them. In place of FOLDER a first "
-    "list\n"
-    "(CSV or JSON) may stand: the second is merged into it as into a scanned folder;\n"
-    "where either side is a CSV list only the texts are compared.\n";
+    "version are compared by their hash, never by the date that stands for them. In\n"
+    "place of FOLDER a first list (CSV or JSON) may stand: the second is merged into\n"
+    "it as into a scanned folder; where either side is a CSV list only the texts are\n"
+    "compared.\n";
 
 constexpr const char* compareOutro =
     "JSON: {\"folder\", \"list\", \"mask\", \"status\", \"differences\", \"rows\": [{\"name\",\n"
     "\"version\", \"old_version\", \"difference\", \"direction\", \"kind\", \"reason\"}]}\n"
     "with every differing row (\"first_list\" in place of \"folder\" for two lists).\n"
     "difference is \"only_in_folder\", \"only_in_list\", \"changed\", or against a\n"
-    "baseline \"content\" or \"machine\"; direction, for a change between two four-part versions, is "
-    "\"newer\"\n"
-    "or \"older\" (the folder's against the list's, number by number); kind and\n"
-    "reason describe the folder's text as for scan. Texts that are not valid UTF-8\n"
-    "come with a \"_base64\" member as for scan.\n"
+    "baseline \"content\" or \"machine\"; direction, for a change between two\n"
+    "four-part versions, is \"newer\" or \"older\" (the folder's against the list's,\n"
+    "number by number); kind and reason describe the folder's text as for scan.\n"
+    "Texts that are not valid UTF-8 come with a \"_base64\" member as for scan.\n"
     "\n"
     "Exit status: 0 for no differences, 1 for differences, 2 on an error.\n";
 
 constexpr const char* detailsIntro =
     "Prints what each FILE says of itself, read from one open of it: the version the\n"
-    "Version column shows, the format and machine (PE32 i386, PE32+ AMD64, ARM64, ARM;\n"
-    "NE 16-bit; LE VxD), a PE module's time stamp and whether it carries a signature\n"
-    "(a certificate table), the fixed file information (product version, flags, file\n"
-    "OS and type) and the strings of the language its translation table names first\n"
-    "(CompanyName, FileDescription, FileVersion, ProductName, ProductVersion,\n"
-    "OriginalFilename, InternalName, LegalCopyright). Text output is one block of\n"
-    "aligned \"Name: value\" lines a file, escaped as by 'tandrel-cli version'.\n";
+    "Version column shows, the format and machine (PE32 i386, PE32+ AMD64, ARM64,\n"
+    "ARM; NE 16-bit; LE VxD), a PE module's time stamp and whether it carries a\n"
+    "signature (a certificate table), the fixed file information (product version,\n"
+    "flags, file OS and type) and the strings of the language its translation table\n"
+    "names first (CompanyName, FileDescription, FileVersion, ProductName,\n"
+    "ProductVersion, OriginalFilename, InternalName, LegalCopyright). Text output is\n"
+    "one block of aligned \"Name: value\" lines a file, escaped as by 'tandrel-cli\n"
+    "version'.\n";
 
 constexpr const char* detailsOutro =
     "JSON: {\"files\": [{\"path\", \"version\", \"kind\", \"reason\", \"format\",\n"
@@ -218,16 +227,28 @@ std::string optionLines(Verb verb)
 std::string usageLine(Verb verb)
 {
     const VerbEntry& v = entryOf(verb);
-    std::string line = "Usage: tandrel-cli " + std::string(v.name);
+    std::vector<std::string> words;
     for (const Option& o : options()) {
         if ((o.verbs & verbBit(verb)) == 0 || o.longName == "help")
             continue;
-        line.append(" [--").append(o.longName);
+        std::string word = "[--" + std::string(o.longName);
         if (!o.valueName.empty())
-            line.append(" ").append(o.valueName);
-        line += ']';
+            word.append(" ").append(o.valueName);
+        words.push_back(word + ']');
     }
-    return line + ' ' + std::string(v.operands) + '\n';
+    words.emplace_back(v.operands);
+    // Continuation lines start under the first option.
+    std::string out = "Usage: tandrel-cli " + std::string(v.name);
+    const std::size_t indent = out.size() + 1;
+    std::size_t lineStart = 0;
+    for (const std::string& word : words) {
+        if (out.size() - lineStart + 1 + word.size() > helpWidth) {
+            lineStart = out.size() + 1;
+            out += '\n' + std::string(indent - 1, ' ');
+        }
+        out += ' ' + word;
+    }
+    return out + '\n';
 }
 
 // Applies the option argv[i] names, taking its value from argv[i + 1] when needed.

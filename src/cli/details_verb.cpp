@@ -70,7 +70,7 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
             width = std::max(width, label.size());
         std::string block = first ? "" : "\n";
         first = false;
-        block += escapeField(path) + '\n';
+        block += escapePath(path) + '\n';
         for (const auto& [label, value] : lines)
             block +=
                 "  " + label + ':' + std::string(width - label.size() + 1, ' ') + escapeField(value) + '\n';

@@ -8,11 +8,32 @@ namespace tandrel::cli {
 
 namespace {
 
-// Marks that reorder the text around them, so a name can show another name.
-bool isBidiControl(char32_t c)
+// Marks that reorder the text around them, so a name can show another name, and the ones
+// that show as nothing or break the line where no line ends.
+bool isDeceivingMark(char32_t c)
 {
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
-        || (c >= 0x2066 && c <= 0x2069);
+    return c == 0x061C || c == 0x200B || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029
+        || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+void appendHex(std::string& out, std::uint32_t value, int digits)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += hex[(value >> shift) & 15];
+}
+
+// Windows path form: "<" cannot stand in a Windows name, so its escapes cannot be read as names.
+void appendMarked(std::string& out, std::string_view bytes, std::size_t length, char32_t codePoint)
+{
+    if (length == 0) {
+        out += "<x";
+        appendHex(out, static_cast<unsigned char>(bytes[0]), 2);
+    } else {
+        out += "<U+";
+        appendHex(out, codePoint, codePoint > 0xFFFF ? 6 : 4);
+    }
+    out += '>';
 }
 
 void appendOctal(std::string& out, unsigned char byte)
@@ -32,17 +53,31 @@ std::string escapeField(std::string_view bytes)
     return out;
 }
 
-void appendEscaped(std::string& out, std::string_view bytes)
+namespace {
+
+void appendEscapedAs(std::string& out, std::string_view bytes, bool windowsPath)
 {
     // Most names and every version are printable ASCII, copied as they stand.
     std::size_t plain = 0;
-    while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7F && bytes[plain] != '\\')
+    while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7F
+           && (windowsPath ? bytes[plain] != '<' : bytes[plain] != '\\'))
         ++plain;
     out.append(bytes.substr(0, plain));
     bytes.remove_prefix(plain);
     while (!bytes.empty()) {
         char32_t codePoint = 0;
         const std::size_t length = utf8SequenceLength(bytes, codePoint);
+        const bool harmful = length == 0 || codePoint < 0x20 || codePoint == 0x7F
+            || (codePoint >= 0x80 && codePoint <= 0x9F) || isDeceivingMark(codePoint)
+            || (windowsPath && codePoint == '<');
+        if (windowsPath) {
+            if (harmful)
+                appendMarked(out, bytes, length, codePoint);
+            else
+                out.append(bytes.substr(0, length));
+            bytes.remove_prefix(length == 0 ? 1 : length);
+            continue;
+        }
         if (length == 0) {
             appendOctal(out, static_cast<unsigned char>(bytes[0]));
             bytes.remove_prefix(1);
@@ -64,7 +99,7 @@ void appendEscaped(std::string& out, std::string_view bytes)
                 else
                     out += bytes[0];
             }
-        } else if ((codePoint >= 0x80 && codePoint <= 0x9F) || isBidiControl(codePoint)) {
+        } else if (harmful) {
             // Terminals take C1 controls as escape sequences too.
             for (std::size_t i = 0; i < length; ++i)
                 appendOctal(out, static_cast<unsigned char>(bytes[i]));
@@ -73,6 +108,36 @@ void appendEscaped(std::string& out, std::string_view bytes)
         }
         bytes.remove_prefix(length);
     }
+}
+
+} // namespace
+
+void appendEscaped(std::string& out, std::string_view bytes)
+{
+    appendEscapedAs(out, bytes, false);
+}
+
+std::string escapeWindowsPath(std::string_view path)
+{
+    std::string out;
+    appendEscapedAs(out, path, true);
+    return out;
+}
+
+void appendEscapedPath(std::string& out, std::string_view path)
+{
+#ifdef _WIN32
+    appendEscapedAs(out, path, true);
+#else
+    appendEscapedAs(out, path, false);
+#endif
+}
+
+std::string escapePath(std::string_view path)
+{
+    std::string out;
+    appendEscapedPath(out, path);
+    return out;
 }
 
 std::string utf8ForDisplay(std::string_view bytes)

@@ -53,7 +53,7 @@ bool outputIsTerminal()
 
 std::string errorLine(const std::string& path, const IoError& error)
 {
-    std::string line = escapeField(path) + ": " + error.what();
+    std::string line = escapePath(path) + ": " + error.what();
     if (std::string_view(error.what()).starts_with("I/O error "))
         line += " (" + systemErrorText(error.code()) + ")";
     return line;

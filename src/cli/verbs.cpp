@@ -7,6 +7,7 @@
 #include "core/differs.h"
 #include "core/error.h"
 #include "core/folder_reading.h"
+#include "core/list_compare.h"
 #include "core/saved_list.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -22,7 +23,6 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tandrel::cli {
@@ -120,46 +120,68 @@ std::string folderOperand(const Arguments& arguments)
     return arguments.operands.empty() ? "." : arguments.operands.front();
 }
 
-// What compare knows of one side of a row beyond its text.
-struct Side {
-    std::optional<TextKind> kind; // nothing for a CSV list's row: only its text is known
-    std::optional<std::string> sha256;
-    std::optional<std::string> machine;
+// The other side of a changed row, beside the folder's machine and sha256.
+void putListedFacts(Json& object, const RowFacts* listed)
+{
+    if (!listed)
+        return;
+    if (!listed->machine.empty())
+        object["old_machine"] = listed->machine;
+    if (!listed->sha256.empty())
+        object["old_sha256"] = listed->sha256;
+}
+
+RowFacts factsOf(const ScannedModule& module)
+{
+    RowFacts facts{module.text.kind, {}, {}};
+    if (module.sha256 && *module.sha256)
+        facts.sha256 = **module.sha256;
+    if (module.details && module.details->kind)
+        facts.machine = machineName(*module.details->kind);
+    return facts;
+}
+
+// What a baseline compares besides texts, from its first rows that tell it: the folder is
+// read for it. A list that cannot be read fails here, before the folder is read.
+struct ListCompares {
+    SavedListHead head;
+    bool facts = false;
+    bool hashes = false;
+    bool machines = false;
 };
 
-Side sideOf(const ScannedModule& module)
+ListCompares comparedBy(const std::string& list)
 {
-    Side side{module.text.kind, {}, {}};
-    if (module.sha256 && *module.sha256)
-        side.sha256 = **module.sha256;
-    if (module.details && module.details->kind)
-        side.machine = machineName(*module.details->kind);
-    return side;
+    ListCompares compares;
+    try {
+        compares.head = readSavedList(list, [&](std::string&, std::string&, RowFacts* facts) {
+            if (!facts)
+                return false;
+            compares.facts = true;
+            compares.hashes = compares.hashes || !facts->sha256.empty();
+            compares.machines = compares.machines || !facts->machine.empty();
+            return !(compares.hashes && compares.machines);
+        });
+    } catch (const IoError& e) {
+        throw VerbError(errorLine(list, e));
+    }
+    return compares;
 }
 
-Side sideOf(const ListedModule& module)
+// A baseline of other files than the folder's would make every row a difference: its rows
+// are paths under a recursive scan's folder, or names of another mask.
+void checkMadeAlike(const std::string& list, const SavedListHead& head, const Arguments& arguments)
 {
-    return {module.kind, module.sha256, module.machine};
-}
-
-// Whether a row present on both sides differs, and how. Where one side tells only its
-// text (a CSV list), texts are compared as the window compares them. Where both tell
-// what their text is, a module without a version is compared by its content, never by
-// the date that stands for it, whose form follows the locale.
-const char* differenceOf(const std::string& version, const Side& a, const std::string& oldVersion,
-                         const Side& b)
-{
-    if (!a.kind || !b.kind)
-        return version == oldVersion ? nullptr : "changed";
-    const bool aVersion = *a.kind == TextKind::version;
-    const bool bVersion = *b.kind == TextKind::version;
-    if (aVersion != bVersion || (aVersion && version != oldVersion))
-        return "changed";
-    if (a.machine && b.machine && *a.machine != *b.machine)
-        return "machine";
-    if (a.sha256 && b.sha256 && *a.sha256 != *b.sha256)
-        return "content";
-    return nullptr;
+    const bool recursive = head.recursive.value_or(arguments.recursive);
+    const std::string& mask = head.mask.value_or(arguments.mask);
+    if (recursive == arguments.recursive && mask == arguments.mask)
+        return;
+    std::string made = "scan";
+    if (recursive)
+        made += " -r";
+    made += " -m '" + escapeField(mask) + "'";
+    throw VerbError(escapeField(list) + ": made by " + made
+                    + ", which this compare's options do not match: give compare the same -r and -m");
 }
 
 } // namespace
@@ -190,6 +212,9 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
     // The paths move into the reading, which holds them once; each row is written as it
     // comes out.
     FolderReading reading({{}, std::move(paths)}, dateText, readScannedModule, readAheadSetting(true));
+    std::optional<JsonArrayWriter> files;
+    if (arguments.json)
+        files.emplace(Json::object(), "files", [&](std::string_view text) { out.write(text); });
     std::string line;
     for (std::size_t k = 0; k < reading.size(); ++k) {
         const std::string& path = reading.names()[k];
@@ -199,17 +224,36 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
             status = 2;
             continue;
         }
+        // A FIFO or a device opens, but its date is no module's: it is named as the list
+        // reader names it.
+        if (module.outcome == Outcome::noVersion) {
+            if (const auto kind = fs::notAFileKind(path)) {
+                reportError(path, IoError(EINVAL, *kind));
+                status = 2;
+                continue;
+            }
+        }
         if (module.outcome == Outcome::readFailed) {
             reportError(path, openErrorOf(module));
             status = 2;
         }
+        if (files) {
+            Json entry = Json::object();
+            putText(entry, "path", path);
+            putText(entry, "version", module.text);
+            putModule(entry, module);
+            files->add(entry);
+            continue;
+        }
         line.clear();
-        appendEscaped(line, path);
+        appendEscapedPath(line, path);
         line += '\t';
         appendEscaped(line, module.text);
         line += '\n';
         out.write(line);
     }
+    if (files)
+        files->finish();
     return status;
 }
 
@@ -268,13 +312,17 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
     FolderListing listing = listOrThrow(request, failed);
     // Opened once the folder is listed, so that its temporary is not one of the rows.
     ScanOutput output(arguments.output, out);
-    // Rows written to the terminal as they come leave no line to the bar.
-    const bool showProgress = arguments.output || !outputIsTerminal();
+    // Rows written to the terminal as they come leave no line to the bar. There the names
+    // are escaped as every verb's are; a file or a pipe gets the list's exact bytes.
+    const bool toTerminal = !arguments.output && outputIsTerminal();
+    const bool showProgress = !toTerminal;
     bool allRead = true;
     if (arguments.json) {
         Json head = Json::object();
+        head["format"] = baselineFormat;
         putText(head, "folder", folder);
         putText(head, "mask", arguments.mask);
+        head["recursive"] = arguments.recursive;
         putText(head, "description", arguments.description);
         JsonArrayWriter rows(std::move(head), "rows", [&](std::string_view text) { output.write(text); });
         allRead = readRows(std::move(listing), request.extras, showProgress,
@@ -294,6 +342,8 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
     std::vector<std::string> commas;
     std::vector<std::string> writtenChanged;
     std::string text = descriptionLine(arguments.description);
+    if (toTerminal)
+        text = escapeField(text);
     text += lineEnd;
     output.write(text);
     allRead =
@@ -301,7 +351,7 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
                  [&](std::size_t, const std::string& listed, ScannedModule& module) {
                      const std::string name = lowerAscii(listed);
                      const WrittenRow row = versionListLine(name, module.text.text);
-                     text.assign(row.line).append(lineEnd);
+                     text.assign(toTerminal ? escapeField(row.line) : row.line).append(lineEnd);
                      output.write(text);
                      // A CSV list splits a name at its first comma: say so, as the list is
                      // still written the way the format has it.
@@ -325,40 +375,38 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
 {
     const std::string& first = arguments.operands[0];
     const std::string& list = arguments.operands[1];
-    SavedList saved;
-    try {
-        saved = readSavedList(list);
-    } catch (const IoError& e) {
-        throw VerbError(errorLine(list, e));
-    }
+    const ListCompares compares = comparedBy(list);
+    if (fs::isDirectory(first))
+        checkMadeAlike(list, compares.head, arguments);
     // The merge needs every row before the first difference is known. Of a scanned row the
     // cells keep its name and text, and beside them only what the comparison needs (its
-    // side) and, for a JSON report, what the report says of the module.
+    // facts, for a baseline) and, for a JSON report, what the report says of the module.
     CellStore cells{columnCount, 1};
-    std::vector<Side> firstSides;
+    std::vector<RowFacts> firstFacts;
     // Row k's members of a JSON report, as compact JSON text: a module's details cost
     // their text, not the reader's whole record.
     std::vector<std::string> reports;
     bool failed = false;
     const bool firstIsFolder = fs::isDirectory(first);
+    writeTitles(cells);
     if (firstIsFolder) {
-        // A baseline's hashes and machines are compared, so they are read of the folder too.
-        const ScanRequest request{first,
-                                  arguments.mask,
-                                  arguments.recursive,
-                                  {.details = arguments.details || saved.hasMachines(),
-                                   .hash = arguments.hash || saved.hasHashes()}};
+        const ScanRequest request{
+            first,
+            arguments.mask,
+            arguments.recursive,
+            {.details = arguments.details || compares.machines, .hash = arguments.hash || compares.hashes}};
         FolderListing listing = listOrThrow(request, failed);
         const std::size_t count = listing.names.size();
         cells.setRowCount(rowOfFile(static_cast<int>(count)));
-        writeTitles(cells);
-        firstSides.reserve(count);
+        if (compares.facts)
+            firstFacts.reserve(count);
         if (arguments.json)
             reports.reserve(count);
         const bool allRead =
             readRows(std::move(listing), request.extras, true,
                      [&](std::size_t k, const std::string& name, ScannedModule& module) {
-                         firstSides.push_back(sideOf(module));
+                         if (compares.facts)
+                             firstFacts.push_back(factsOf(module));
                          writeScannedRow(cells, static_cast<int>(k), name, std::move(module.text.text));
                          if (arguments.json) {
                              Json report = Json::object();
@@ -370,70 +418,41 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
         failed = failed || !allRead;
     } else {
         // Two lists: the first stands where a scanned folder would.
-        SavedList firstList;
         try {
-            firstList = readSavedList(first);
+            readSavedList(first, [&](std::string& name, std::string& version, RowFacts* facts) {
+                const int row = cells.rowCount();
+                cells.setRowCount(row + 1);
+                cells.setCell(fileNameColumn, row, std::move(name));
+                cells.setCell(versionColumn, row, std::move(version));
+                if (facts && compares.facts)
+                    firstFacts.push_back(std::move(*facts));
+                return true;
+            });
         } catch (const IoError& e) {
             throw VerbError(errorLine(first, e));
         }
-        cells.setRowCount(rowOfFile(static_cast<int>(firstList.rows.size())));
-        writeTitles(cells);
-        for (std::size_t k = 0; k < firstList.rows.size(); ++k) {
-            ListedModule& m = firstList.rows[k];
-            cells.setCell(fileNameColumn, rowOfFile(static_cast<int>(k)), std::move(m.name));
-            cells.setCell(versionColumn, rowOfFile(static_cast<int>(k)), m.version);
-            firstSides.push_back(sideOf(m));
-        }
     }
-    removeTrailingRowsWithoutVersion(cells);
-    clearOldVersionColumn(cells);
-    const int firstRows = cells.rowCount();
-    {
-        VersionListMerge merge(cells);
-        for (const ListedModule& m : saved.rows)
-            merge.add(m.name, m.version);
+    ListComparison comparison(cells, std::move(firstFacts));
+    try {
+        comparison.load(list);
+    } catch (const IoError& e) {
+        throw VerbError(errorLine(list, e));
     }
-    // Each entry went to the first row of its name, and of entries with one name the last
-    // one's text stands there, as the merge leaves it.
-    std::unordered_map<std::string_view, int> firstRowOf;
-    for (int row = firstDataRow; row < cells.rowCount(); ++row)
-        firstRowOf.emplace(cells.cell(fileNameColumn, row), row);
-    std::unordered_map<int, const ListedModule*> listed;
-    for (const ListedModule& m : saved.rows)
-        listed[firstRowOf.at(m.name)] = &m;
-
-    const auto differenceAt = [&](int row) -> const char* {
-        const std::string& version = cells.cell(versionColumn, row);
-        const std::string& oldVersion = cells.cell(oldVersionColumn, row);
-        const auto it = listed.find(row);
-        const ListedModule* entry = it != listed.end() ? it->second : nullptr;
-        if (row >= firstRows)
-            return version == oldVersion ? nullptr : "only_in_list";
-        if (!entry || (oldVersion.empty() && !saved.baseline))
-            return version == oldVersion ? nullptr : "only_in_folder";
-        return differenceOf(version, firstSides[static_cast<std::size_t>(row - firstDataRow)], oldVersion,
-                            sideOf(*entry));
-    };
+    const int differences = comparison.differences();
     std::optional<JsonArrayWriter> rows;
     if (arguments.json) {
-        // The document's head tells the count, so the differences are counted first.
-        int counted = 0;
-        for (int row = firstDataRow; row < cells.rowCount(); ++row)
-            counted += differenceAt(row) != nullptr;
         Json head = Json::object();
         putText(head, firstIsFolder ? "folder" : "first_list", first);
         putText(head, "list", list);
         putText(head, "mask", arguments.mask);
-        head["status"] = differencesText(counted);
-        head["differences"] = counted;
+        head["status"] = differencesText(differences);
+        head["differences"] = differences;
         rows.emplace(std::move(head), "rows", [&](std::string_view text) { out.write(text); });
     }
-    int differences = 0;
     for (int row = firstDataRow; row < cells.rowCount(); ++row) {
-        const char* difference = differenceAt(row);
-        if (!difference)
+        const RowState state = comparison.state(row);
+        if (state == RowState::same)
             continue;
-        ++differences;
         const std::string& name = cells.cell(fileNameColumn, row);
         const std::string& version = cells.cell(versionColumn, row);
         const std::string& oldVersion = cells.cell(oldVersionColumn, row);
@@ -445,16 +464,17 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
         putText(object, "name", name);
         putText(object, "version", version);
         putText(object, "old_version", oldVersion);
-        object["difference"] = difference;
-        if (std::string_view(difference) == "changed") {
+        object["difference"] = rowStateName(state);
+        if (state == RowState::versionChanged) {
             if (const int order = compareFourPartVersions(version, oldVersion))
                 object["direction"] = order > 0 ? "newer" : "older";
         }
-        if (row < firstRows && firstIsFolder) {
+        if (row < comparison.firstRows() && firstIsFolder) {
             Json report = Json::parse(reports[static_cast<std::size_t>(row - firstDataRow)]);
             for (auto& [key, value] : report.items())
                 object[key] = std::move(value);
         }
+        putListedFacts(object, comparison.listedFacts(row));
         rows->add(object);
     }
     if (rows)

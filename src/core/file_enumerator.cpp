@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <unordered_set>
 
 namespace tandrel {
 
@@ -128,14 +129,27 @@ std::vector<std::string> matchingEntries(std::vector<fs::DirEntry> entries,
     return names;
 }
 
+struct FileIdentityHash {
+    std::size_t operator()(const fs::FileIdentity& id) const noexcept
+    {
+        return std::hash<std::uint64_t>()(id.number * 31 + id.device);
+    }
+};
+using SeenFolders = std::unordered_set<fs::FileIdentity, FileIdentityHash>;
+
 void walk(const std::string& folder, const std::string& relative, const std::vector<std::string>& patterns,
-          const UnreadableFolder& unreadable, std::vector<std::string>& out)
+          const UnreadableFolder& unreadable, SeenFolders& seen, std::vector<std::string>& out)
 {
+    const std::string path = relative.empty() ? folder : fs::joinPath(folder, relative);
+    // A bind mount shows a folder again under another path: it is walked once, where the
+    // order first reaches it, so that its modules are not listed twice and a mount of a
+    // folder inside itself is no endless walk.
+    if (const auto id = fs::identity(path); id && !seen.insert(*id).second)
+        return;
     std::vector<std::string> folders;
     std::vector<std::string> names;
     try {
-        names = matchingEntries(fs::listFolder(relative.empty() ? folder : fs::joinPath(folder, relative)),
-                                patterns, &folders);
+        names = matchingEntries(fs::listFolder(path), patterns, &folders);
     } catch (const IoError& e) {
         if (relative.empty())
             throw;
@@ -147,7 +161,7 @@ void walk(const std::string& folder, const std::string& relative, const std::vec
         out.push_back(prefix + name);
     sortFileNames(folders);
     for (const auto& sub : folders)
-        walk(folder, prefix + sub, patterns, unreadable, out);
+        walk(folder, prefix + sub, patterns, unreadable, seen, out);
 }
 
 } // namespace
@@ -177,7 +191,8 @@ std::vector<std::string> listMatchingFilesRecursive(const std::string& folder, s
                                                     const UnreadableFolder& unreadable)
 {
     std::vector<std::string> out;
-    walk(folder, {}, splitMask(mask), unreadable, out);
+    SeenFolders seen;
+    walk(folder, {}, splitMask(mask), unreadable, seen, out);
     return out;
 }
 

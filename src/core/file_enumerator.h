@@ -40,7 +40,9 @@ using UnreadableFolder = std::function<void(const std::string& relative, const I
 // Every matching file under folder as a path relative to it, joined with "/": a folder's
 // files in listMatchingFiles' order, then each of its subfolders in that order, in full.
 // Hidden folders are left out as hidden files are, and links to folders are not followed,
-// so no folder is listed twice and no loop is walked. A subfolder that cannot be read is
+// and a folder reached before by another path (a bind mount: the same device and file
+// number) is walked only where it was first reached, so no folder is listed twice and no
+// loop is walked. A subfolder that cannot be read is
 // told to unreadable and skipped; the top folder's failure throws IoError.
 std::vector<std::string> listMatchingFilesRecursive(const std::string& folder, std::string_view mask,
                                                     const UnreadableFolder& unreadable);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,12 +29,15 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Large enough that a read costs little beside the hashing, small enough for a thread each.
-inline constexpr std::size_t hashBlockSize = std::size_t{1} << 20;
+// Large enough that a read costs little beside the hashing (a read a few hundred microseconds
+// of it), small enough that a block a thread stays small with many threads.
+inline constexpr std::size_t hashBlockSize = std::size_t{256} << 10;
 
 // Lower-case hexadecimal, 64 digits. Reads the file's size in blocks of hashBlockSize;
-// nothing when a read fails or the file ends before it.
-Found<std::string> fileSha256(const fs::ModuleFile& file);
+// nothing when a read fails, or when the file's size or time of change differs after the
+// reads from before them ("The file changed while it was read"). afterEachRead, for the
+// tests, runs between the reads.
+Found<std::string> fileSha256(const fs::ModuleFile& file, const std::function<void()>& afterEachRead = {});
 
 std::string hexDigest(const std::array<std::uint8_t, 32>& digest);
 

@@ -35,6 +35,8 @@ ScannedModule readScannedModule(const std::string& path, const ModuleReadSetting
     result.text = moduleText(
         path, settings.formatDate,
         [&](const fs::ModuleFile& file) {
+            if (file.status().isDirectory)
+                return Found<FileVersion>::none("is a folder");
             if (extras.hash)
                 result.sha256 = fileSha256(file);
             if (!extras.details)

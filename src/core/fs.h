@@ -32,6 +32,7 @@ struct FileStatus {
     bool isRegular = false;
     std::uint64_t size = 0;
     std::int64_t modifiedSeconds = 0; // since the epoch, UTC
+    std::int64_t modifiedNanoseconds = 0; // the same time finer, to tell a file changed within a second
 };
 
 // The longest path the system takes, in bytes.
@@ -40,6 +41,19 @@ std::size_t longestPath();
 // Follows symbolic links; nothing when the path names no entry.
 std::optional<FileStatus> status(const std::string& path);
 bool isDirectory(const std::string& path);
+// What path names when that is neither a regular file nor a folder, worded as
+// LockedInputFile's error for it ("Is a FIFO, not a file"); nothing for a file, a folder or
+// a path that names nothing.
+std::optional<std::string> notAFileKind(const std::string& path);
+
+// The device and file number of what path names (links followed): two paths with one
+// identity reach one folder, as through a bind mount. Nothing when the system does not say.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> identity(const std::string& path);
 // Whether the folder part of path exists (the current folder when there is none).
 bool parentExists(const std::string& path);
 // Whether this process may make files in folder (false for a read-only mount).
@@ -50,13 +64,16 @@ bool passesEveryPermissionCheck();
 // Throws IoError when one cannot be made or exists as something else.
 void makeFolders(const std::string& folder, unsigned mode = 0777);
 
-// A module opened read-only for positioned reads, without any lock, with what the
-// system said of it when it was opened. Closed when destroyed.
+// A module opened read-only for positioned reads, without any lock. What the system says of
+// it is asked for only when status() is first called (at the open on Windows): a module whose
+// version is found never needs its size or date, and a folder fails its first read. Closed
+// when destroyed. One thread at a time.
 class ModuleFile {
 public:
-    // Opens without blocking, so that a FIFO cannot hang the caller. Nothing on
-    // failure, err receiving errno, folderErrorCode for a folder. Whatever else opens, a FIFO
-    // or a device too, is returned: status() tells whether it is a regular file.
+    // Opens without blocking, so that a FIFO cannot hang the caller. Nothing on failure, err
+    // receiving errno (folderErrorCode for a folder where the system will not open one).
+    // Whatever else opens, a folder, a FIFO or a device too, is returned: status() tells
+    // whether it is a regular file.
     static std::optional<ModuleFile> open(const std::string& path, int& err);
 
     ModuleFile(ModuleFile&& other) noexcept;
@@ -65,20 +82,24 @@ public:
     ModuleFile& operator=(const ModuleFile&) = delete;
     ~ModuleFile();
 
-    const FileStatus& status() const { return status_; }
-    std::uint64_t size() const { return status_.size; }
+    // Asked once; a file the system says nothing of counts as no regular file, of size 0.
+    const FileStatus& status() const;
+    std::uint64_t size() const { return status().size; }
+    // What the system says now, asked again; nothing when it says nothing.
+    std::optional<FileStatus> statusNow() const;
     // Reads up to n bytes at offset; returns the count read (short at the end, 0 on error).
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const;
 
 private:
     friend class ModuleFolders;
+    explicit ModuleFile(FileHandle fd) : fd_(fd) {}
     ModuleFile(FileHandle fd, const FileStatus& status) : fd_(fd), status_(status) {}
 #ifndef _WIN32
     // name under the folder open as folder, or AT_FDCWD.
     static std::optional<ModuleFile> openAt(FileHandle folder, const char* name, int& err);
 #endif
     FileHandle fd_ = -1;
-    FileStatus status_;
+    mutable std::optional<FileStatus> status_;
 };
 
 // The folders of one reading's modules, held open while it lasts, so that a module is opened
@@ -180,12 +201,27 @@ private:
     std::string buffer_;
 };
 
+// How long a ReplacementFile's temporary must have stood unchanged before a later save in its
+// folder takes it for one a killed program left.
+inline constexpr std::int64_t staleTemporarySeconds = 24 * 60 * 60;
+
+// Removes from folder the temporaries of ReplacementFiles that are no longer written: only
+// a regular file named as ReplacementFile names them, unchanged for at least olderThan
+// seconds, that no program holds (its writer locks it while it lives) and, on POSIX, owned
+// by this user. Anything else is left alone; errors are ignored. A commit calls it.
+void removeStaleTemporaries(const std::string& folder,
+                            std::int64_t olderThan = staleTemporarySeconds) noexcept;
+
 // Removes the temporaries of every ReplacementFile alive. Async-signal-safe: for a handler of
 // a signal that ends the program, which would otherwise leave them beside their targets.
 void removePendingTemporaries() noexcept;
 
 // The whole file replaced by bytes, as ReplacementFile does it. Throws IoError.
 void replaceFile(const std::string& path, const std::string& bytes);
+// Whether an IoError's code says another writer holds the file ReplacementFile would replace.
+bool heldByAnotherWriter(int code);
+// Whether an open's error code says the path names no entry (its folder missing too).
+bool namesNoEntry(int code);
 
 struct DirEntry {
     std::string name;

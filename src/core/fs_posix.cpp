@@ -36,6 +36,7 @@ FileStatus statusOf(const struct stat& st)
     s.isRegular = S_ISREG(st.st_mode);
     s.size = static_cast<std::uint64_t>(st.st_size);
     s.modifiedSeconds = static_cast<std::int64_t>(st.st_mtime);
+    s.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     return s;
 }
 
@@ -58,6 +59,14 @@ bool isDirectory(const std::string& path)
 {
     const auto s = status(path);
     return s && s->isDirectory;
+}
+
+std::optional<FileIdentity> identity(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 bool parentExists(const std::string& path)
@@ -110,19 +119,23 @@ std::optional<ModuleFile> ModuleFile::openAt(int folder, const char* name, int& 
         err = errno;
         return std::nullopt;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        err = errno;
-        ::close(fd);
-        return std::nullopt;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        err = folderErrorCode;
-        ::close(fd);
-        return std::nullopt;
-    }
     err = 0;
-    return ModuleFile(fd, statusOf(st));
+    return ModuleFile(fd);
+}
+
+const FileStatus& ModuleFile::status() const
+{
+    if (!status_)
+        status_ = statusNow().value_or(FileStatus{});
+    return *status_;
+}
+
+std::optional<FileStatus> ModuleFile::statusNow() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return std::nullopt;
+    return statusOf(st);
 }
 
 ModuleFolders::Held::~Held()
@@ -493,6 +506,14 @@ IoError notAFile(const struct stat& st)
 
 } // namespace
 
+std::optional<std::string> notAFileKind(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return std::string(notAFile(st).what());
+}
+
 LockedInputFile LockedInputFile::open(const std::string& path)
 {
     // Non-blocking so that opening a FIFO cannot hang the program.
@@ -580,8 +601,11 @@ ReplacementFile::ReplacementFile(const std::string& path) : target_(path), realP
         {
             const TerminationHeld held;
             temp = ::mkostemp(name.data(), O_CLOEXEC);
-            if (temp >= 0)
+            if (temp >= 0) {
                 pendingSlot_ = rememberTemporary(name);
+                // Tells a later save in this folder that the temporary is still being written.
+                ::flock(temp, LOCK_EX | LOCK_NB);
+            }
         }
         if (temp < 0 && exists && (errno == EACCES || errno == EPERM)) {
             // A folder the user may not add to, around a file the user may write: written in
@@ -656,6 +680,7 @@ void ReplacementFile::commit()
             ::fsync(dir);
             ::close(dir);
         }
+        removeStaleTemporaries(folder);
     }
     discard();
 }
@@ -676,6 +701,50 @@ void ReplacementFile::discard() noexcept
     lockFd_ = -1;
 }
 
+namespace {
+
+// mkostemp's names: the prefix and six letters or digits.
+bool isTemporaryName(std::string_view name)
+{
+    constexpr std::string_view prefix = ".tandrel-";
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+} // namespace
+
+void removeStaleTemporaries(const std::string& folder, std::int64_t olderThan) noexcept
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const std::int64_t now = static_cast<std::int64_t>(::time(nullptr));
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        const int fd =
+            ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        struct stat named {};
+        // The lock is taken last, and the name checked to still be this file while it is held.
+        const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1
+            && st.st_uid == ::geteuid() && now - static_cast<std::int64_t>(st.st_mtime) >= olderThan
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev
+            && named.st_ino == st.st_ino;
+        if (stale)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 void removePendingTemporaries() noexcept
 {
     for (PendingTemporary& slot : pendingTemporaries)
@@ -688,6 +757,16 @@ void replaceFile(const std::string& path, const std::string& bytes)
     ReplacementFile file(path);
     file.write(bytes);
     file.commit();
+}
+
+bool heldByAnotherWriter(int code)
+{
+    return code == EWOULDBLOCK || code == EAGAIN;
+}
+
+bool namesNoEntry(int code)
+{
+    return code == ENOENT || code == ENOTDIR;
 }
 
 } // namespace tandrel::fs

@@ -2,6 +2,7 @@
 #include "core/fs.h"
 #include "core/wide_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -89,6 +90,9 @@ FileStatus statusOf(DWORD attributes, std::uint64_t size, const FILETIME& writte
     s.isRegular = !s.isDirectory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
     s.size = s.isDirectory ? 0 : size;
     s.modifiedSeconds = unixSeconds(written);
+    const auto ticks = static_cast<std::int64_t>(static_cast<std::uint64_t>(written.dwHighDateTime) << 32
+                                                 | written.dwLowDateTime);
+    s.modifiedNanoseconds = ticks * 100;
     return s;
 }
 
@@ -211,6 +215,36 @@ bool isDirectory(const std::string& path)
     return s && s->isDirectory;
 }
 
+std::optional<FileIdentity> identity(const std::string& path)
+{
+    const HANDLE h =
+        ::CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(h, &info) != 0;
+    ::CloseHandle(h);
+    if (!known)
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+}
+
+std::optional<std::string> notAFileKind(const std::string& path)
+{
+    const HANDLE h =
+        ::CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const DWORD type = ::GetFileType(h);
+    ::CloseHandle(h);
+    if (type == FILE_TYPE_DISK || type == FILE_TYPE_UNKNOWN)
+        return std::nullopt;
+    return std::string(type == FILE_TYPE_PIPE ? "Is a FIFO, not a file" : "Is a device, not a file");
+}
+
 bool parentExists(const std::string& path)
 {
     const std::string folder = folderOf(path);
@@ -305,6 +339,18 @@ ModuleFile& ModuleFile::operator=(ModuleFile&& other) noexcept
 ModuleFile::~ModuleFile()
 {
     closeHandle(fd_);
+}
+
+const FileStatus& ModuleFile::status() const
+{
+    if (!status_)
+        status_ = statusNow().value_or(FileStatus{});
+    return *status_;
+}
+
+std::optional<FileStatus> ModuleFile::statusNow() const
+{
+    return statusOfHandle(handleOf(fd_));
 }
 
 std::size_t ModuleFile::readAt(std::uint64_t offset, void* buffer, std::size_t n) const
@@ -656,6 +702,7 @@ void ReplacementFile::commit()
             throw IoError::fromErrno(lastError(), target_);
         forgetTemporary(pendingSlot_);
         tempPath_.clear();
+        removeStaleTemporaries(folderOf(normalFolder(realPath_)));
     }
     discard();
 }
@@ -674,6 +721,52 @@ void ReplacementFile::discard() noexcept
     closeHandle(lockFd_);
 }
 
+namespace {
+
+// The names the writer gives: the prefix and a decimal number.
+bool isTemporaryName(std::wstring_view name)
+{
+    constexpr std::wstring_view prefix = L".tandrel-";
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 10 || !name.starts_with(prefix))
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+} // namespace
+
+void removeStaleTemporaries(const std::string& folder, std::int64_t olderThan) noexcept
+{
+    try {
+        WIN32_FIND_DATAW data{};
+        const HANDLE find = ::FindFirstFileW(systemPath(joinPath(folder, ".tandrel-*")).c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE)
+            return;
+        FILETIME nowTime{};
+        ::GetSystemTimeAsFileTime(&nowTime);
+        const std::int64_t now = unixSeconds(nowTime);
+        do {
+            const DWORD notPlain =
+                FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+            if (!isTemporaryName(data.cFileName) || (data.dwFileAttributes & notPlain) != 0
+                || now - unixSeconds(data.ftLastWriteTime) < olderThan)
+                continue;
+            // Shared with nobody: the open fails while its writer still holds it.
+            const std::string path = joinPath(folder, fromWide(data.cFileName));
+            const HANDLE h = ::CreateFileW(systemPath(path).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            if (h == INVALID_HANDLE_VALUE)
+                continue;
+            FILE_DISPOSITION_INFO dispose{};
+            dispose.DeleteFile = TRUE;
+            ::SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose);
+            ::CloseHandle(h);
+        } while (::FindNextFileW(find, &data));
+        ::FindClose(find);
+    } catch (...) {
+    }
+}
+
 void removePendingTemporaries() noexcept
 {
     const std::lock_guard lock(pendingLock);
@@ -686,6 +779,16 @@ void replaceFile(const std::string& path, const std::string& bytes)
     ReplacementFile file(path);
     file.write(bytes);
     file.commit();
+}
+
+bool heldByAnotherWriter(int code)
+{
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
+bool namesNoEntry(int code)
+{
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
 
 } // namespace tandrel::fs

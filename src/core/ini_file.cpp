@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace tandrel {
 
@@ -173,52 +175,84 @@ std::optional<KeyLine> keyLine(std::string_view line)
     return KeyLine{name, trimBlanks(text.substr(eq + 1))};
 }
 
-// Where a key stands in the file, or where it would go. Only the first section of a name counts.
-struct Place {
+// Where keys stand in the file, or where they would go. Only the first section of a name counts.
+struct Section {
+    std::string_view name;
     std::optional<Line> header; // the section's header line
     std::optional<Line> lastKey; // the section's last key line
-    std::optional<Line> key; // the key's own line
+};
+
+struct Found {
+    std::optional<Line> line; // the key's own line
     std::string keyName; // as the file spells it
     std::string value; // trimmed, cut to maxValueLength
+};
+
+struct Places {
+    std::vector<Section> sections;
+    std::vector<std::size_t> sectionOf; // for each key
+    std::vector<Found> keys;
     std::optional<Line> first; // the file's first line
     std::optional<Line> last; // the last line read
     bool readWhole = false;
 };
 
-Place findKey(const fs::ModuleFile& file, std::string_view section, std::string_view key)
+Places findKeys(const fs::ModuleFile* file, std::span<const IniKey> keys)
 {
-    Place place;
-    LineStream lines(file);
+    Places places;
+    for (const IniKey& key : keys) {
+        std::size_t s = 0;
+        while (s < places.sections.size() && !equalsIgnoringAsciiCase(places.sections[s].name, key.section))
+            ++s;
+        if (s == places.sections.size())
+            places.sections.push_back(Section{key.section, {}, {}});
+        places.sectionOf.push_back(s);
+    }
+    places.keys.resize(keys.size());
+    if (!file) {
+        places.readWhole = true;
+        return places;
+    }
+    LineStream lines(*file);
     Line line;
     std::string text;
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t current = none; // the wanted section the lines are in
     for (;;) {
-        if (place.first && lines.skipEmpty(line))
-            place.last = line;
+        if (places.first && lines.skipEmpty(line))
+            places.last = line;
         if (!lines.next(line, text))
             break;
-        if (!place.first)
-            place.first = line;
-        place.last = line;
+        if (!places.first)
+            places.first = line;
+        places.last = line;
         if (const auto name = headerName(text)) {
-            if (place.header)
-                return place;
-            if (equalsIgnoringAsciiCase(*name, section))
-                place.header = line;
+            current = none;
+            for (std::size_t s = 0; s < places.sections.size(); ++s)
+                if (!places.sections[s].header && equalsIgnoringAsciiCase(*name, places.sections[s].name)) {
+                    places.sections[s].header = line;
+                    current = s;
+                    break;
+                }
             continue;
         }
-        if (!place.header)
+        if (current == none)
             continue;
         if (const auto k = keyLine(text)) {
-            place.lastKey = line;
-            if (!place.key && equalsIgnoringAsciiCase(k->name, key)) {
-                place.key = line;
-                place.keyName = k->name;
-                place.value = k->value.substr(0, IniFile::maxValueLength);
+            places.sections[current].lastKey = line;
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                Found& found = places.keys[i];
+                if (places.sectionOf[i] == current && !found.line
+                    && equalsIgnoringAsciiCase(k->name, keys[i].key)) {
+                    found.line = line;
+                    found.keyName = k->name;
+                    found.value = k->value.substr(0, IniFile::maxValueLength);
+                }
             }
         }
     }
-    place.readWhole = lines.readWhole();
-    return place;
+    places.readWhole = lines.readWhole();
+    return places;
 }
 
 // Read at offsets and without a lock, as a module is: a write holds the file's exclusive
@@ -229,10 +263,16 @@ std::optional<fs::ModuleFile> openRegular(const std::string& path, int& err)
 {
     auto file = fs::ModuleFile::open(path, err);
     if (file && !file->status().isRegular) {
-        err = EINVAL;
+        err = file->status().isDirectory ? folderErrorCode : EINVAL;
         return std::nullopt;
     }
     return file;
+}
+
+// Whether an open that failed with err found something other than a regular file.
+bool standsForNoRegularFile(int err)
+{
+    return err == EINVAL || err == folderErrorCode;
 }
 
 // The line end the file already uses, taken from its first line; a new file gets the system's.
@@ -274,8 +314,9 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
     const auto file = openRegular(path_, err);
     if (!file)
         return std::string(fallback);
-    const Place place = findKey(*file, section, key);
-    return place.key ? place.value : std::string(fallback);
+    const IniKey wanted[] = {{section, key}};
+    const Places places = findKeys(&*file, wanted);
+    return places.keys[0].line ? places.keys[0].value : std::string(fallback);
 }
 
 int IniFile::readInteger(std::string_view section, std::string_view key, int fallback) const
@@ -283,46 +324,125 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int fal
     return toInteger(readString(section, key, ""), fallback);
 }
 
+std::vector<std::optional<std::string>> IniFile::readKeys(std::span<const IniKey> keys) const
+{
+    int err = 0;
+    const auto file = openRegular(path_, err);
+    if (!file && !fs::namesNoEntry(err) && !standsForNoRegularFile(err))
+        throw Error("Unable to read " + path_);
+    const Places places = findKeys(file ? &*file : nullptr, keys);
+    if (!places.readWhole)
+        throw Error("Unable to read " + path_);
+    std::vector<std::optional<std::string>> values;
+    values.reserve(keys.size());
+    for (const Found& found : places.keys)
+        values.push_back(found.line ? std::optional(found.value) : std::nullopt);
+    return values;
+}
+
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
-    const std::string failure = "Unable to write to " + path_;
-    int err = 0;
-    auto file = openRegular(path_, err);
-    // Rewriting a file that could not be read would lose whatever else it holds, and
-    // anything but a regular file is never written over.
-    if (!file && err != ENOENT)
-        throw Error(failure);
-    try {
-        fs::ReplacementFile out(path_);
-        Place place;
-        if (file)
-            place = findKey(*file, section, key);
-        const auto eol = lineEnd(place.first);
-        const std::uint64_t size = file ? file->size() : 0;
-        std::uint64_t at = size;
-        std::uint64_t resume = size;
-        std::string added;
-        if (place.key) {
-            at = place.key->begin;
-            resume = place.key->end;
-            added = place.keyName + "=" + std::string(value);
-        } else if (place.header) {
-            const Line& after = place.lastKey ? *place.lastKey : *place.header;
-            at = resume = after.next;
-            added = std::string(completion(after, eol)) + std::string(key) + "=" + std::string(value)
-                + std::string(eol);
-        } else {
-            if (!place.readWhole && file && size > 0)
-                throw Error(failure);
-            if (place.last)
-                added = completion(*place.last, eol);
-            added += "[" + std::string(section) + "]" + std::string(eol) + std::string(key) + "="
-                + std::string(value) + std::string(eol);
+    const IniValue one[] = {{std::string(section), std::string(key), std::string(value)}};
+    writeStrings(one);
+}
+
+namespace {
+
+// Bytes [at, resume) of the file give way to text.
+struct Edit {
+    std::uint64_t at;
+    std::uint64_t resume;
+    std::string text;
+};
+
+// Another copy writing the same file holds it only for a moment: its write is waited for.
+fs::ReplacementFile replacementOnceFree(const std::string& path)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + IniFile::writerPatience;
+    for (;;) {
+        try {
+            return fs::ReplacementFile(path);
+        } catch (const IoError& e) {
+            if (!fs::heldByAnotherWriter(e.code()) || std::chrono::steady_clock::now() >= giveUp)
+                throw;
         }
-        if (file && !copyRange(*file, 0, at, out))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+} // namespace
+
+void IniFile::writeStrings(std::span<const IniValue> values)
+{
+    const std::string failure = "Unable to write to " + path_;
+    try {
+        // Locked before it is read, so that what is copied is what the lock holds: a copy that
+        // wrote meanwhile has its lines kept.
+        fs::ReplacementFile out = replacementOnceFree(path_);
+        int err = 0;
+        auto file = openRegular(path_, err);
+        // Rewriting a file that could not be read would lose whatever else it holds, and
+        // anything but a regular file is never written over.
+        if (!file && !fs::namesNoEntry(err))
             throw Error(failure);
-        out.write(added);
-        if (file && !copyRange(*file, resume, size, out))
+        std::vector<IniKey> keys;
+        keys.reserve(values.size());
+        for (const IniValue& v : values)
+            keys.push_back(IniKey{v.section, v.key});
+        const Places places = findKeys(file ? &*file : nullptr, keys);
+        const auto eol = lineEnd(places.first);
+        const std::uint64_t size = file ? file->size() : 0;
+
+        std::vector<Edit> edits;
+        // New keys go after their section's last key, in one piece per section.
+        std::vector<std::string> added(places.sections.size());
+        std::string newSections;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const Found& found = places.keys[i];
+            const Section& section = places.sections[places.sectionOf[i]];
+            const std::string line = (found.line ? found.keyName : values[i].key) + "=" + values[i].value;
+            if (found.line)
+                edits.push_back(Edit{found.line->begin, found.line->end, line});
+            else if (section.header)
+                added[places.sectionOf[i]] += line + std::string(eol);
+            else {
+                if (added[places.sectionOf[i]].empty())
+                    added[places.sectionOf[i]] = "[" + values[i].section + "]" + std::string(eol);
+                added[places.sectionOf[i]] += line + std::string(eol);
+            }
+        }
+        bool endsInLineEnd = !places.last || places.last->endsInLf;
+        for (std::size_t s = 0; s < places.sections.size(); ++s) {
+            if (added[s].empty())
+                continue;
+            const Section& section = places.sections[s];
+            if (section.header) {
+                const Line& after = section.lastKey ? *section.lastKey : *section.header;
+                edits.push_back(Edit{after.next, after.next, std::string(completion(after, eol)) + added[s]});
+                if (after.next == size)
+                    endsInLineEnd = true;
+            } else {
+                newSections += added[s];
+            }
+        }
+        if (!newSections.empty()) {
+            if (!places.readWhole && file && size > 0)
+                throw Error(failure);
+            const std::string before =
+                places.last && !endsInLineEnd ? std::string(completion(*places.last, eol)) : "";
+            edits.push_back(Edit{size, size, before + newSections});
+        }
+        // Stable: pieces at one place keep the order they were made in.
+        std::stable_sort(edits.begin(), edits.end(),
+                         [](const Edit& a, const Edit& b) { return a.at < b.at; });
+        std::uint64_t copied = 0;
+        for (const Edit& edit : edits) {
+            if (file && !copyRange(*file, copied, edit.at, out))
+                throw Error(failure);
+            out.write(edit.text);
+            copied = edit.resume;
+        }
+        if (file && !copyRange(*file, copied, size, out))
             throw Error(failure);
         file.reset(); // Windows renames nothing over a file that is still open
         out.commit();

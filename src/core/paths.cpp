@@ -2,9 +2,11 @@
 #include "core/fs.h"
 
 #include <algorithm>
+#include <charconv>
 #include <istream>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tandrel::fs {
@@ -29,26 +31,45 @@ std::string withExtension(const std::string& path, const std::string& extension)
 
 std::vector<std::string> parseMountPoints(std::istream& mounts)
 {
-    // Linux's own text, whatever the separator of the system reading it.
+    // Linux's own text, whatever the separator of the system reading it. A container host has
+    // tens of thousands of lines: each is looked at once, and a root seen before found by hash.
     std::vector<std::string> roots{"/"};
-    std::string device, mountPoint, type, rest;
-    while (mounts >> device >> mountPoint >> type && std::getline(mounts, rest)) {
-        // Kernel and virtual file systems are no volumes a user keeps modules on.
-        if (device.empty() || device[0] != '/' || mountPoint == "/")
+    std::unordered_set<std::string> seen{"/"};
+    std::string line, decoded;
+    while (std::getline(mounts, line)) {
+        const std::string_view text(line);
+        const auto field = [&text](std::size_t from) {
+            const auto begin = text.find_first_not_of(" \t", from);
+            if (begin == std::string_view::npos)
+                return std::string_view();
+            const auto end = text.find_first_of(" \t", begin);
+            return text.substr(begin, end == std::string_view::npos ? text.size() - begin : end - begin);
+        };
+        const std::string_view device = field(0);
+        if (device.empty())
             continue;
-        std::string decoded;
+        const std::string_view mountPoint =
+            field(static_cast<std::size_t>(device.data() - text.data()) + device.size());
+        // A line cut short, or without the fields after the mount point, is no mount.
+        if (mountPoint.empty()
+            || field(static_cast<std::size_t>(mountPoint.data() - text.data()) + mountPoint.size()).empty())
+            continue;
+        // Kernel and virtual file systems are no volumes a user keeps modules on.
+        if (device[0] != '/' || mountPoint == "/")
+            continue;
+        decoded.clear();
         for (std::size_t i = 0; i < mountPoint.size(); ++i) {
             if (mountPoint[i] == '\\' && i + 3 < mountPoint.size()) {
-                decoded += static_cast<char>(std::stoi(mountPoint.substr(i + 1, 3), nullptr, 8));
+                const std::string_view digits = mountPoint.substr(i + 1, 3);
+                int code = 0;
+                std::from_chars(digits.data(), digits.data() + digits.size(), code, 8);
+                decoded += static_cast<char>(code);
                 i += 3;
             } else {
                 decoded += mountPoint[i];
             }
         }
-        bool known = false;
-        for (const auto& r : roots)
-            known = known || r == decoded;
-        if (!known)
+        if (seen.insert(decoded).second)
             roots.push_back(decoded);
     }
     return roots;

@@ -13,7 +13,7 @@ ReadAheadLimits readAheadLimits(bool callerReads, const char* setting)
         return limits;
     const std::string_view text(setting);
     if (text == "inline") {
-        limits.threads = 1;
+        limits.threads = limits.least = 1;
         return limits;
     }
     std::size_t most = 0;
@@ -21,7 +21,7 @@ ReadAheadLimits readAheadLimits(bool callerReads, const char* setting)
     // A bound past a few thousand threads is a typing slip, not a file system's need.
     if (error != std::errc{} || end != text.data() + text.size() || most == 0 || most > 4096)
         return limits;
-    limits.threads = most;
+    limits.threads = limits.least = most;
     limits.window = std::max(limits.window, 2 * most);
     return limits;
 }

@@ -31,25 +31,223 @@
 namespace tandrel {
 
 struct ReadAheadLimits {
-    // Most requests in flight at once. A share or a mounted image serves many at a time;
-    // the window widens towards this only while the reads take long.
-    std::size_t threads = 64;
+    // Most requests in flight at once: a far share's client allows 64 to 512.
+    std::size_t threads = 256;
     // Results read ahead of the caller, in flight or waiting: memory stays bounded
     // whatever the folder's size. Wide enough that the workers go on while the caller
     // is busy elsewhere for a moment (painting, its message pump).
-    std::size_t window = 128;
-    // Fewest requests in flight, where it starts: on a fast disk a hand-off costs more
-    // than the read itself.
+    std::size_t window = 512;
+    // Fewest requests in flight, where it starts; as many as threads fixes the width.
     std::size_t least = 1;
-    // next() may read on the caller's thread while reads are quick (the command line);
-    // a caller that must never wait on a read (the window) leaves this off.
+    // next() may read on the caller's thread while one request at a time pays best (the
+    // command line); a caller that must never wait on a read (the window) leaves this off.
     bool callerReads = false;
 };
 
-// The limits with TANDREL_READ_AHEAD's bounds: "inline" reads one at a time, on the
-// caller's thread where it may; a number N caps the requests in flight at N. Anything
+// The limits with TANDREL_READ_AHEAD's: "inline" reads one at a time, on the caller's
+// thread where it may; a number N keeps N requests in flight, however they pay. Anything
 // else leaves the defaults.
 ReadAheadLimits readAheadLimits(bool callerReads, const char* setting);
+
+// How many requests to keep in flight, by what they yield. It counts completions per
+// second at one width, then at another: it widens while the rate grows with the width and
+// keeps the narrowest width that gave the best rate. A medium that serves one request at a
+// time gains nothing from a second one, so it stays at one or two and a stop waits for
+// little; a far share widens until its server stops keeping up. Every so often it tries a
+// step either side, for the medium can change under it (a cached folder, another load).
+template <class Clock>
+class ReadAheadWidth {
+public:
+    using time_point = typename Clock::time_point;
+    using duration = typename Clock::duration;
+
+    ReadAheadWidth(std::size_t least, std::size_t most, time_point now)
+        : least_(std::max<std::size_t>(1, least)), most_(std::max(least_, most)), width_(least_),
+          base_(least_)
+    {
+        arm(now);
+    }
+
+    std::size_t width() const { return width_; }
+
+    // A read has ended at now, leaving reading reads in flight. Whether the width changed.
+    bool done(std::size_t reading, time_point now)
+    {
+        if (least_ == most_)
+            return false;
+        if (!armed_) {
+            // After a narrowing the wider stretch's reads drain first: they are not the
+            // new width's.
+            if (reading < width_)
+                arm(now);
+            return false;
+        }
+        ++counted_;
+        const auto elapsed = now - start_;
+        if ((counted_ < needed() || elapsed < shortest) && !collapsed(elapsed))
+            return false;
+        if (stalled_) {
+            arm(now);
+            return false;
+        }
+        const double seconds = std::chrono::duration<double>(elapsed).count();
+        const std::size_t before = width_;
+        decide(static_cast<double>(counted_) / std::max(seconds, 1e-9));
+        armed_ = false;
+        if (reading < width_)
+            arm(now);
+        return width_ != before;
+    }
+
+    // The caller has fallen behind and the window of results is full: this stretch
+    // measures the caller, not the medium.
+    void stalled() { stalled_ = true; }
+
+private:
+    enum class Step { first, widening, settled, narrowing };
+
+    // A stretch shorter than this says more about the scheduler than about the medium.
+    static constexpr duration shortest = std::chrono::milliseconds(2);
+    // Stretches kept at one width before the next try either side; each try that changes
+    // nothing doubles it, up to the longest.
+    static constexpr int held = 8;
+    static constexpr int heldLongest = 64;
+
+    // Whether a settled width's stretch has lasted four times what its last rate gives:
+    // the medium has changed under it (a slow mount inside a share), and waiting for a
+    // whole stretch would queue a round of requests at a fraction of the speed.
+    bool collapsed(duration elapsed) const
+    {
+        const double expected = std::max(std::chrono::duration<double>(shortest).count(),
+                                         static_cast<double>(needed()) / baseRate_);
+        return step_ == Step::settled && counted_ >= 2
+            && std::chrono::duration<double>(elapsed).count() > 4 * expected;
+    }
+
+    void arm(time_point now)
+    {
+        armed_ = true;
+        stalled_ = false;
+        counted_ = 0;
+        start_ = now;
+    }
+
+    // A whole number of rounds of the width, and at least two reads.
+    std::size_t needed() const { return width_ * ((1 + width_) / width_); }
+
+    // A step to factor times the width pays when the rate grows by a quarter of the step;
+    // one that grows nearly in proportion is followed by a longer step.
+    static bool pays(double gain, double factor) { return gain >= 1 + 0.25 * (factor - 1); }
+    static bool proportional(double gain, double factor) { return gain >= 1 + 0.8 * (factor - 1); }
+
+    void widenFrom(std::size_t width, std::size_t factor)
+    {
+        if (width >= most_) {
+            settle(width);
+            return;
+        }
+        width_ = std::min(most_, width * factor);
+        step_ = Step::widening;
+    }
+
+    // A try that comes back to where it started holds there longer before the next.
+    void settle(std::size_t width)
+    {
+        hold_ = width == triedFrom_ ? std::min(heldLongest, 2 * hold_) : held;
+        triedFrom_ = 0;
+        width_ = width;
+        step_ = Step::settled;
+        holding_ = 0;
+    }
+
+    void decide(double rate)
+    {
+        switch (step_) {
+        case Step::first:
+            baseRate_ = rate;
+            widenFrom(base_, 2);
+            return;
+        case Step::widening: {
+            const double factor = static_cast<double>(width_) / static_cast<double>(base_);
+            const double gain = rate / baseRate_;
+            // The first round after a step is partly the step's own ramp (requests queued
+            // behind the medium's servers): one that does not pay at once gets a second.
+            if (!proportional(gain, factor) && !confirming_) {
+                confirming_ = true;
+                return;
+            }
+            confirming_ = false;
+            if (proportional(gain, factor)) {
+                base_ = width_;
+                baseRate_ = rate;
+                widenFrom(base_, 4);
+            } else if (factor > 2) {
+                // Past the point where it stops paying, perhaps: the step between says.
+                widenFrom(base_, 2);
+            } else if (pays(gain, factor)) {
+                base_ = width_;
+                baseRate_ = rate;
+                widenFrom(base_, 2);
+            } else {
+                settle(base_);
+            }
+            return;
+        }
+        case Step::settled:
+            if (rate < baseRate_ / 4) {
+                // Whatever paid before does not now: measure again from the start.
+                base_ = width_ = least_;
+                step_ = Step::first;
+                hold_ = held;
+                return;
+            }
+            baseRate_ = rate;
+            if (++holding_ < hold_)
+                return;
+            holding_ = 0;
+            triedFrom_ = base_;
+            tryNarrower_ = !tryNarrower_;
+            if (tryNarrower_ && base_ > least_) {
+                bestRate_ = rate;
+                width_ = std::max(least_, base_ / 2);
+                step_ = Step::narrowing;
+            } else if (base_ < most_) {
+                widenFrom(base_, 2);
+            }
+            return;
+        case Step::narrowing:
+            // Narrower by steps while each keeps nine tenths of the best rate.
+            if (rate >= 0.9 * bestRate_) {
+                base_ = width_;
+                baseRate_ = rate;
+                if (base_ > least_)
+                    width_ = std::max(least_, base_ / 2);
+                else
+                    settle(base_);
+            } else {
+                settle(base_);
+            }
+            return;
+        }
+    }
+
+    const std::size_t least_;
+    const std::size_t most_;
+    std::size_t width_;
+    std::size_t base_; // the width settled on, or the one a step is measured against
+    double baseRate_ = 0; // base_'s rate, completions per second
+    double bestRate_ = 0; // the rate a narrowing started from
+    Step step_ = Step::first;
+    int holding_ = 0;
+    int hold_ = held;
+    std::size_t triedFrom_ = 0; // the settled width a try left, while it lasts
+    bool tryNarrower_ = false;
+    bool confirming_ = false; // a step's second round
+    bool armed_ = false;
+    bool stalled_ = false;
+    std::size_t counted_ = 0; // reads done since start_
+    time_point start_{};
+};
 
 // Clock times the reads; a test gives one whose reads cost what it says.
 template <class T, class Clock = std::chrono::steady_clock>
@@ -215,11 +413,9 @@ private:
     {
     }
 
-    // A read slower than this is a round trip worth overlapping with others; one faster
-    // than a quarter of it is a local disk's, where one request at a time is cheapest.
-    static constexpr typename Clock::duration slow = std::chrono::milliseconds(1);
-    static constexpr typename Clock::duration quick = std::chrono::microseconds(250);
-    // Paths a worker claims at once while reads are quick: one wake-up a batch.
+    // Reads quicker than this are claimed in batches (the page cache's): one hand-off a
+    // batch, not one a file.
+    static constexpr typename Clock::duration quick = std::chrono::microseconds(100);
     static constexpr std::size_t quickBatch = 16;
 
     struct Slot {
@@ -235,7 +431,7 @@ private:
               most(std::max<std::size_t>(1, limits.threads)),
               least(std::clamp<std::size_t>(limits.least, 1, most)),
               window(std::max<std::size_t>(1, limits.window)), callerReads(limits.callerReads), ring(window),
-              target(least)
+              width(least, most, Clock::now()), target(least)
         {
         }
         Slot& slotOf(std::size_t index) { return ring[index % window]; }
@@ -247,20 +443,17 @@ private:
             return outstanding() < window && reading < target && !(callerReads && target == 1);
         }
 
-        // Folds one read's time into the running mean, and widens or narrows the requests
-        // in flight by it. How many workers to start for a wider window.
-        std::size_t measured(typename Clock::duration took)
+        // Under the lock, once a read has ended at now and is no longer counted in reading.
+        // How many workers to start for a wider width.
+        std::size_t completed(typename Clock::duration took, typename Clock::time_point now)
         {
             // From zero, not from the first read: that one alone (a cold start, the locale
-            // loaded) would widen a local disk's reading.
+            // loaded) would keep the batches off a local disk.
             latency = (latency * 7 + took) / 8;
             ++reads;
-            if (latency > slow && target < most)
-                target = std::min(most, target * 2);
-            else if (latency < quick && target > least)
-                target = std::max(least, target / 2);
-            else
+            if (!width.done(reading, now))
                 return 0;
+            target = width.width();
             spaceFree.notify_all();
             const std::size_t wanted = std::min(target, count - std::min(count, claimed));
             return wanted > workers ? wanted - workers : 0;
@@ -284,7 +477,8 @@ private:
         std::size_t workers = 0; // worker threads not yet ended
         std::size_t reading = 0; // reads claimed and not yet returned
         std::size_t waiting = 0; // the caller blocked on resultReady, 0 or 1
-        std::size_t target; // requests allowed in flight now
+        ReadAheadWidth<Clock> width;
+        std::size_t target; // requests allowed in flight now: width.width()
         typename Clock::duration latency{}; // running mean of a read's time
         std::size_t reads = 0; // reads measured
         bool cancelled = false;
@@ -368,10 +562,11 @@ private:
         } catch (...) {
             error = std::current_exception();
         }
+        const auto ended = Clock::now();
         lock.lock();
         --s.reading;
         ++s.taken;
-        const std::size_t more = s.measured(Clock::now() - began);
+        const std::size_t more = s.completed(ended - began, ended);
         lock.unlock();
         if (more > 0)
             spawn(state_, more);
@@ -388,20 +583,27 @@ private:
         for (;;) {
             // The ring's invariant: an index is claimed only while claimed - taken < window,
             // so slot index % window has been taken and reset before it is filled again.
-            s.spaceFree.wait(lock, [&] { return s.cancelled || s.claimed >= s.count || s.mayClaim(); });
+            s.spaceFree.wait(lock, [&] {
+                if (s.cancelled || s.claimed >= s.count || s.mayClaim())
+                    return true;
+                if (s.outstanding() >= s.window)
+                    s.width.stalled();
+                return false;
+            });
             if (s.cancelled || s.claimed >= s.count)
                 break;
             const std::size_t first = s.claimed;
-            const bool batched = s.target == 1 && s.reads > 0 && s.latency < quick;
+            const bool batched = s.reads > 0 && s.latency < quick;
             const std::size_t count = std::min(
                 {batched ? quickBatch : std::size_t{1}, s.window - s.outstanding(), s.count - first});
             s.claimed += count;
             ++s.reading;
             lock.unlock();
-            typename Clock::duration took{};
+            std::size_t more = 0;
+            bool dropped = false;
             // Each result is put in its slot as it comes, and a caller waiting for it is
             // woken then, so that a read that hangs holds back no earlier one.
-            for (std::size_t i = 0;;) {
+            for (std::size_t i = 0; i < count; ++i) {
                 const auto began = Clock::now();
                 Slot result;
                 try {
@@ -410,24 +612,28 @@ private:
                 } catch (...) {
                     result.error = std::current_exception();
                 }
-                took += Clock::now() - began;
+                const auto ended = Clock::now();
                 result.ready = true;
                 lock.lock();
                 // A stop between the reads of a batch opens nothing more.
-                if (s.cancelled)
+                if (s.cancelled) {
+                    dropped = true;
                     break;
+                }
                 s.slotOf(first + i) = std::move(result);
                 if (first + i == s.taken)
                     resultIn(s);
-                if (++i == count)
-                    break;
-                lock.unlock();
+                if (i + 1 == count)
+                    --s.reading;
+                more = std::max(more, s.completed(ended - began, ended));
+                if (i + 1 < count)
+                    lock.unlock();
             }
-            if (--s.reading == 0 && s.cancelled)
-                s.workersDone.notify_all();
-            if (s.cancelled)
+            if (dropped) {
+                if (--s.reading == 0)
+                    s.workersDone.notify_all();
                 break;
-            const std::size_t more = s.measured(took / static_cast<typename Clock::rep>(count));
+            }
             if (more > 0) {
                 lock.unlock();
                 spawn(state, more);

@@ -4,31 +4,45 @@
 
 #include "core/version_text.h"
 
+#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace tandrel {
 
-struct ListedModule {
-    std::string name; // exactly as listed: the JSON keeps any byte, a comma too
-    std::string version; // the Version column's text
-    // What only a baseline tells: whether the text is a version, the content, the machine.
-    std::optional<ModuleText::Kind> kind;
-    std::optional<std::string> sha256;
-    std::optional<std::string> machine;
+// What a row tells besides its name and text: a scanned module's or a baseline's row; a
+// CSV list's row tells nothing more.
+struct RowFacts {
+    std::optional<ModuleText::Kind> kind; // whether the text is a version
+    std::string sha256; // empty when not given
+    std::string machine; // empty when not given
+    bool present = false; // set by a comparison for a row a baseline lists
 };
 
-struct SavedList {
+// The baseline format this program writes and the newest it reads.
+inline constexpr int baselineFormat = 1;
+
+// What the list says of itself.
+struct SavedListHead {
     bool baseline = false; // JSON; else a CSV version list, whose rows tell only names and texts
-    std::vector<ListedModule> rows;
-    bool hasHashes() const;
-    bool hasMachines() const;
+    std::string description; // a CSV list's first line, at most a few hundred bytes of it
+    // How a baseline was made, where it says: scan's mask and -r.
+    std::optional<std::string> mask;
+    std::optional<bool> recursive;
 };
 
-// Throws IoError when the file cannot be read. A file that is one JSON object with a
-// "rows" array is a baseline; anything else is read as a CSV list, as the window reads it.
-SavedList readSavedList(const std::string& path);
+// Handed each row as it is read, to be moved from; facts is null for a CSV list's row.
+// Returns false to stop the reading there.
+using ListedRow = std::function<bool(std::string& name, std::string& version, RowFacts* facts)>;
+
+// Reads the list at path row by row, in bounded memory however large the file. A file whose
+// first byte after a byte order mark and blanks is "{" is a baseline and must be one: one
+// JSON object whose "rows" is an array, else IoError "not a valid baseline (...)". UTF-8
+// and UTF-16 with their byte order marks read as the text they hold; a CSV list is read as
+// the window reads it, and a UTF-16 one is refused. A name longer than the longest path is
+// cut as the CSV reader cuts it. A baseline of a newer format than baselineFormat is refused. Throws IoError;
+// the rows handed on before stay handed on. A reading stopped by row is not checked for what follows.
+SavedListHead readSavedList(const std::string& path, const ListedRow& row);
 
 std::optional<ModuleText::Kind> kindNamed(const std::string& name);
 

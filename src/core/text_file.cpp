@@ -61,14 +61,19 @@ DroppedPart TextFileReader::readLine(std::string& line, std::size_t keep)
 {
     line.clear();
     DroppedPart dropped;
-    const auto take = [&](const char* begin, std::size_t n) {
+    readLinePieces([&](std::string_view piece) {
         const std::size_t room = keep - line.size();
-        line.append(begin, std::min(n, room));
-        if (n > room) {
-            dropped.bytes += n - room;
-            dropped.hasComma = dropped.hasComma || std::memchr(begin + room, ',', n - room) != nullptr;
+        line.append(piece.substr(0, room));
+        if (piece.size() > room) {
+            dropped.bytes += piece.size() - room;
+            dropped.hasComma = dropped.hasComma || piece.find(',', room) != std::string_view::npos;
         }
-    };
+    });
+    return dropped;
+}
+
+void TextFileReader::readLinePieces(const std::function<void(std::string_view)>& take)
+{
     while (fill()) {
         const char* begin = buffer_.get() + pos_;
         const std::size_t avail = end_ - pos_;
@@ -77,20 +82,19 @@ DroppedPart TextFileReader::readLine(std::string& line, std::size_t keep)
         const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', avail));
         const std::size_t span = cr ? static_cast<std::size_t>(cr - begin) : avail;
         if (const auto* z = static_cast<const char*>(std::memchr(begin, ctrlZ, span))) {
-            take(begin, static_cast<std::size_t>(z - begin));
+            take({begin, static_cast<std::size_t>(z - begin)});
             pos_ += static_cast<std::size_t>(z - begin);
-            return dropped;
+            return;
         }
-        take(begin, span);
+        take({begin, span});
         pos_ += span;
         if (cr) {
             ++pos_;
             if (fill() && buffer_[pos_] == '\n')
                 ++pos_;
-            return dropped;
+            return;
         }
     }
-    return dropped;
 }
 
 void TextFileReader::close()

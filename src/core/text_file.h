@@ -4,6 +4,7 @@
 #include "core/fs.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ public:
     // The same, keeping at most keep bytes of the line: memory stays bounded
     // however long the line.
     DroppedPart readLine(std::string& line, std::size_t keep);
+    // The same line handed on in pieces as they are read, for a reader that keeps only
+    // what it needs of them.
+    void readLinePieces(const std::function<void(std::string_view)>& take);
     // Throws when the file changed since it was opened.
     void close();
 

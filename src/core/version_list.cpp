@@ -54,26 +54,117 @@ std::string ReadFirstLine(const std::string& path, std::size_t keep)
     return line;
 }
 
-VersionListEntry readVersionListEntry(TextFileReader& reader, std::string& buffer)
-{
-    const std::size_t longestName = fs::longestPath();
-    const DroppedPart dropped = reader.readLine(buffer, longestName + 1 + maxListedVersionLength);
-    const auto comma = buffer.find(',');
-    // Whatever lies behind the kept part is dropped by the parse too, unless the
-    // name runs into it.
-    const bool nameRunsOn = comma == std::string::npos ? dropped.hasComma : comma > longestName;
-    if (dropped.bytes == 0 || !nameRunsOn)
-        return ParseVersionListLine(buffer);
-    buffer.resize(std::min(buffer.size(), longestName));
-    return {lowerAscii(trimControls(buffer)) + "/", {}};
-}
-
 namespace {
+
 bool isBlankOrControl(char c)
 {
     return static_cast<unsigned char>(c) <= 32;
 }
+
+// Splits a line as ParseVersionListLine does, piece by piece as it is read: the name's
+// blanks are trimmed before anything is cut, so that memory stays bounded however long
+// the line, and a name is kept whole up to a length no path reaches.
+class EntryParse {
+public:
+    // name holds the kept name; its storage is reused from line to line.
+    EntryParse(std::size_t longestName, std::string& name) : longest_(longestName), name_(name)
+    {
+        name_.clear();
+    }
+
+    void take(std::string_view piece)
+    {
+        if (head_.size() < maxListedVersionLength)
+            head_.append(piece.substr(0, maxListedVersionLength - head_.size()));
+        if (!inVersion_) {
+            const auto comma = piece.find(',');
+            takeName(piece.substr(0, comma));
+            if (comma == std::string_view::npos)
+                return;
+            inVersion_ = true;
+            piece.remove_prefix(comma + 1);
+        }
+        if (version_.size() < maxListedVersionLength)
+            version_.append(piece.substr(0, maxListedVersionLength - version_.size()));
+    }
+
+    VersionListEntry entry() const
+    {
+        if (!inVersion_)
+            return {{}, trimControls(head_)};
+        std::string name = lowerAscii(name_);
+        // Cut, with a "/" that no file name holds, so that it matches no row; the hash of
+        // the whole keeps two such names apart.
+        if (cut_) {
+            static constexpr char digits[] = "0123456789abcdef";
+            name += '/';
+            for (int shift = 60; shift >= 0; shift -= 4)
+                name += digits[(hash_ >> shift) & 15];
+        }
+        return {std::move(name), trimControls(version_)};
+    }
+
+private:
+    void takeName(std::string_view part)
+    {
+        for (const char c : part) {
+            if (isBlankOrControl(c)) {
+                if (started_ && blanks_++ <= longest_)
+                    run_ += c;
+                continue;
+            }
+            // Blanks inside the name stay; those before and after it go.
+            if (blanks_ > 0) {
+                keep(run_);
+                if (blanks_ > run_.size())
+                    hashCount(blanks_);
+                run_.clear();
+                blanks_ = 0;
+            }
+            keep({&c, 1});
+            started_ = true;
+        }
+    }
+
+    void keep(std::string_view bytes)
+    {
+        for (const char c : bytes) {
+            const auto lower = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            hash_ = (hash_ ^ lower) * 0x100000001b3;
+        }
+        if (cut_)
+            return;
+        const std::size_t room = longest_ - name_.size();
+        name_.append(bytes.substr(0, room));
+        cut_ = bytes.size() > room;
+    }
+
+    void hashCount(std::uint64_t count)
+    {
+        for (int i = 0; i < 8; ++i)
+            hash_ = (hash_ ^ ((count >> (8 * i)) & 0xff)) * 0x100000001b3;
+    }
+
+    std::size_t longest_;
+    std::string head_; // the line's first bytes: the version of a line without a comma
+    std::string& name_;
+    std::string run_; // blanks after the name so far, inside it if more of it follows
+    std::uint64_t blanks_ = 0;
+    std::uint64_t hash_ = 0xcbf29ce484222325;
+    std::string version_;
+    bool started_ = false;
+    bool inVersion_ = false;
+    bool cut_ = false;
+};
+
 } // namespace
+
+VersionListEntry readVersionListEntry(TextFileReader& reader, std::string& buffer)
+{
+    EntryParse parse(fs::longestPath(), buffer);
+    reader.readLinePieces([&](std::string_view piece) { parse.take(piece); });
+    return parse.entry();
+}
 
 std::string listField(std::string_view text)
 {
@@ -92,7 +183,7 @@ std::string listField(std::string_view text)
             continue;
         }
         const auto byte = static_cast<unsigned char>(text[i]);
-        out += '/';
+        out += "//";
         out += static_cast<char>('0' + (byte >> 6));
         out += static_cast<char>('0' + ((byte >> 3) & 7));
         out += static_cast<char>('0' + (byte & 7));

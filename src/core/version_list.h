@@ -42,9 +42,11 @@ VersionListEntry ParseVersionListLine(std::string_view line);
 std::string ReadFirstLine(const std::string& path, std::size_t keep = std::string::npos);
 
 class TextFileReader;
-// The next entry of a list, reading at most a few kilobytes of its line whatever its
-// length: a name longer than the longest path is no module's, and stands cut, with
-// a "/" that no file name holds, so that it matches no row.
+// The next entry of a list, keeping at most a few kilobytes of its line whatever its
+// length. A name is trimmed before anything is cut; one longer than the longest path is
+// no module's, and stands cut, with a "/" and a hash of the whole that no file name
+// holds, so that it matches no row and two such names stay apart. Its version is kept.
+// buffer's storage is reused from line to line.
 VersionListEntry readVersionListEntry(TextFileReader& reader, std::string& buffer);
 
 // Whether the reader would take the byte as a line end or as the end of the text.
@@ -55,8 +57,9 @@ constexpr bool endsListLine(char c)
 
 // A field as it can be written without touching another row: each byte that would
 // end the line, and each blank or control at either end (the reader trims them, so
-// "kernel.dll " would read as "kernel.dll"), becomes "/" and its octal code. No file
-// name holds a "/", so such a row shows as a difference on the next compare.
+// "kernel.dll " would read as "kernel.dll"), becomes "//" and its octal code. No name
+// holds "//", not even a path of a recursive scan, which never has an empty part, so
+// such a row shows as a difference on the next compare.
 std::string listField(std::string_view text);
 
 // The data rows whose name or version listField changes.

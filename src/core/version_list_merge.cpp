@@ -1,6 +1,7 @@
 #include "core/version_list_merge.h"
 
 #include "core/differs.h"
+#include "core/list_compare.h"
 #include "core/text_file.h"
 #include "core/version_list.h"
 
@@ -58,8 +59,9 @@ std::size_t tableSizeFor(std::size_t rows)
 VersionListMerge::VersionListMerge(CellStore& cells)
     : cells_(cells), slots_(tableSizeFor(static_cast<std::size_t>(cells.rowCount())))
 {
-    // From the top, so that of equal names the first row is the one found.
-    for (int row = 0; row < cells.rowCount(); ++row) {
+    // From the top, so that of equal names the first row is the one found. Not the titles:
+    // a baseline's entry may be named " File Name" too.
+    for (int row = firstDataRow; row < cells.rowCount(); ++row) {
         const std::string& name = cells.cell(fileNameColumn, row);
         const auto hash = hashOf(name);
         const auto slot = find(name, hash);
@@ -102,10 +104,10 @@ void VersionListMerge::grow()
     }
 }
 
-void VersionListMerge::add(std::string name, std::string version)
+int VersionListMerge::add(std::string name, std::string version)
 {
     const auto hash = hashOf(name);
-    add(std::move(name), std::move(version), hash);
+    return add(std::move(name), std::move(version), hash);
 }
 
 void VersionListMerge::addSoon(std::string name, std::string version)
@@ -148,7 +150,7 @@ void VersionListMerge::prefetchRow(std::uint64_t hash) const
     }
 }
 
-void VersionListMerge::add(std::string name, std::string version, std::uint64_t hash)
+int VersionListMerge::add(std::string name, std::string version, std::uint64_t hash)
 {
     const auto slot = find(name, hash);
     int row = slots_[slot].row;
@@ -160,6 +162,7 @@ void VersionListMerge::add(std::string name, std::string version, std::uint64_t 
         insert(slot, hash, row);
     }
     cells_.setCell(oldVersionColumn, row, std::move(version));
+    return row;
 }
 
 std::string differencesText(int count)
@@ -173,24 +176,9 @@ std::string differencesText(int count)
 
 int loadVersionList(CellStore& cells, const std::string& path)
 {
-    removeTrailingRowsWithoutVersion(cells);
-    clearOldVersionColumn(cells);
-    TextFileReader reader(path);
-    std::string line;
-    reader.readLine(line, 0); // the description
-    VersionListMerge merge(cells);
-    try {
-        while (!reader.atEnd()) {
-            auto entry = readVersionListEntry(reader, line);
-            merge.addSoon(std::move(entry.name), std::move(entry.version));
-        }
-    } catch (...) {
-        merge.flush(); // a read failure leaves every entry before it merged
-        throw;
-    }
-    merge.flush();
-    reader.close();
-    return countDifferingRows(cells);
+    ListComparison comparison(cells);
+    comparison.load(path);
+    return comparison.differences();
 }
 
 } // namespace tandrel

@@ -29,10 +29,11 @@ class VersionListMerge {
 public:
     explicit VersionListMerge(CellStore& cells);
 
-    void add(std::string name, std::string version);
+    // Returns the entry's row.
+    int add(std::string name, std::string version);
 
 private:
-    friend int loadVersionList(CellStore& cells, const std::string& path);
+    friend class ListComparison;
     // The load's way to add: the entry waits a few entries behind the newest while its
     // slot and then its row come in from memory, as over a hundred thousand rows a lookup
     // would otherwise wait for memory at every entry. Entries are added in their order, as
@@ -50,7 +51,7 @@ private:
     std::size_t find(std::string_view name, std::uint64_t hash) const;
     void insert(std::size_t slot, std::uint64_t hash, int row);
     void grow();
-    void add(std::string name, std::string version, std::uint64_t hash);
+    int add(std::string name, std::string version, std::uint64_t hash);
     void prefetchRow(std::uint64_t hash) const;
     void flushOne();
 
@@ -76,8 +77,8 @@ private:
 std::string differencesText(int count);
 
 // Removes the trailing rows without a version, empties the Old Version column,
-// merges the list file's entries and returns the number of differing rows. Throws
-// IoError; the entries merged before a failure stay in the cells.
+// merges the saved list's entries (ListComparison::load) and returns the number of
+// differing rows. Throws IoError; the entries merged before a failure stay in the cells.
 int loadVersionList(CellStore& cells, const std::string& path);
 
 } // namespace tandrel

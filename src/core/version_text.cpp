@@ -37,14 +37,21 @@ ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int
     ModuleText result;
     std::optional<std::int64_t> modified;
     {
+        // The system is asked of the file only when it has no version: a folder opens, and
+        // fails its first read.
         if (file) {
             const auto version = read(*file);
             if (version)
                 return {
                     formatVersion(*version), ModuleText::Kind::version, ModuleText::Outcome::version, {}, 0};
-            result.reason = version.reason;
-            modified = file->status().modifiedSeconds;
-        } else {
+            if (file->status().isDirectory) {
+                err = folderErrorCode;
+            } else {
+                result.reason = version.reason;
+                modified = file->status().modifiedSeconds;
+            }
+        }
+        if (!file || err == folderErrorCode) {
             result.openError = err;
             result.reason = err == folderErrorCode ? "is a folder" : userMessage(err, path);
             // A file the user may not read still has a date in its folder entry, as a

@@ -8,8 +8,30 @@ Volumes::Volumes(std::vector<std::string> roots) : roots_(std::move(roots)) {}
 
 Volumes& Volumes::system()
 {
+#ifdef _WIN32
+    // The drive letters are one call away; only a mount table can be long.
     static Volumes volumes(fs::volumeRoots());
+#else
+    static Volumes volumes = [] {
+        Volumes waiting;
+        waiting.waiting_ = true;
+        waiting.roots_ = {"/"};
+        return waiting;
+    }();
+#endif
     return volumes;
+}
+
+void Volumes::takeSystemRoots(std::vector<std::string> roots)
+{
+    if (!waiting_)
+        return;
+    waiting_ = false;
+    roots_ = std::move(roots);
+    std::map<std::string, std::string> entered;
+    entered.swap(current_);
+    for (const auto& [root, folder] : entered)
+        enter(folder);
 }
 
 std::string Volumes::volumeOf(const std::string& folder) const

@@ -3,12 +3,20 @@
 #include "platform/error_report.h"
 
 #include <QFontDatabase>
+#include <QSettings>
 
 namespace tandrel {
 
 TandrelApplication::TandrelApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName("Tandrel");
+#ifndef _WIN32
+    // Qt's file dialogs keep their state in a settings file of Qt's own, at every dialog's
+    // end; the program writes only its own settings and the lists the user saves. A folder
+    // that can never be made leaves them nothing to read and nowhere to write.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/none"));
+#endif
 }
 
 QFont TandrelApplication::windowFont()

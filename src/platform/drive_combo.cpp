@@ -1,21 +1,99 @@
 #include "platform/drive_combo.h"
 
+#include "core/detached_thread.h"
+#include "core/fs.h"
 #include "core/volumes.h"
 #include "platform/error_report.h"
 #include "platform/folder_list.h"
 
 #include <QTimer>
 
+#include <QStringList>
+
 #include <algorithm>
+#include <mutex>
+#include <optional>
 
 namespace tandrel {
 
-DriveCombo::DriveCombo(QWidget* parent) : QComboBox(parent), roots_(Volumes::system().roots())
+namespace {
+
+// The mount table, read once a process on a thread of its own, so that the window is shown
+// before it has come; the boxes waiting for it are told on their own thread.
+struct SystemRoots {
+    std::mutex mutex;
+    bool started = false;
+    std::optional<std::vector<std::string>> read;
+    std::vector<DriveCombo*> waiting;
+};
+
+SystemRoots& systemRoots()
 {
-    for (const auto& root : roots_)
-        addItem(QString::fromUtf8(root));
-    setCurrentIndex(0);
+    static auto* roots =
+        new SystemRoots; // never destroyed: the reading thread may outlive the program's objects
+    return *roots;
+}
+
+} // namespace
+
+DriveCombo::DriveCombo(QWidget* parent) : QComboBox(parent)
+{
+    if (Volumes::system().waitingForSystem()) {
+        auto& system = systemRoots();
+        const std::lock_guard lock(system.mutex);
+        if (system.read) {
+            Volumes::system().takeSystemRoots(*system.read);
+        } else {
+            system.waiting.push_back(this);
+            if (!system.started) {
+                system.started = true;
+                startDetachedThread([] {
+                    auto roots = fs::volumeRoots();
+                    auto& shared = systemRoots();
+                    const std::lock_guard held(shared.mutex);
+                    shared.read = std::move(roots);
+                    for (DriveCombo* box : shared.waiting)
+                        QMetaObject::invokeMethod(box, &DriveCombo::volumesRead, Qt::QueuedConnection);
+                });
+            }
+        }
+    }
+    listRoots();
     connect(this, &QComboBox::activated, this, &DriveCombo::driveChosen);
+}
+
+DriveCombo::~DriveCombo()
+{
+    auto& system = systemRoots();
+    const std::lock_guard lock(system.mutex);
+    std::erase(system.waiting, this);
+}
+
+void DriveCombo::listRoots()
+{
+    roots_ = Volumes::system().roots();
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(roots_.size()));
+    for (const auto& root : roots_)
+        names.append(QString::fromUtf8(root));
+    clear();
+    addItems(names);
+    shown_ = 0;
+    setCurrentIndex(0);
+}
+
+void DriveCombo::volumesRead()
+{
+    {
+        auto& system = systemRoots();
+        const std::lock_guard lock(system.mutex);
+        std::erase(system.waiting, this);
+        if (system.read)
+            Volumes::system().takeSystemRoots(*system.read);
+    }
+    listRoots();
+    if (dirList_)
+        showDriveOf(dirList_->directory());
 }
 
 void DriveCombo::setDirList(FolderList* list)

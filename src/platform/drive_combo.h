@@ -15,8 +15,12 @@ class FolderList;
 class DriveCombo : public QComboBox {
     Q_OBJECT
 public:
-    // Lists the volumes known at this moment and shows the first.
+    // Lists the volumes known at this moment and shows the first; the system's, when they
+    // are still being read, as they come.
     explicit DriveCombo(QWidget* parent = nullptr);
+    ~DriveCombo() override;
+    DriveCombo(const DriveCombo&) = delete;
+    DriveCombo& operator=(const DriveCombo&) = delete;
 
     // Shows the list's volume and follows the list from now on.
     void setDirList(FolderList* list);
@@ -25,7 +29,11 @@ public:
     // Shows the volume a folder lies on, without moving the folder list.
     void showDriveOf(const std::string& folder);
 
+    // The system's volumes have been read.
+    void volumesRead();
+
 private:
+    void listRoots();
     void driveChosen(int index);
     bool listing() const; // the folder list's choice is still being listed
     std::vector<std::string> roots_;

@@ -16,10 +16,16 @@ std::function<void(const std::string&)>& reporterSlot()
     return reporter;
 }
 
-void showBox(const std::string& message)
+std::function<void(const std::string&)>& warningSlot()
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                    QString::fromUtf8(reportText(message)), QMessageBox::Ok, QApplication::activeWindow());
+    static std::function<void(const std::string&)> reporter;
+    return reporter;
+}
+
+void showBox(QMessageBox::Icon icon, const std::string& message)
+{
+    QMessageBox box(icon, QApplication::applicationName(), QString::fromUtf8(reportText(message)),
+                    QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 } // namespace
@@ -29,12 +35,25 @@ void reportError(const std::string& message)
     if (reporterSlot())
         reporterSlot()(message);
     else
-        showBox(message);
+        showBox(QMessageBox::Critical, message);
 }
 
 void setErrorReporter(std::function<void(const std::string&)> reporter)
 {
     reporterSlot() = std::move(reporter);
+}
+
+void reportWarning(const std::string& message)
+{
+    if (warningSlot())
+        warningSlot()(message);
+    else
+        showBox(QMessageBox::Warning, message);
+}
+
+void setWarningReporter(std::function<void(const std::string&)> reporter)
+{
+    warningSlot() = std::move(reporter);
 }
 
 void reportCurrentError() noexcept

@@ -13,6 +13,11 @@ void reportError(const std::string& message);
 // Tests replace the box; an empty function restores it.
 void setErrorReporter(std::function<void(const std::string&)> reporter);
 
+// The same box with the warning icon, for a request that succeeded with something the
+// user must know.
+void reportWarning(const std::string& message);
+void setWarningReporter(std::function<void(const std::string&)> reporter);
+
 // Reports the exception being handled; only for use inside a catch block.
 void reportCurrentError() noexcept;
 

@@ -149,7 +149,8 @@ void FileList::read(const std::string& folder, const std::string& mask)
                         }
                         guarded([&] { std::rethrow_exception(error); });
                         emit readFailed();
-                    });
+                    },
+                    listingPatience());
     if (names)
         showNames(folder, mask, std::move(*names));
     else

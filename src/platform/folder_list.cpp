@@ -97,7 +97,8 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent)
                         [show](std::optional<Listed> later, std::exception_ptr) {
                             if (later)
                                 guarded([&] { show(std::move(*later)); });
-                        });
+                        },
+                        listingPatience());
         if (listed)
             show(std::move(*listed));
     } catch (const Error&) {
@@ -141,7 +142,8 @@ void FolderList::choose(const std::string& path, bool fileStandsForItsFolder)
                 failedLater(error);
             else
                 guarded([&] { enter(std::move(*later)); });
-        });
+        },
+        listingPatience());
     if (listed)
         enter(std::move(*listed));
 }

@@ -50,15 +50,6 @@ void waitForReading(FolderReading& reading)
     if (!reading.ready() && !AbortScan)
         wait.exec();
 }
-// The window takes a result in less time than one worker reads a file from the page cache:
-// with one it would wait, and be woken, for nearly every file. A few keep ahead of it, and
-// cost less in all than those wake-ups.
-ReadAheadLimits windowReadAhead()
-{
-    ReadAheadLimits limits = readAheadSetting(false);
-    limits.least = 4;
-    return limits;
-}
 } // namespace
 
 ScannedModule TForm1::GetVersionText(const std::string& FileName, const ModuleReadSettings& settings)
@@ -142,7 +133,7 @@ void TForm1::FileListBoxChange(QObject*)
         const std::string path = fs::joinPath(FileListBox->directory(), name);
         // Started at the first file, so that a pending abort reads nothing.
         if (!scanReading_)
-            scanReading_.emplace(currentListing(), shortDateText, scanReader_, windowReadAhead());
+            scanReading_.emplace(currentListing(), shortDateText, scanReader_, readAheadSetting(false));
         auto module = scanReading_->tryNextFor(static_cast<std::size_t>(k), path, currentListing);
         if (!module) {
             waitForReading(*scanReading_);

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "core/fs.h"
 #include "core/version_list.h"
+#include "platform/background_listing.h"
 #include "platform/error_report.h"
 #include "versionlist/info.h"
 
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <array>
 #include <functional>
 
 namespace tandrel {
@@ -25,11 +27,23 @@ namespace {
 // Icons and type names from the directory entry alone. The stock provider asks the
 // mime database, which opens and reads every file the dialog lists to guess its type:
 // in a folder of modules that is every module, and in /proc a read that never ends.
+// Each icon is made once: without a platform theme every lookup is a fresh search of the
+// icon themes, which in a folder of thousands of entries holds the window for minutes.
 class EntryKindIcons : public QAbstractFileIconProvider {
 public:
-    EntryKindIcons() { setOptions(DontUseCustomDirectoryIcons); }
+    EntryKindIcons()
+    {
+        setOptions(DontUseCustomDirectoryIcons);
+        for (int type = Computer; type <= File; ++type)
+            icons_[static_cast<std::size_t>(type)] =
+                QAbstractFileIconProvider::icon(static_cast<IconType>(type));
+    }
 
-    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(IconType type) const override
+    {
+        const auto at = static_cast<std::size_t>(type);
+        return at < icons_.size() ? icons_[at] : icons_[File];
+    }
     QIcon icon(const QFileInfo& entry) const override { return icon(entry.isDir() ? Folder : File); }
     QString type(const QFileInfo& entry) const override
     {
@@ -38,6 +52,9 @@ public:
         const QString suffix = entry.suffix();
         return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
     }
+
+private:
+    std::array<QIcon, File + 1> icons_;
 };
 
 // Raises the dialog's show and hide as the two handlers.
@@ -110,14 +127,14 @@ void hideCompleterPopups(QWidget& dialog)
             completer->popup()->hide();
 }
 
-// In the description window, when path is a file.
-void showFirstLineOf(const std::string& path)
+// The first line of the file at path; nothing when no file is there.
+std::optional<std::string> firstLineOf(const FolderSource& source, const std::string& path)
 {
-    const auto entry = fs::status(path);
+    const auto entry = source.status(path);
     if (path.empty() || !entry || !entry->isRegular)
-        return;
+        return std::nullopt;
     // The box shows at most maxLength characters of at most four bytes each.
-    info->Memo->setFirstLine(ReadFirstLine(path, 4 * DescriptionMemo::maxLength));
+    return ReadFirstLine(path, 4 * DescriptionMemo::maxLength);
 }
 
 } // namespace
@@ -190,8 +207,31 @@ QFileDialog* VersionListDialogs::saveDialog()
     return form_.SaveDialog;
 }
 
+void VersionListDialogs::showFirstLineOf(const std::string& path)
+{
+    // Read on a thread of its own, as the file may lie on a dead share; a later selection
+    // drops the reading of an earlier one.
+    const auto show = [](const std::optional<std::string>& line) {
+        if (line)
+            info->Memo->setFirstLine(*line);
+    };
+    const auto line =
+        preview_.start([source = folderSource(), path] { return firstLineOf(source, path); },
+                       [show](std::optional<std::optional<std::string>> late, std::exception_ptr error) {
+                           guarded([&] {
+                               if (error)
+                                   std::rethrow_exception(error);
+                               show(*late);
+                           });
+                       },
+                       listingPatience());
+    if (line)
+        show(*line);
+}
+
 void TForm1::DialogShow(QObject*)
 {
+    versionLists().dropFirstLine();
     info->Memo->clear();
     // Shown over the application-modal dialog, the window must belong to it, or the
     // dialog's modality would keep every key from it.
@@ -204,13 +244,11 @@ void TForm1::DialogShow(QObject*)
     // Mapped before the dialog, the window would go under it once the window manager has
     // framed the dialog.
     new InfoInFront(dialog->windowHandle());
-    // The file offered again is selected before the dialog shows, so no change reports it.
-    if (dialog == OpenDialog && !OpenDialog->selectedFiles().isEmpty())
-        showFirstLineOf(OpenDialog->selectedFiles().first().toStdString());
 }
 
 void TForm1::DialogClose(QObject*)
 {
+    versionLists().dropFirstLine();
     QWidget* dialog = info->parentWidget();
     // The name box's completions can pop up again as the dialog takes the name, after it
     // is gone; left open, that popup would keep every key from the window.
@@ -235,7 +273,7 @@ void TForm1::DialogClose(QObject*)
 
 void TForm1::OpenDialogSelectionChange(QObject*)
 {
-    showFirstLineOf(versionLists().openDialogCurrent());
+    versionLists().showFirstLineOf(versionLists().openDialogCurrent());
 }
 
 } // namespace tandrel

@@ -1,6 +1,8 @@
 // The main window's two version-list dialogs and the load of a list into its grid.
 #pragma once
 
+#include "platform/background_task.h"
+
 #include <QObject>
 
 #include <memory>
@@ -34,6 +36,10 @@ public:
     std::optional<std::string> runOpenDialog();
     // The item the open dialog reported last.
     const std::string& openDialogCurrent() const { return openDialogCurrent_; }
+    // Shows the first line of the file at path in the description window, when it is a file.
+    void showFirstLineOf(const std::string& path);
+    // A first line still being read is not shown.
+    void dropFirstLine() { preview_.drop(); }
 
     // Compares the grid with the list at path. A list chosen during a scan waits for the
     // scan's end: merged at once, its rows would mix with those the scan fills afterwards.
@@ -52,6 +58,7 @@ private:
     std::string openDialogCurrent_;
     std::string lastOpened_; // empty: none yet
     std::string deferredLoad_; // empty: none
+    BackgroundTask<std::optional<std::string>> preview_{this};
 };
 
 } // namespace tandrel

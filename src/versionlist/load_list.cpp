@@ -1,5 +1,6 @@
 // Loading a version list into the Old Version column and counting the differences.
 #include "app/form1.h"
+#include "core/list_compare.h"
 #include "core/version_list_merge.h"
 #include "platform/announce.h"
 #include "platform/string_grid.h"
@@ -45,12 +46,29 @@ void VersionListDialogs::applyDeferredLoad()
 void VersionListDialogs::compareWith(const std::string& path)
 {
     const auto status = [this](const std::string& text) { form_.Status->setText(QString::fromUtf8(text)); };
+    // A load that fails leaves the status as it was, not claiming a comparison goes on.
+    const QString before = form_.Status->text();
     status(" Comparing versions");
-    const int differences =
-        form_.DataGrid->mutateCells([&](CellStore& cells) { return loadVersionList(cells, path); });
+    struct Outcome {
+        int differences;
+        bool notAList;
+    };
+    Outcome outcome{};
+    try {
+        outcome = form_.DataGrid->mutateCells([&](CellStore& cells) {
+            ListComparison comparison(cells);
+            comparison.load(path);
+            return Outcome{comparison.differences(), comparison.notAVersionList()};
+        });
+    } catch (...) {
+        form_.Status->setText(before);
+        throw;
+    }
     Compared = true;
     form_.DataGrid->viewport()->repaint();
-    status(differencesText(differences));
+    // Merged as the rules say, but the user should know the count means nothing.
+    status(outcome.notAList ? " Not a version list:" + differencesText(outcome.differences)
+                            : differencesText(outcome.differences));
     // Read out wherever the focus is: the count is what the user waits for.
     announce(form_.Status, form_.Status->text());
 }

@@ -41,13 +41,13 @@ void TForm1::SaveBtnClick(QObject*)
     constexpr std::size_t named = 10;
     std::string message = "The list is saved, but " + std::to_string(changed.size())
         + (changed.size() == 1 ? " name holds" : " names hold")
-        + " a line end or a blank at an end, written as '/' and its octal code; such a row "
+        + " a line end or a blank at an end, written as '//' and its octal code; such a row "
           "shows as a difference on the next compare:";
     for (std::size_t i = 0; i < changed.size() && i < named; ++i)
         message += (i ? ", " : " ") + listField(cells.cell(fileNameColumn, changed[i]));
     if (changed.size() > named)
         message += " and " + std::to_string(changed.size() - named) + " more";
-    reportError(message);
+    reportWarning(message);
 }
 
 } // namespace tandrel

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -54,6 +55,23 @@ TEST(Arguments, AnOptionOutsideItsVerbsOrMisspeltIsRefused)
     };
     for (const auto& c : cases) {
         EXPECT_ERROR_MSG(parse(c.words), UsageError, c.message);
+    }
+}
+
+TEST(Arguments, EveryHelpLineFitsATerminalOf80Columns)
+{
+    for (const Verb verb : {Verb::none, Verb::version, Verb::scan, Verb::compare, Verb::details}) {
+        const std::string help = helpText(verb);
+        std::size_t start = 0;
+        while (start < help.size()) {
+            const std::size_t end = std::min(help.find('\n', start), help.size());
+            const std::string line = help.substr(start, end - start);
+            // Columns are characters: UTF-8 continuation bytes take none.
+            const auto columns =
+                std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+            EXPECT_LE(columns, 80) << commandName(verb) << ": " << line;
+            start = end + 1;
+        }
     }
 }
 

@@ -95,6 +95,12 @@ TEST_F(Baseline, SameVersionOtherContentOrMachineIsADifference)
         ASSERT_EQ(doc["rows"].size(), 1u);
         EXPECT_EQ(doc["rows"][0]["name"], "kernel32.dll");
         EXPECT_EQ(doc["rows"][0]["difference"], c.difference);
+        // Both sides of the row, for a report read away from either machine.
+        const auto& row = doc["rows"][0];
+        EXPECT_EQ(row["old_machine"], "AMD64");
+        EXPECT_EQ(row["machine"], c.difference == std::string("machine") ? "i386" : "AMD64");
+        EXPECT_EQ(row["old_sha256"].get<std::string>().size(), 64u);
+        EXPECT_NE(row["old_sha256"], row["sha256"]);
         // The text output keeps its form: the row, its two (equal) versions.
         EXPECT_EQ(runCli({"compare", folder_.path(), list}).out, "kernel32.dll,10.0.1.2,10.0.1.2\n");
     }
@@ -153,6 +159,34 @@ TEST_F(Baseline, TwoSavedListsInAnyMix)
     EXPECT_EQ(doc["rows"][1]["difference"], "only_in_list");
 }
 
+// A fleet's loop must tell "could not check" from "differs": a broken baseline is an error.
+TEST_F(Baseline, ABaselineThatDoesNotParseIsAnErrorAndAnyNameIsARow)
+{
+    const std::string cut =
+        out_.write("cut.json", std::string(R"({"rows": [{"name": "kernel32.dll", "vers)"));
+    const CliOutcome r = compare(cut);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "tandrel-cli: " + shown(cut)
+                  + ": not a valid baseline (parse error at byte 41: syntax error while parsing "
+                    "object key - invalid string: missing closing quote)\n");
+    // A newer writer's baseline may mean what this reader cannot tell.
+    const std::string newer =
+        out_.write("newer.json", std::string(R"({"format": 2, "rows": [{"name": "kernel32.dll"}]})"));
+    const CliOutcome n = compare(newer);
+    EXPECT_EQ(n.status, 2);
+    EXPECT_EQ(n.err,
+              "tandrel-cli: " + shown(newer)
+                  + ": a baseline of format 2, newer than this program reads (1)\n");
+    // A name the grid's titles hold is a row like any other.
+    const std::string titles =
+        out_.write("titles.json", std::string(R"({"rows": [{"name": " File Name", "version": "1"}]})"));
+    const CliOutcome t = runCli({"compare", folder_.path(), titles});
+    EXPECT_EQ(t.status, 1) << t.err;
+    EXPECT_NE(t.out.find(" File Name,,1\n"), std::string::npos) << t.out;
+}
+
 TEST_F(Baseline, ACsvListWhoseDescriptionLooksLikeJsonIsStillACsvList)
 {
     const std::string csv = outPath("braces.csv");
@@ -207,8 +241,26 @@ TEST_F(Baseline, RecursiveScansNameModulesByTheirPathsInTheGridsOrder)
 
     const std::string list = base({"-r", "--hash"});
     EXPECT_EQ(runCli({"compare", "-r", folder_.path(), list}).status, 0);
-    // Without -r the subfolders' rows are only in the list.
-    EXPECT_EQ(runCli({"compare", folder_.path(), list}).err, " 3 differences\n");
+    // The baseline tells how it was made: a compare of other options would find every
+    // subfolder's row only in the list, and says so instead.
+    const struct {
+        std::vector<std::string> options;
+        const char* made;
+    } mismatches[] = {
+        {{}, "made by scan -r -m '*.exe;*.dll;*.drv;*.ocx;*.vxd'"},
+        {{"-r", "-m", "*.dll"}, "made by scan -r -m '*.exe;*.dll;*.drv;*.ocx;*.vxd'"},
+    };
+    for (const auto& m : mismatches) {
+        std::vector<std::string> arguments{"compare"};
+        arguments.insert(arguments.end(), m.options.begin(), m.options.end());
+        arguments.insert(arguments.end(), {folder_.path(), list});
+        const CliOutcome c = runCli(arguments);
+        EXPECT_EQ(c.status, 2);
+        EXPECT_EQ(c.out, "");
+        EXPECT_EQ(c.err,
+                  "tandrel-cli: " + shown(list) + ": " + m.made
+                      + ", which this compare's options do not match: give compare the same -r and -m\n");
+    }
 }
 
 TEST_F(Baseline, ARecursiveScanListsALinkToAFileAsTheFileAndDoesNotFollowALinkToAFolder)
@@ -234,7 +286,7 @@ TEST_F(Baseline, ARecursiveScanListsALinkToAFileAsTheFileAndDoesNotFollowALinkTo
 
     const std::string list = base({"-r", "--hash"});
     EXPECT_EQ(runCli({"compare", "-r", folder_.path(), list}).status, 0);
-    EXPECT_EQ(runCli({"compare", folder_.path(), list}).err, " 3 differences\n");
+    EXPECT_EQ(runCli({"compare", folder_.path(), list}).status, 2);
 #endif
 }
 

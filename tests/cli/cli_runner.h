@@ -51,9 +51,11 @@ inline CliOutcome runCliWithDataLimit(long kib, const std::vector<std::string>& 
 #endif
 
 // A path as the CLI prints it in its text output: these tests' paths hold no character
-// that is escaped but the backslash, which is doubled.
+// that is escaped but the backslash, which is doubled on POSIX and is Windows' separator.
 inline std::string shown(const std::string& path)
 {
+    if (onWindows)
+        return path;
     std::string out;
     for (const char c : path)
         out += c == '\\' ? std::string("\\\\") : std::string(1, c);

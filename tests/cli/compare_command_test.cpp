@@ -47,6 +47,23 @@ TEST_F(CompareCommand, AListSavedFromTheSameFolderHasNoDifferences)
     EXPECT_EQ(r.err, " No differences\n");
 }
 
+// A name written escaped must match no module of any mode, a subfolder's path included.
+TEST_F(CompareCommand, AnEscapedNameInAListIsNoPathOfARecursiveScan)
+{
+    if (test::onWindows)
+        GTEST_SKIP() << "Windows names hold no Ctrl+Z";
+    const std::string planted =
+        folder_.write("k\032.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
+    const std::string saved = fs::joinPath(lists_.path(), "saved.csv");
+    ASSERT_EQ(runCli({"scan", "-r", "-o", saved, folder_.path()}).status, 0);
+    std::filesystem::remove(planted);
+    folder_.makeFolder("k");
+    folder_.write("k/032.dll", fixture::pe32(fixture::versionBlock32({1, 0, 0, 0})));
+    const CliOutcome r = runCli({"compare", "-r", folder_.path(), saved});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "k/032.dll,1.0.0.0,\nk//032.dll,,1.0.0.0\n");
+}
+
 TEST_F(CompareCommand, PrintsDifferingRowsInGridOrderAndTheCountLast)
 {
     // Capitals still match; a name listed twice keeps its later version; a name only in
@@ -169,7 +186,12 @@ TEST(EscapedFields, EveryByteThatCouldHarmIsEscapedAndTextStays)
         {"evil\xE2\x80\xAElld.exe", "evil\\342\\200\\256lld.exe"}, // U+202E turns the rest around
         {"\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9",
          "\\330\\234\\342\\200\\216\\342\\200\\217\\342\\200\\252\\342\\201\\246\\342\\201\\251"},
-        {"\xE2\x80\xA9\xE2\x81\xAA", "\xE2\x80\xA9\xE2\x81\xAA"}, // neighbours stay
+        // Invisible, or a line break that ends no line: U+200B, U+2028, U+2029, U+FEFF.
+        {"a\xE2\x80\x8B\xE2\x80\xA8\xE2\x80\xA9\xEF\xBB\xBF"
+         "b",
+         "a\\342\\200\\213\\342\\200\\250\\342\\200\\251\\357\\273\\277b"},
+        {"\xE2\x80\x8A\xE2\x80\xA7\xE2\x81\xAA\xEF\xBB\xBE",
+         "\xE2\x80\x8A\xE2\x80\xA7\xE2\x81\xAA\xEF\xBB\xBE"}, // neighbours stay
         {"\xE9\xFF", "\\351\\377"}, // not UTF-8
         {"\xC0\xAF", "\\300\\257"}, // overlong
         {"\xED\xA0\x80", "\\355\\240\\200"}, // a surrogate
@@ -186,6 +208,28 @@ TEST(EscapedFields, EveryByteThatCouldHarmIsEscapedAndTextStays)
         EXPECT_EQ(decodeBase64(base64(bytes)), bytes);
     for (const char* bad : {"Zg=", "Zg=a", "Z===", "Zm9v!A==", "=AAA"})
         EXPECT_EQ(decodeBase64(bad), std::nullopt) << bad;
+}
+
+TEST(EscapedFields, AWindowsPathKeepsItsBackslashesAndMarksWhatIsEscaped)
+{
+    const struct {
+        std::string bytes;
+        std::string escaped;
+    } cases[] = {
+        {"C:\\Windows\\System32\\n.dll", "C:\\Windows\\System32\\n.dll"},
+        {"\\\\server\\share\\caf\xC3\xA9.dll", "\\\\server\\share\\caf\xC3\xA9.dll"},
+        {"C:\\a\nb\x1b", "C:\\a<U+000A>b<U+001B>"},
+        {"C:\\evil\xE2\x80\xAElld.exe", "C:\\evil<U+202E>lld.exe"},
+        {"C:\\\xC2\x9B\xEF\xBB\xBF", "C:\\<U+009B><U+FEFF>"},
+        {"C:\\\xED\xA0\x80", "C:\\<xED><xA0><x80>"}, // a lone surrogate
+        {"a<b>", "a<U+003C>b>"}, // typed, never a name: still told from an escape
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cli::escapeWindowsPath(c.bytes), c.escaped) << c.escaped;
+    // On POSIX a path is escaped as any field.
+    if (!test::onWindows) {
+        EXPECT_EQ(cli::escapePath("/a\\b\n"), "/a\\\\b\\n");
+    }
 }
 
 } // namespace

@@ -152,10 +152,10 @@ TEST(ScanPlantedNames, NoNameForgesAnotherRowAndEachIsReported)
         scan.err,
         "tandrel-cli: warning: zz\\rkernel.dll,4.0.1500.1\\r.dll holds a comma, which a version list cannot "
         "keep; a JSON baseline (--json -o) does\n"
-        "tandrel-cli:  kernel.dll: written as /040kernel.dll,4.0.1500.1, which shows as a difference\n"
+        "tandrel-cli:  kernel.dll: written as //040kernel.dll,4.0.1500.1, which shows as a difference\n"
         "tandrel-cli: zz\\rkernel.dll,4.0.1500.1\\r.dll: written as "
-        "zz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1, which shows as a difference\n"
-        "tandrel-cli: zz\\032.dll: written as zz/032.dll,4.0.1500.1, which shows as a difference\n");
+        "zz//015kernel.dll,4.0.1500.1//015.dll,4.0.1500.1, which shows as a difference\n"
+        "tandrel-cli: zz\\032.dll: written as zz//032.dll,4.0.1500.1, which shows as a difference\n");
     EXPECT_EQ(runCli({"scan", folder.path()}).out, out.read("list.csv"));
 
     folder.write("kernel.dll", planted); // the real module changes
@@ -179,7 +179,7 @@ TEST(ScanUsage, BadCommandLinesSayWhatIsWrong)
         {{"scan", "-d", std::string(250, ' ') + "x"},
          "tandrel-cli: the description must be one line of at most 250 characters"},
         {{"compare", "onlyone"}, "tandrel-cli: a folder and a list are needed"},
-        {{"version", "--json", "x"}, "tandrel-cli: unknown option '--json'"},
+        {{"version", "--hash", "x"}, "tandrel-cli: unknown option '--hash'"},
         {{"frobnicate"}, "tandrel-cli: unknown verb 'frobnicate'"},
         {{}, "tandrel-cli: no verb given"},
     };

@@ -3,6 +3,7 @@
 #include "support/module_builder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -111,6 +112,23 @@ TEST_F(VersionCommand, ManyPathsComeOutInTheOrderGiven)
 #endif
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(VersionCommand, JsonTellsEachTextAndWhatItIs)
+{
+    const std::string missing = fs::joinPath(folder_.path(), "gone.dll");
+    const CliOutcome r =
+        runCli({"version", "--json", setup_, missing, readme_}, test::inLocale("en_US.UTF-8"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tandrel-cli: " + shown(missing) + ": File not found\n");
+    const auto doc = nlohmann::json::parse(r.out);
+    ASSERT_EQ(doc["files"].size(), 2u) << r.out;
+    EXPECT_EQ(doc["files"][0],
+              (nlohmann::json{{"path", setup_}, {"version", "4.0.1500.1"}, {"kind", "version"}}));
+    EXPECT_EQ(doc["files"][1]["path"], readme_);
+    EXPECT_EQ(doc["files"][1]["version"], test::fileDate("3/5/21"));
+    EXPECT_EQ(doc["files"][1]["kind"], "date");
+    EXPECT_EQ(doc["files"][1]["reason"], "not a module");
 }
 
 TEST(VersionCommandUsage, HelpAndMisuse)

@@ -49,8 +49,13 @@ TEST(FileSystem, PositionedReadsStopAtTheEnd)
     EXPECT_EQ(file->readAt(10, buf, 1), 0u);
     EXPECT_EQ(file->readAt(~0ull - 2, buf, 4), 0u);
 
-    EXPECT_FALSE(fs::ModuleFile::open(temp.path(), err));
-    EXPECT_EQ(err, folderErrorCode);
+    // A folder opens on POSIX, and says what it is when asked; its reads give nothing.
+    if (auto folder = fs::ModuleFile::open(temp.path(), err)) {
+        EXPECT_TRUE(folder->status().isDirectory);
+        EXPECT_EQ(folder->readAt(0, buf, 1), 0u);
+    } else {
+        EXPECT_EQ(err, folderErrorCode);
+    }
     EXPECT_FALSE(fs::ModuleFile::open(temp.path() + "/none", err));
     EXPECT_EQ(err, ENOENT);
 }

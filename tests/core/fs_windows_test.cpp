@@ -48,6 +48,9 @@ TEST(WindowsFiles, HiddenMeansTheHiddenOrSystemAttribute)
     };
     ASSERT_TRUE(set("hidden.dll", FILE_ATTRIBUTE_HIDDEN));
     ASSERT_TRUE(set("system.dll", FILE_ATTRIBUTE_SYSTEM));
+    // Read-only comes last: Wine keeps hidden and system in an extended attribute, which a user
+    // other than root can no longer write once the file is read-only.
+    ASSERT_TRUE(set("both.dll", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
     ASSERT_TRUE(set("both.dll", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(listMatchingFiles(temp.path(), "*.dll"), std::vector<std::string>{"plain.dll"});
     ASSERT_TRUE(set("hidden.dll", FILE_ATTRIBUTE_NORMAL));

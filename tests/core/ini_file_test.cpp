@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -296,6 +300,104 @@ TEST(IniFile, ALinkedSettingsFileStaysALink)
     ini.writeInteger("Window", "Top", 2);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(temp.read("real/tandrel.INI"), "[Window]\nTop=2\n");
+}
+
+} // namespace
+} // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// A batch gives the file one rewrite holding what the same keys written one by one give.
+TEST(IniFile, ABatchWritesWhatSingleWritesWouldInOneRewrite)
+{
+    const std::vector<IniValue> batch = {
+        {"Window", "Top", "5"}, {"Window", "Left", "6"}, {"History", "0", "/a"},
+        {"history", "1", "/b"}, {"Other", "x", "y"},     {"History", "Last", "1"},
+    };
+    const std::optional<std::string> befores[] = {
+        std::nullopt,
+        "",
+        "; note\n[Window]\nTop=1\n\n[History]\n0=/old\n2=/kept\n",
+        "[History]\r\nLast=0\r\n[Window]\r\nLeft = 3",
+        "[Window]\nTop=1\r",
+        "[Other]\n[History]\n[Other]\nx=1\n",
+    };
+    for (const auto& before : befores) {
+        SCOPED_TRACE(before.value_or("(no file)"));
+        test::TempFolder temp;
+        if (before) {
+            temp.write("one.INI", *before);
+            temp.write("batch.INI", *before);
+        }
+        IniFile one(temp.path() + "/one.INI");
+        for (const IniValue& v : batch)
+            one.writeString(v.section, v.key, v.value);
+        IniFile many(temp.path() + "/batch.INI");
+        many.writeStrings(batch);
+        EXPECT_EQ(temp.read("batch.INI"), temp.read("one.INI"));
+        std::vector<IniKey> keys;
+        for (const IniValue& v : batch)
+            keys.push_back({v.section, v.key});
+        keys.push_back({"Window", "Missing"});
+        const auto values = many.readKeys(keys);
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            EXPECT_EQ(values[i], batch[i].value);
+        EXPECT_EQ(values.back(), std::nullopt);
+    }
+}
+
+// Missing and no regular file hold no keys; a file that is there but cannot be opened is an error.
+TEST(IniFile, ReadingKeysTellsAFileThatCannotBeReadFromOneThatIsMissing)
+{
+    test::TempFolder temp;
+    const IniKey keys[] = {{"Window", "Top"}};
+    EXPECT_EQ(IniFile(temp.path() + "/none.INI").readKeys(keys)[0], std::nullopt);
+    EXPECT_EQ(IniFile(temp.path() + "/none/t.INI").readKeys(keys)[0], std::nullopt);
+    std::filesystem::create_directory(temp.path() + "/folder.INI");
+    EXPECT_EQ(IniFile(temp.path() + "/folder.INI").readKeys(keys)[0], std::nullopt);
+#ifndef _WIN32
+    // A loop of links fails to open whatever the permissions, root's included.
+    const std::string loop = temp.path() + "/loop.INI";
+    std::filesystem::create_symlink("loop.INI", loop);
+    EXPECT_ERROR_MSG(IniFile(loop).readKeys(keys), Error, "Unable to read " + loop);
+    EXPECT_ERROR_MSG(IniFile(loop).writeString("Window", "Top", "1"), Error, "Unable to write to " + loop);
+#endif
+}
+
+// Two copies closing at once: the later waits for the earlier's write and both land whole.
+TEST(IniFile, WritersAtTheSameMomentWaitForEachOther)
+{
+    test::TempFolder temp;
+    const std::string path = temp.write("t.INI", "[Window]\nTop=0\n");
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<int> ready{0};
+        std::array<std::string, 2> failures;
+        std::array<std::thread, 2> writers;
+        for (std::size_t w = 0; w < 2; ++w)
+            writers[w] = std::thread([&, w] {
+                const std::vector<IniValue> values = {
+                    {"Window", "Top", std::to_string(w)},
+                    {"Copy" + std::to_string(w), "Round", std::to_string(round)}};
+                IniFile ini(path);
+                ++ready;
+                while (ready < 2) {
+                }
+                try {
+                    ini.writeStrings(values);
+                } catch (const Error& e) {
+                    failures[w] = e.what();
+                }
+            });
+        for (auto& t : writers)
+            t.join();
+        EXPECT_EQ(failures, (std::array<std::string, 2>{})) << "round " << round;
+        const IniKey keys[] = {{"Window", "Top"}, {"Copy0", "Round"}, {"Copy1", "Round"}};
+        const auto values = IniFile(path).readKeys(keys);
+        EXPECT_TRUE(values[0] == "0" || values[0] == "1");
+        EXPECT_EQ(values[1], std::to_string(round)) << "a copy's write was lost";
+        EXPECT_EQ(values[2], std::to_string(round)) << "a copy's write was lost";
+    }
 }
 
 } // namespace

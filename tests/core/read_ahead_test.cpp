@@ -12,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <queue>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -182,83 +184,221 @@ TEST(ReadAhead, ResultsComeInTheListsOrderEachPathReadOnce)
     }
 }
 
-// Slow stretches widen the requests in flight up to the bound and no further; quick ones
-// narrow them again, back to the caller's own thread where it may read. Results stay in
-// order throughout.
-TEST(ReadAhead, RequestsInFlightFollowWhatTheReadsCost)
+// Media as the width rule meets them, in simulated time: when a read started now ends.
+// A serial medium serves one request at a time, so each one waits for those before it;
+// a parallel one serves as many as it has servers; the page cache as many as there are
+// cores, and a read handed to a worker costs a hand-off more than one read in place.
+class Medium {
+public:
+    using Time = std::chrono::steady_clock::duration;
+    Medium(std::size_t servers, Time cost, Time handOff = {})
+        : free_(servers, Time{}), cost_(cost), handOff_(handOff)
+    {
+    }
+    Time end(Time now, std::size_t width)
+    {
+        const auto server = std::min_element(free_.begin(), free_.end());
+        *server = std::max(*server, now) + cost_ + (width > 1 ? handOff_ : Time{});
+        return *server;
+    }
+
+private:
+    std::vector<Time> free_;
+    Time cost_;
+    Time handOff_;
+};
+
+// The width most reads of the second half were made at: the one settled on, not a try
+// either side of it.
+std::size_t settledWidth(std::vector<std::size_t> widths)
 {
-    for (const bool callerReads : {false, true}) {
-        std::mutex mutex;
-        int running = 0;
-        int maxRunning = 0;
-        std::map<std::thread::id, int> threadsOfQuickTail;
-        const auto paths = numbered(3000);
-        const auto read = [&](const std::string& path) {
-            const std::size_t index = std::stoul(path.substr(3));
-            {
-                const std::lock_guard lock(mutex);
-                maxRunning = std::max(maxRunning, ++running);
-                if (index >= 2000)
-                    ++threadsOfQuickTail[std::this_thread::get_id()];
-            }
-            if (index < 300) {
-                std::this_thread::sleep_for(3ms); // a share's round trip
-                ReadCost::spend(3ms);
-            }
-            const std::lock_guard lock(mutex);
-            --running;
-            return index;
-        };
-        ReadAhead<std::size_t, ReadCost> ahead(paths, read, {24, 128, 1, callerReads});
-        for (std::size_t i = 0; i < paths.size(); ++i)
-            ASSERT_EQ(ahead.next(), i);
-        const std::lock_guard lock(mutex);
-        EXPECT_GT(maxRunning, 8) << callerReads;
-        EXPECT_LE(maxRunning, 24 + int{callerReads}) << callerReads;
-        EXPECT_EQ(ahead.inFlightAllowed(), 1u) << callerReads;
-        // Narrowed, the tail is read one request at a time: by the caller itself, or by
-        // one worker at a time and never by the caller.
-        if (callerReads) {
-            EXPECT_EQ(threadsOfQuickTail.size(), 1u);
-            EXPECT_EQ(threadsOfQuickTail.begin()->first, std::this_thread::get_id());
-        } else {
-            EXPECT_EQ(threadsOfQuickTail.count(std::this_thread::get_id()), 0u);
+    widths.erase(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2));
+    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2),
+                     widths.end());
+    return widths[widths.size() / 2];
+}
+
+struct Simulated {
+    std::chrono::steady_clock::duration took{};
+    std::vector<std::size_t> outstanding; // in flight once the k-th read was claimed
+    std::size_t width = 0; // settled on
+    std::size_t mostOutstandingAfter(std::size_t k) const
+    {
+        return *std::max_element(outstanding.begin() + static_cast<std::ptrdiff_t>(k), outstanding.end());
+    }
+};
+
+// Keeps as many reads in flight as the rule allows, each ending when its medium says, and
+// tells the rule of each end in order; the medium may change from one read to the next.
+Simulated simulate(std::size_t reads, std::size_t most, const std::function<Medium&(std::size_t)>& mediumFor)
+{
+    using Clock = std::chrono::steady_clock;
+    ReadAheadWidth<Clock> rule(1, most, Clock::time_point{});
+    using Pending = std::pair<Clock::duration, std::size_t>; // its end, its index
+    std::priority_queue<Pending, std::vector<Pending>, std::greater<>> inFlight;
+    Simulated result;
+    Clock::duration now{};
+    std::vector<std::size_t> widths;
+    for (std::size_t done = 0; done < reads; ++done) {
+        while (inFlight.size() < rule.width() && result.outstanding.size() < reads) {
+            const std::size_t k = result.outstanding.size();
+            inFlight.emplace(mediumFor(k).end(now, rule.width()), k);
+            result.outstanding.push_back(inFlight.size());
+            widths.push_back(rule.width());
         }
+        now = inFlight.top().first;
+        inFlight.pop();
+        rule.done(inFlight.size(), Clock::time_point(now));
+    }
+    result.took = now;
+    result.width = settledWidth(widths);
+    return result;
+}
+
+TEST(ReadAheadWidth, WidensWhileTheRatePaysAndNoFurther)
+{
+    struct Case {
+        const char* medium;
+        std::size_t servers;
+        std::chrono::microseconds cost;
+        std::chrono::microseconds handOff;
+        std::size_t reads;
+        std::size_t leastWidth, mostWidth; // where it ends
+        std::size_t mostOutstanding;
+        double mostOfOneAtATime; // its time against one read after another
+    };
+    const Case cases[] = {
+        // A stick, a disc, a one-thread server: nothing gained past one, so a stop waits for
+        // one or two requests.
+        {"serial", 1, 10ms, {}, 300, 1, 1, 2, 1.0},
+        // A far share with servers to spare goes to the cap; one with 100 stops near it.
+        {"far share", 1000, 10ms, {}, 1000, 256, 256, 256, 1.0 / 80},
+        {"share of 100", 100, 10ms, {}, 3000, 100, 200, 256, 1.0 / 70},
+        // The page cache uses the cores while they pay for their hand-offs.
+        {"page cache, 4 cores", 4, 10us, 1us, 10000, 4, 8, 16, 0.35},
+        {"page cache, 1 core", 1, 10us, 1us, 10000, 1, 1, 8, 1.05},
+    };
+    for (const Case& c : cases) {
+        Medium medium(c.servers, c.cost, c.handOff);
+        const Simulated run = simulate(c.reads, 256, [&](std::size_t) -> Medium& { return medium; });
+        const auto oneAtATime = c.cost * static_cast<int>(c.reads);
+        EXPECT_GE(run.width, c.leastWidth) << c.medium;
+        EXPECT_LE(run.width, c.mostWidth) << c.medium;
+        EXPECT_LE(run.mostOutstandingAfter(0), c.mostOutstanding) << c.medium;
+        EXPECT_LE(std::chrono::duration<double>(run.took) / std::chrono::duration<double>(oneAtATime),
+                  c.mostOfOneAtATime)
+            << c.medium;
     }
 }
 
-TEST(ReadAhead, QuickReadsOfACallerThatMayWaitStartNoThread)
+// A share's folder read, then a serial medium's (a mounted image on a stick): the width comes
+// back down within a few dozen reads, and widens again when the share comes back.
+TEST(ReadAheadWidth, FollowsAMediumThatChanges)
 {
-    const std::size_t before = threadsAtRest();
-    std::set<std::thread::id> readers;
-    ReadAhead<int, ReadCost> ahead(numbered(500),
-                                   [&](const std::string&) {
-                                       readers.insert(std::this_thread::get_id());
-                                       return 0;
-                                   },
-                                   {64, 128, 1, true});
-    for (int i = 0; i < 500; ++i)
-        ahead.next();
-    EXPECT_EQ(threadsOfProcess(), before);
-    EXPECT_EQ(readers, std::set{std::this_thread::get_id()});
+    Medium share(1000, 10ms);
+    Medium stick(1, 10ms);
+    const auto mediumFor = [&](std::size_t k) -> Medium& { return k >= 2000 && k < 2600 ? stick : share; };
+    EXPECT_EQ(simulate(2000, 256, mediumFor).width, 256u);
+    // The share's last round drains through the stick's one server first.
+    EXPECT_LE(simulate(2600, 256, mediumFor).mostOutstandingAfter(2400), 2u);
+    EXPECT_EQ(simulate(5000, 256, mediumFor).width, 256u);
+}
+
+// The rule on real threads, its clock moved by the reads alone: each read costs what the
+// medium it models says at the width allowed when it starts, so that a loaded machine
+// stretches nothing.
+struct ScriptedClock {
+    using duration = std::chrono::steady_clock::duration;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ScriptedClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() { return time_point(duration(elapsed.load())); }
+    static void spend(duration d) { elapsed += d.count(); }
+    static inline std::atomic<rep> elapsed{0};
+};
+
+TEST(ReadAhead, TheWidthFollowsWhatTheMediumGives)
+{
+    struct Case {
+        const char* medium;
+        std::size_t servers; // served at once
+        bool callerReads;
+        std::size_t leastWidth, mostWidth;
+    };
+    for (const Case& c :
+         {Case{"serial", 1, false, 1, 2}, Case{"serial, read in place", 1, true, 1, 2},
+          Case{"parallel", 64, false, 32, 128}, Case{"parallel, read in place", 64, true, 32, 128}}) {
+        std::mutex mutex;
+        std::vector<std::size_t> widths;
+        std::size_t mostRunning = 0;
+        std::size_t running = 0;
+        std::atomic<const ReadAhead<std::size_t, ScriptedClock>*> reading = nullptr;
+        const auto read = [&](const std::string& path) {
+            while (!reading)
+                std::this_thread::yield();
+            const std::size_t width = reading.load()->inFlightAllowed();
+            {
+                const std::lock_guard lock(mutex);
+                widths.push_back(width);
+                mostRunning = std::max(mostRunning, ++running);
+            }
+            // The medium's rate at this width, as time spent a read as it ends.
+            const std::lock_guard lock(mutex);
+            ScriptedClock::spend(10ms / static_cast<int>(std::min(width, c.servers)));
+            --running;
+            return std::stoul(path.substr(3));
+        };
+        ReadAhead<std::size_t, ScriptedClock> ahead(numbered(3000), read, {256, 512, 1, c.callerReads});
+        reading = &ahead;
+        for (std::size_t i = 0; i < 3000; ++i)
+            ASSERT_EQ(ahead.next(), i) << c.medium;
+        const std::lock_guard lock(mutex);
+        EXPECT_GE(settledWidth(widths), c.leastWidth) << c.medium;
+        EXPECT_LE(settledWidth(widths), c.mostWidth) << c.medium;
+        // Tries of a wider width, and the caller's own read when it has caught up.
+        EXPECT_LE(mostRunning, 4 * c.mostWidth + std::size_t{c.callerReads}) << c.medium;
+    }
+}
+
+// Where more requests do not pay (one core's work, however many threads share it), a caller
+// that may wait reads on its own thread, but for the tries of a wider width.
+TEST(ReadAhead, ACallerThatMayWaitReadsInPlaceWhereWidthDoesNotPay)
+{
+    const auto caller = std::this_thread::get_id();
+    std::mutex mutex;
+    int readHere = 0;
+    const auto read = [&](const std::string& path) {
+        ScriptedClock::spend(20us);
+        const std::lock_guard lock(mutex);
+        readHere += std::this_thread::get_id() == caller;
+        return std::stoul(path.substr(3));
+    };
+    ReadAhead<std::size_t, ScriptedClock> ahead(numbered(5000), read, {256, 512, 1, true});
+    for (std::size_t i = 0; i < 5000; ++i)
+        ASSERT_EQ(ahead.next(), i);
+    EXPECT_LE(ahead.inFlightAllowed(), 2u);
+    const std::lock_guard lock(mutex);
+    EXPECT_GE(readHere, 5000 * 3 / 4);
 }
 
 TEST(ReadAhead, TheSettingBoundsTheRequestsInFlight)
 {
+    // A number fixes the width; inline is a width of one; anything else leaves the rule.
     const ReadAheadLimits defaults;
     struct Case {
         const char* setting;
-        std::size_t threads;
+        std::size_t least, threads;
     };
-    for (const auto& [setting, threads] :
-         {Case{nullptr, defaults.threads}, Case{"inline", 1}, Case{"16", 16}, Case{"300", 300},
-          Case{"0", defaults.threads}, Case{"", defaults.threads}, Case{"8x", defaults.threads},
-          Case{"-4", defaults.threads}}) {
+    for (const auto& [setting, least, threads] :
+         {Case{nullptr, 1, defaults.threads}, Case{"inline", 1, 1}, Case{"16", 16, 16}, Case{"300", 300, 300},
+          Case{"0", 1, defaults.threads}, Case{"", 1, defaults.threads}, Case{"8x", 1, defaults.threads},
+          Case{"-4", 1, defaults.threads}}) {
         const ReadAheadLimits limits = readAheadLimits(true, setting);
         EXPECT_EQ(limits.threads, threads) << (setting ? setting : "(unset)");
+        EXPECT_EQ(limits.least, least) << (setting ? setting : "(unset)");
         EXPECT_GE(limits.window, limits.threads);
         EXPECT_TRUE(limits.callerReads);
-        EXPECT_EQ(limits.least, 1u);
     }
 }
 

@@ -155,7 +155,7 @@ TEST(VersionListMerge, AFailedOpenLeavesTheGridCleanedUp)
 
 TEST(VersionListMerge, EntriesAddedByHandFollowTheSameRule)
 {
-    // The title row is searched too, as the column is: only an unparsed name can hit it.
+    // The title row is never an entry's: a baseline's name is any text, " File Name" too.
     CellStore cells = storeOf({titles, {"a.dll", "1.0", ""}, {"a.dll", "1.1", ""}});
     VersionListMerge merge(cells);
     merge.add("a.dll", "1.1");
@@ -163,9 +163,10 @@ TEST(VersionListMerge, EntriesAddedByHandFollowTheSameRule)
     merge.add("n.dll", "1");
     merge.add("n.dll", "2");
     EXPECT_EQ(rowsOf(cells),
-              (Rows{{" File Name", " Version", "t"},
+              (Rows{titles,
                     {"a.dll", "1.0", "1.1"},
                     {"a.dll", "1.1", ""},
+                    {" File Name", "", "t"},
                     {"n.dll", "", "2"}}));
 }
 
@@ -253,8 +254,8 @@ TEST(VersionListSave, NoNameAddsRemovesOrChangesAnotherRow)
     CellStore cells = storeOf(planted);
     EXPECT_EQ(saveVersionList(cells, path, "d\x1a"), (std::vector<int>{3, 4, 5, 6}));
     EXPECT_EQ(temp.read("list.csv"),
-              "d \r\na.dll,1.0\r\nkernel.dll,4.0.1000.1\r\nkernel.dll/040,4.0.1500.1\r\n"
-              "zz/015kernel.dll,4.0.1500.1/015.dll,1.0\r\nzz/032.dll,1.0\r\nzz/032/015z,1/0152\r\n");
+              "d \r\na.dll,1.0\r\nkernel.dll,4.0.1000.1\r\nkernel.dll//040,4.0.1500.1\r\n"
+              "zz//015kernel.dll,4.0.1500.1//015.dll,1.0\r\nzz//032.dll,1.0\r\nzz//032//015z,1//0152\r\n");
 
     Rows rescan = planted;
     rescan[2][1] = "4.0.1500.1"; // the real module changed
@@ -266,8 +267,8 @@ TEST(VersionListSave, NoNameAddsRemovesOrChangesAnotherRow)
     EXPECT_EQ(merged[2], (Row{"kernel.dll", "4.0.1500.1", "4.0.1000.1"}));
     for (std::size_t r = 3; r < 7; ++r)
         EXPECT_EQ(merged[r][2], "") << r;
-    EXPECT_EQ(merged[7], (Row{"kernel.dll/040", "", "4.0.1500.1"}));
-    EXPECT_EQ(merged[8], (Row{"zz/015kernel.dll", "", "4.0.1500.1/015.dll,1.0"}));
+    EXPECT_EQ(merged[7], (Row{"kernel.dll//040", "", "4.0.1500.1"}));
+    EXPECT_EQ(merged[8], (Row{"zz//015kernel.dll", "", "4.0.1500.1//015.dll,1.0"}));
 }
 
 // A line of any length costs a few kilobytes: a name longer than any path is cut
@@ -286,8 +287,51 @@ TEST(VersionListFile, EntriesOfHugeLinesAreReadInBoundedMemory)
     ASSERT_EQ(merged.size(), 5u);
     EXPECT_EQ(merged[1][2], std::string(255, '9'));
     EXPECT_EQ(merged[2][2], "2.0");
-    EXPECT_EQ(merged[3], (Row{std::string(fs::longestPath(), 'n') + "/", "", ""}));
+    EXPECT_EQ(merged[3][0].substr(0, fs::longestPath() + 1), std::string(fs::longestPath(), 'n') + "/");
+    EXPECT_EQ(merged[3][2], "1.0");
     EXPECT_EQ(merged[4], (Row{"", "", std::string(255, 'n')})); // no comma: all version
+}
+
+// Blanks are trimmed before anything is cut: however many stand around a name, it matches
+// its row; a name longer than any path stands cut, but keeps its version and its own row.
+TEST(VersionListFile, NamesAreTrimmedBeforeTheyAreCutAndOverLongOnesKeepTheirVersion)
+{
+    test::TempFolder temp;
+    const std::size_t longest = fs::longestPath();
+    const std::string blanks(longest + 1000, ' ');
+    const std::string longName(longest + 4000, 'n');
+    const std::string longest1(longest, 'w');
+    const std::string path =
+        temp.write("blanks.csv",
+                   "d\r\n" + blanks + "advapi32.dll,4.0.1500.1\r\n" + blanks + "\tKernel.DLL" + blanks + ","
+                       + std::string(100, ' ') + "4.0\t" + blanks + "\r\n" + longest1
+                       + ",2.0\r\n" // exactly the longest: kept whole
+                       + longName + ",5.0\r\n" + longName + "x,6.0\r\n" + blanks + std::string(300, 'N')
+                       + blanks + "," + blanks + "7.0\r\n" + "a" + blanks + "b,8.0\r\n");
+    CellStore cells = storeOf({titles,
+                               {"advapi32.dll", "4.0.1500.1", ""},
+                               {"kernel.dll", "4.0", ""},
+                               {longest1, "2.0", ""},
+                               {std::string(300, 'n'), "1.0", ""}});
+    EXPECT_EQ(loadVersionList(cells, path),
+              4); // the N row, its version lost to blanks, and three only listed
+    const Rows merged = rowsOf(cells);
+    ASSERT_EQ(merged.size(), 8u);
+    EXPECT_EQ(merged[1][2], "4.0.1500.1");
+    EXPECT_EQ(merged[2][2], "4.0");
+    EXPECT_EQ(merged[3][2], "2.0");
+    // The version is what the first 255 bytes after the comma hold, trimmed: blanks here.
+    EXPECT_EQ(merged[4], (Row{std::string(300, 'n'), "1.0", ""}));
+    const std::string cut = std::string(longest, 'n') + "/";
+    EXPECT_EQ(merged[5][0].substr(0, cut.size()), cut);
+    EXPECT_EQ(merged[5][2], "5.0");
+    EXPECT_EQ(merged[6][0].substr(0, cut.size()), cut);
+    EXPECT_NE(merged[6][0], merged[5][0]);
+    EXPECT_EQ(merged[6][2], "6.0");
+    EXPECT_EQ(merged[7][0].substr(0, longest + 1), "a" + std::string(longest - 1, ' ') + "/");
+    EXPECT_EQ(merged[7][2], "8.0");
+    for (const Row& row : merged)
+        EXPECT_LE(row[0].size(), longest + 17);
 }
 
 } // namespace

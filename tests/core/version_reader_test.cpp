@@ -1,3 +1,4 @@
+#include "core/version/module_bytes.h"
 #include "core/version/version_reader.h"
 #include "support/module_builder.h"
 
@@ -39,8 +40,14 @@ public:
 
     std::uint64_t readableUpTo = UINT64_MAX;
     mutable std::uint64_t bytesRead = 0;
+    mutable int reads = 0;
+    mutable int sizeAsked = 0;
 
-    std::uint64_t size() const override { return size_; }
+    std::uint64_t size() const override
+    {
+        ++sizeAsked;
+        return size_;
+    }
     std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) const override
     {
         const std::uint64_t end = std::min(size_, readableUpTo);
@@ -56,6 +63,7 @@ public:
                 out[i - offset] = bytes[i - at];
         }
         bytesRead += count;
+        ++reads;
         return count;
     }
 
@@ -475,14 +483,15 @@ TEST(VersionReader, AlignsTheValueWithinTheBlockNotTheFile)
     }
 }
 
-// A file that shrinks after its size was taken: the record is still there, the block is not.
+// A file that shrinks after its size was taken: the record is still there, the block is not,
+// and the reads, not the size, tell where the file ends.
 TEST(VersionReader, ShortReadsLeaveTheVersionUnread)
 {
     const auto image = fixture::buildLe(fixture::versionBlock16({1, 2, 3, 4}));
     ClaimingSource source(image.bytes.size());
     source.place(0, image.bytes);
     source.readableUpTo = image.block;
-    EXPECT_EQ(versionOf(source), "none: version resource unreadable");
+    EXPECT_EQ(versionOf(source), "none: version resource outside the file");
 }
 
 // Cut short anywhere, a module yields its own version or none, never another one.
@@ -525,6 +534,22 @@ TEST(VersionReader, ReadsNoMoreThanABlockCanHoldWhateverTheResourceClaims)
     const auto found = readFileVersion(path, 0x0409);
     ASSERT_TRUE(found) << found.reason;
     EXPECT_EQ(formatVersion(*found), "1.2.3.4");
+}
+
+// A module's own reads tell where it ends, so that a version found costs no question of the
+// file's size: the first 4 KiB, and one read more where the resource lies past them.
+TEST(VersionReader, AVersionFoundCostsItsReadsAndNothingMore)
+{
+    const Bytes block = fixture::versionBlock32({1, 2, 3, 4});
+    for (const std::uint32_t codeSize : {0x200u, 0x8000u}) {
+        SCOPED_TRACE(codeSize);
+        const auto image = fixture::buildPe({.resources = {{.data = block}}, .codeSize = codeSize});
+        ClaimingSource source(image.bytes.size());
+        source.place(0, image.bytes);
+        EXPECT_EQ(versionOf(source), "1.2.3.4");
+        EXPECT_EQ(source.sizeAsked, 0);
+        EXPECT_EQ(source.reads, image.bytes.size() <= ModuleBytes::headSize ? 1 : 2);
+    }
 }
 
 TEST(VersionReader, ReadsFilesFromDisk)

@@ -52,5 +52,26 @@ TEST(Volumes, SystemVolumesStartWithTheRoot)
     EXPECT_EQ(&Volumes::system(), &Volumes::system());
 }
 
+#ifndef _WIN32
+// Until the mount table has been read the system's volumes are the root alone; a folder entered
+// meanwhile becomes its own volume's current folder once the roots come, and they come once.
+TEST(Volumes, TheSystemsRootsAreTakenOnceAndKeepTheFoldersEntered)
+{
+    Volumes& system = Volumes::system();
+    const Volumes saved = system;
+    ASSERT_TRUE(system.waitingForSystem());
+    EXPECT_EQ(system.roots(), std::vector<std::string>{"/"});
+    system.enter("/mnt/usb/drivers");
+    system.takeSystemRoots({"/", "/mnt/usb"});
+    EXPECT_FALSE(system.waitingForSystem());
+    EXPECT_EQ(system.roots(), (std::vector<std::string>{"/", "/mnt/usb"}));
+    EXPECT_EQ(system.currentFolder("/mnt/usb"), "/mnt/usb/drivers");
+    EXPECT_EQ(system.currentFolder("/"), "/");
+    system.takeSystemRoots({"/"});
+    EXPECT_EQ(system.roots().size(), 2u);
+    system = saved;
+}
+#endif
+
 } // namespace
 } // namespace tandrel

@@ -66,12 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap(); // the file has lines the bytes do not
         const std::string_view line = nextLine(rest);
         const tandrel::VersionListEntry entry = tandrel::readVersionListEntry(reader, buffer);
-        const auto comma = line.find(',');
-        // Lines whose name fits the longest path read exactly as the whole line parses.
-        if ((comma == std::string_view::npos || comma <= bound)
-            && entry != tandrel::ParseVersionListLine(line))
+        // Lines whose trimmed name fits the longest path read exactly as the whole line
+        // parses; a longer name stands cut, marked with "/" and its hash, its version kept.
+        const tandrel::VersionListEntry whole = tandrel::ParseVersionListLine(line);
+        if (whole.name.size() <= bound ? entry != whole
+                                       : entry.version != whole.version
+                    || entry.name.compare(0, bound + 1, whole.name.substr(0, bound) + "/") != 0)
             __builtin_trap();
-        if (entry.name.size() > bound + 1 || entry.version.size() > tandrel::maxListedVersionLength)
+        if (entry.name.size() > bound + 17 || entry.version.size() > tandrel::maxListedVersionLength)
             __builtin_trap();
     }
     if (!atEnd(rest))

@@ -1,3 +1,4 @@
+#include "core/fs.h"
 #include "core/volumes.h"
 #include "platform/drive_combo.h"
 #include "platform/error_report.h"
@@ -71,6 +72,25 @@ TEST_F(DriveCombo, ListsTheVolumesRootFirst)
     EXPECT_EQ(box_->itemText(1).toStdString(), usb_);
     EXPECT_EQ(box_->itemText(2).toStdString(), cd_);
     EXPECT_FALSE(box_->isEditable());
+}
+
+// The system's volumes come from the mount table after the box is made, read off its thread:
+// the box lists them as they come and shows the volume of the list's folder.
+TEST_F(DriveCombo, ListsTheSystemsVolumesWhenTheyCome)
+{
+    Volumes::system() = saved_;
+    const auto expected = fs::volumeRoots();
+    tandrel::DriveCombo box;
+    box.setDirList(list_.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!Volumes::system().waitingForSystem(), test::patienceMs);
+    ASSERT_EQ(box.count(), static_cast<int>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(box.itemText(static_cast<int>(i)).toStdString(), expected[i]);
+    EXPECT_EQ(box.drive(), Volumes::system().volumeOf(base_));
+    // A box made after they came lists them at once.
+    Volumes::system() = saved_;
+    const tandrel::DriveCombo later;
+    EXPECT_EQ(later.count(), static_cast<int>(expected.size()));
 }
 
 TEST_F(DriveCombo, FollowsTheFolderList)

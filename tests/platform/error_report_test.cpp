@@ -21,25 +21,36 @@ protected:
     std::vector<std::string> reported;
 };
 
-TEST_F(ErrorReport, TheDefaultBoxShowsTheMessageWithItsFullStop)
+// An error gets the stop icon; a warning, for a request that succeeded, the warning icon.
+TEST_F(ErrorReport, TheDefaultBoxesShowTheMessageWithItsFullStop)
 {
     setErrorReporter({});
     struct Seen {
         QString text, title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         int buttons = 0;
-    } seen;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        seen = {box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size())};
-        box->button(QMessageBox::Ok)->click();
-    });
-    reportError("File not found");
-    EXPECT_EQ(seen.text, "File not found.");
-    EXPECT_EQ(seen.title, "Tandrel");
-    EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_EQ(seen.buttons, 1);
+    };
+    const auto shown = [](const std::function<void()>& report) {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = {box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size())};
+            box->button(QMessageBox::Ok)->click();
+        });
+        report();
+        return seen;
+    };
+    const Seen error = shown([] { reportError("File not found"); });
+    EXPECT_EQ(error.text, "File not found.");
+    EXPECT_EQ(error.title, "Tandrel");
+    EXPECT_EQ(error.icon, QMessageBox::Critical);
+    EXPECT_EQ(error.buttons, 1);
+    const Seen warning = shown([] { reportWarning("Saved, but see"); });
+    EXPECT_EQ(warning.text, "Saved, but see.");
+    EXPECT_EQ(warning.title, "Tandrel");
+    EXPECT_EQ(warning.icon, QMessageBox::Warning);
+    EXPECT_EQ(warning.buttons, 1);
 }
 
 TEST_F(ErrorReport, GuardReportsEveryKindOfErrorAndTheProgramGoesOn)

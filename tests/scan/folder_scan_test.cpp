@@ -148,18 +148,18 @@ protected:
                 << r;
         }
     }
-    // Scans a folder of 200 files and posts stop in the pump after the 20th file. Once the stop
+    // Scans a folder of 600 files and posts stop in the pump after the 20th file. Once the stop
     // has been handled no file of that folder may be opened, although the pump goes on a while
     // (painting, other events) before the scan looks at its flags again.
     void expectNoOpenOnceStopped(const std::function<void()>& stop)
     {
-        const int files = 200;
+        const int files = 600;
         const std::string folder = folderWithFiles("opens", files);
         OpenCounter counter(folder);
         ASSERT_TRUE(counter.watching());
         std::map<std::string, int> opens;
         bool stopHandled = false;
-        whenStatusShows(" Processed 20 files of 200", [&] {
+        whenStatusShows(" Processed 20 files of " + std::to_string(files), [&] {
             stop();
             QMetaObject::invokeMethod(
                 form.get(),

@@ -1,10 +1,12 @@
 #include "support/form_fixture.h"
 
+#include "core/error.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
+#include "settings/settings_file.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -13,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -168,12 +173,30 @@ TEST_F(SettingsFile, AFolderNameTheFileCannotHoldIsNotWrittenAndChangesNoOtherLi
     EXPECT_EQ(form->History->currentIndex(), 0);
 }
 
-TEST_F(SettingsFile, AWindowIsNeverMadeLargerThanTheScreensRoom)
+// What is shown is cut to the screen, not what is stored: a close of the window as it came
+// writes back the size read, one after the user moved or resized it writes what it is.
+TEST_F(SettingsFile, AWindowIsNeverMadeLargerThanTheScreensRoomButTheSizeReadIsKept)
 {
     const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
-    startWith("[Window]\nTop=20\nLeft=30\nWidth=2147483647\nHeight=" + std::to_string(room.height() + 1)
-              + "\n");
+    const std::string tall = std::to_string(room.height() + 1);
+    const std::string wide = "[Window]\nTop=20\nLeft=30\nWidth=2147483647\nHeight=" + tall + "\n";
+    startWith(wide);
     EXPECT_EQ(outerBounds(*form), QRect(QPoint(30, 20), room));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(settings(), wide);
+
+    restart();
+    setOuterBounds(*form, QRect(31, 20, room.width(), room.height()));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(settings(),
+              "[Window]\nTop=20\nLeft=31\nWidth=" + std::to_string(room.width())
+                  + "\nHeight=" + std::to_string(room.height()) + "\n");
+
+    startWith(wide);
+    setOuterSize(*form, QSize(700, 300));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(settings(), "[Window]\nTop=20\nLeft=30\nWidth=700\nHeight=300\n");
+
     startWith("[Window]\nWidth=" + std::to_string(room.width() - 1) + "\n");
     EXPECT_EQ(outerBounds(*form).size(), QSize(room.width() - 1, 204));
 }
@@ -291,6 +314,137 @@ TEST_F(SettingsFile, MissingRememberedFolderIsReportedOnceAndTheFirstScanStillCo
     EXPECT_EQ(form->FileListBox->directory(), start);
     EXPECT_EQ(form->DataGrid->rowCount(), 4);
     EXPECT_EQ(errors.size(), 1u);
+}
+
+// The settings file's reads and writes, held at a gate until the test opens it; they then go
+// to the file as always.
+class GatedSettings {
+public:
+    GatedSettings()
+    {
+        const SettingsStore file = fileSettingsStore();
+        setSettingsStore({[state = state_, file](const std::string& path, std::span<const IniKey> keys) {
+                              state->pass(state->reads);
+                              return file.read(path, keys);
+                          },
+                          [state = state_, file](const std::string& path, std::span<const IniValue> values) {
+                              state->pass(state->writes);
+                              return file.write(path, values);
+                          }});
+    }
+    ~GatedSettings()
+    {
+        open();
+        setSettingsStore({});
+    }
+    GatedSettings(const GatedSettings&) = delete;
+    GatedSettings& operator=(const GatedSettings&) = delete;
+
+    void close()
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->open = false;
+    }
+    void open()
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->open = true;
+        state_->changed.notify_all();
+    }
+    int reads() const
+    {
+        const std::lock_guard lock(state_->mutex);
+        return state_->reads;
+    }
+    int writes() const
+    {
+        const std::lock_guard lock(state_->mutex);
+        return state_->writes;
+    }
+
+private:
+    // Shared with the calls' threads, which may outlive the test.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = true;
+        int reads = 0;
+        int writes = 0;
+        void pass(int& count)
+        {
+            std::unique_lock lock(mutex);
+            ++count;
+            changed.wait(lock, [&] { return open; });
+        }
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// A read that never answers: the window starts with the defaults, says so once it is up, and
+// its close leaves the file alone; the late answer changes nothing.
+TEST_F(SettingsFile, ASettingsFileThatDoesNotAnswerGivesTheDefaultsAndIsNotWrittenOver)
+{
+    const std::string kept = "[Window]\nTop=40\nLeft=50\n[History]\n0=" + a + "\n";
+    writeSettings(kept);
+    GatedSettings gate;
+    gate.close();
+    restart();
+    EXPECT_EQ(gate.reads(), 1);
+    EXPECT_EQ(outerBounds(*form), QRect(0, 0, 560, 204));
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, test::patienceMs));
+    EXPECT_EQ(errors, std::vector<std::string>{"Unable to read " + settingsPath()});
+    gate.open();
+    QTest::qWait(50);
+    EXPECT_EQ(form->History->count(), 0);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(gate.writes(), 0);
+    EXPECT_EQ(settings(), kept);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+// A read error at start is said once, and the close does not write over what it could not read.
+TEST_F(SettingsFile, ASettingsFileThatCannotBeReadIsReportedOnceAndNotWrittenOver)
+{
+    setSettingsStore({[](const std::string& path, std::span<const IniKey>) -> SettingValues {
+                          throw tandrel::Error("Unable to read " + path);
+                      },
+                      {}});
+    restart();
+    setSettingsStore({});
+    EXPECT_EQ(errors, std::vector<std::string>{"Unable to read " + settingsPath()});
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+// A write that hangs lets the window go at once, in one call for every key; the program
+// ends after it, and a failure that comes late is still said.
+TEST_F(SettingsFile, AHangingCloseWriteLetsTheWindowGoAndFinishesOnce)
+{
+    startWith("[Window]\nTop=1\n");
+    form->show();
+    GatedSettings gate;
+    gate.close();
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->settingsBeingWritten());
+    EXPECT_TRUE(form->close()) << "a second close waits for nothing";
+    gate.open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->settingsBeingWritten(); }, test::patienceMs));
+    EXPECT_EQ(gate.writes(), 1);
+    EXPECT_EQ(settings(), "[Window]\nTop=1\nLeft=0\nWidth=560\nHeight=204\n");
+    EXPECT_TRUE(errors.empty());
+
+    restart();
+    ASSERT_EQ(::chmod(settingsPath().c_str(), 0444), 0);
+    gate.close();
+    EXPECT_TRUE(form->close());
+    gate.open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->settingsBeingWritten(); }, test::patienceMs));
+    QTest::qWait(0);
+    EXPECT_EQ(errors, std::vector<std::string>{"Unable to write to " + settingsPath()});
 }
 
 } // namespace

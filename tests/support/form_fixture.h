@@ -31,12 +31,14 @@ public:
     {
         resetScanFlags();
         setErrorReporter([this](const std::string& message) { errors.push_back(message); });
+        setWarningReporter([this](const std::string& message) { warnings.push_back(message); });
         create();
     }
     ~FormFixture()
     {
         form.reset();
         setErrorReporter({});
+        setWarningReporter({});
         resetScanFlags();
     }
 
@@ -48,6 +50,7 @@ public:
         resetScanFlags();
         statusTexts.clear();
         errors.clear();
+        warnings.clear();
         create();
     }
 
@@ -106,6 +109,7 @@ public:
     std::unique_ptr<TForm1> form;
     std::vector<std::string> statusTexts;
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
 };
 
 } // namespace tandrel::test

@@ -6,11 +6,13 @@
 #include "platform/folder_list.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
+#include "support/gated_listing.h"
 #include "support/module_builder.h"
 #include "support/open_counter.h"
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -19,10 +21,14 @@
 #include <QFileSystemModel>
 #include <QListView>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -354,15 +360,16 @@ TEST_F(VersionListWindow, PlantedNamesAreWrittenChangedAndReportedAndThePasteRef
     });
     QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
     EXPECT_EQ(temp.read("out.csv"),
-              "before\r\nkernel.dll,4.0.1000.1\r\nzz/015kernel.dll,4.0.1500.1/015.dll,4.0.1500.1\r\n"
-              "zz/032.dll,1.0\r\n");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("2 names"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find(": zz/015kernel.dll,4.0.1500.1/015.dll, zz/032.dll"), std::string::npos)
-        << errors[0];
+              "before\r\nkernel.dll,4.0.1000.1\r\nzz//015kernel.dll,4.0.1500.1//015.dll,4.0.1500.1\r\n"
+              "zz//032.dll,1.0\r\n");
+    // Saved all the same: a warning, not an error.
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("2 names"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(": zz//015kernel.dll,4.0.1500.1//015.dll, zz//032.dll"), std::string::npos)
+        << warnings[0];
 
     // The real module changes to the version the planted name claimed: it shows.
-    errors.clear();
     form->DataGrid->setCell(1, 1, "4.0.1500.1");
     load(target);
     EXPECT_TRUE(errors.empty());
@@ -400,6 +407,10 @@ TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)
         {"d\r\nA.DLL,1.0\r\nb.dll,2.1\r\n", " 1 difference"},
         {"d\r\na.dll,1.0\r\nb.dll,2.1\r\nnew.dll,3.0\r\n", " 2 differences"},
         {"only a description", " 2 differences"},
+        // Merged as the rules say, but told: no line names a module, or a line holds a NUL.
+        {"d\r\nfoo.dll 1.0\r\nbar\r\n", " Not a version list: 3 differences"},
+        {std::string("MZ\x90\0\x03\0\r\nPE\0\0L\x01,\x03\0\r\na.dll,1.0\r\n", 30),
+         " Not a version list: 1 difference"},
     };
     for (const Case& c : cases) {
         fill({"a.dll,1.0", "b.dll,2.0"});
@@ -489,12 +500,14 @@ TEST_F(VersionListWindow, NothingOfADialogStaysOnTheScreenAfterIt)
         EXPECT_FALSE(window->isVisible() && window != form.get()) << window->metaObject()->className();
 }
 
-TEST_F(VersionListWindow, TheFileOfferedAgainShowsItsFirstLineAsTheDialogOpens)
+// The file offered again is no selection: the box starts empty, as for any dialog.
+TEST_F(VersionListWindow, OpeningTheDialogEmptiesTheDescriptionThoughAFileIsOffered)
 {
     showWithoutScanning();
     fill({"a.dll,1.0"});
     load(temp.write("monday.csv", "Saved on Monday\r\na.dll,1.0\r\n"));
-    std::string shown;
+    infoWindow.Memo->setPlainText("left over");
+    std::string shown = "?";
     bool inFront = false;
     whenDialogShows([&](QFileDialog* dialog) {
         shown = infoWindow.Memo->toPlainText().toStdString();
@@ -502,8 +515,72 @@ TEST_F(VersionListWindow, TheFileOfferedAgainShowsItsFirstLineAsTheDialogOpens)
         dialog->reject();
     });
     form->OpenBtnClick(form->OpenBtn);
-    EXPECT_EQ(shown, "Saved on Monday");
+    EXPECT_EQ(shown, "");
     EXPECT_TRUE(inFront);
+}
+
+// A list on a share that does not answer: the dialog goes on answering while its first line
+// is read, a later selection replaces it, and the late line of the earlier one is dropped.
+TEST_F(VersionListWindow, TheFirstLineIsReadWithoutHoldingTheDialog)
+{
+    const std::string lists = temp.makeFolder("slow");
+    const std::string hung = temp.write("slow/hung.csv", "Hung\r\n");
+    temp.write("slow/next.csv", "Next\r\n");
+    test::GatedListings gates;
+    std::vector<std::string> shown;
+    whenDialogShows([&](QFileDialog* dialog) {
+        dialog->setDirectory(QString::fromStdString(lists));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* view = dialog->findChild<QListView*>("listView");
+        const QModelIndex root = model->index(QString::fromStdString(lists));
+        (void)QTest::qWaitFor([&] { return model->rowCount(root) == 2; }, test::patienceMs);
+        gates.close(hung);
+        view->setCurrentIndex(model->index(QString::fromStdString(hung)));
+        (void)QTest::qWaitFor([&] { return gates.arrived(hung) == 1; }, test::patienceMs);
+        shown.push_back(infoWindow.Memo->toPlainText().toStdString());
+        view->setCurrentIndex(model->index(QString::fromStdString(lists + "/next.csv")));
+        (void)QTest::qWaitFor([&] { return infoWindow.Memo->toPlainText() == "Next"; }, test::patienceMs);
+        gates.open(hung);
+        QTest::qWait(50);
+        shown.push_back(infoWindow.Memo->toPlainText().toStdString());
+        dialog->reject();
+    });
+    form->OpenBtnClick(form->OpenBtn);
+    EXPECT_EQ(shown, (std::vector<std::string>{"", "Next"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+// Without a platform theme each icon lookup searches the icon themes: the dialogs make each once.
+TEST_F(VersionListWindow, TheDialogsIconsAreMadeOnce)
+{
+    QFileDialog* dialog = form->versionLists().openDialog();
+    const QAbstractFileIconProvider* icons = dialog->iconProvider();
+    ASSERT_NE(icons, nullptr);
+    const QFileInfo file(QString::fromStdString(temp.write("x.csv", "")));
+    const QFileInfo folder(QString::fromStdString(temp.path()));
+    EXPECT_EQ(icons->icon(file).cacheKey(), icons->icon(file).cacheKey());
+    EXPECT_EQ(icons->icon(folder).cacheKey(), icons->icon(QAbstractFileIconProvider::Folder).cacheKey());
+    EXPECT_EQ(icons->icon(QAbstractFileIconProvider::Drive).cacheKey(),
+              icons->icon(QAbstractFileIconProvider::Drive).cacheKey());
+}
+
+// Qt's dialogs keep their state in a settings file of Qt's, at every dialog's end: where
+// they would write, nothing can be written.
+TEST_F(VersionListWindow, TheDialogsWriteNoSettingsOfTheirOwn)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Qt keeps them in the registry there";
+#endif
+    whenDialogShows([](QFileDialog* dialog) { dialog->reject(); });
+    form->OpenBtnClick(form->OpenBtn);
+    form.reset();
+    QSettings qts(QSettings::UserScope, QStringLiteral("QtProject"));
+    qts.setValue("FileDialog/tandrel-test", 1);
+    qts.sync();
+    const QSettings::Status status = qts.status();
+    qts.remove("FileDialog/tandrel-test");
+    EXPECT_EQ(status, QSettings::AccessError) << qts.fileName().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(qts.fileName()));
 }
 
 TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)
@@ -512,9 +589,10 @@ TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)
     fill({"a.dll,1.0"});
     load(temp.write("list.csv", "d\r\nx.dll,1\r\n"));
     ASSERT_TRUE(Compared);
+    ASSERT_EQ(form->Status->text(), " 2 differences");
     load(temp.path() + "/gone.csv");
     EXPECT_EQ(errors, (std::vector<std::string>{"File not found"}));
-    EXPECT_EQ(form->Status->text(), " Comparing versions");
+    EXPECT_EQ(form->Status->text(), " 2 differences") << "no comparison goes on";
     EXPECT_EQ(rows(), (Rows{"a.dll,1.0,"})) << "appended rows gone, Old Version emptied";
     EXPECT_EQ(form->DataGrid->cell(2, 0), " Old Version");
     EXPECT_TRUE(Compared) << "keeps its value";

@@ -25,12 +25,15 @@ public:
     {
         const auto file = bytes_.whole();
         for (std::uint32_t i = 0; i < sectionCount_; ++i) {
-            const std::uint64_t header = sectionTable_ + std::uint64_t{i} * pe::sectionHeaderSize;
-            const auto va = file.u32(header + pe::sectionVirtualAddress);
-            const auto rawSize = file.u32(header + pe::sectionSizeOfRawData);
-            const auto rawOffset = file.u32(header + pe::sectionPointerToRawData);
-            if (!va || !rawSize || !rawOffset)
+            const auto header =
+                file.view(sectionTable_ + std::uint64_t{i} * pe::sectionHeaderSize, pe::sectionHeaderSize);
+            if (!header)
                 return std::nullopt; // the section table runs past the end of the file
+            const auto va = header->u32(pe::sectionVirtualAddress);
+            const auto rawSize = header->u32(pe::sectionSizeOfRawData);
+            const auto rawOffset = header->u32(pe::sectionPointerToRawData);
+            if (!va || !rawSize || !rawOffset)
+                return std::nullopt;
             if (rva >= *va && rva - *va < *rawSize)
                 return inFile(std::uint64_t{*rawOffset} + (rva - *va), *rawSize - (rva - *va));
         }
@@ -43,7 +46,7 @@ public:
 private:
     std::optional<Region> inFile(std::uint64_t offset, std::uint64_t size)
     {
-        if (offset >= bytes_.size())
+        if (!bytes_.holds(offset, 1))
             return std::nullopt;
         return bytes_.declared(offset, size);
     }

@@ -68,9 +68,11 @@ Found<FileVersion> readFileVersion(const std::string& path, std::uint16_t userLa
 
 Found<FileVersion> readFileVersion(const fs::ModuleFile& file, std::uint16_t userLanguage)
 {
-    if (!file.status().isRegular)
+    // Read before the system is asked anything: a folder, FIFO or socket fails its first read.
+    auto version = readModuleVersion(FileSource(file), userLanguage);
+    if (!version && !file.status().isRegular)
         return Found<FileVersion>::none("not a regular file");
-    return readModuleVersion(FileSource(file), userLanguage);
+    return version;
 }
 
 std::string formatVersion(const FileVersion& version)

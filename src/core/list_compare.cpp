@@ -1,0 +1,118 @@
+#include "core/list_compare.h"
+
+#include "core/grid_layout.h"
+#include "core/version_list_merge.h"
+
+#include <utility>
+
+namespace tandrel {
+
+const char* rowStateName(RowState state)
+{
+    switch (state) {
+    case RowState::same: break;
+    case RowState::onlyInFolder: return "only_in_folder";
+    case RowState::onlyInList: return "only_in_list";
+    case RowState::versionChanged: return "changed";
+    case RowState::contentChanged: return "content";
+    case RowState::machineChanged: return "machine";
+    }
+    return nullptr;
+}
+
+ListComparison::ListComparison(CellStore& cells, std::vector<RowFacts> firstFacts)
+    : cells_(cells), first_(std::move(firstFacts))
+{
+}
+
+SavedListHead ListComparison::load(const std::string& path)
+{
+    removeTrailingRowsWithoutVersion(cells_);
+    clearOldVersionColumn(cells_);
+    firstRows_ = cells_.rowCount();
+    listed_.clear();
+    baseline_ = false;
+    entries_ = named_ = 0;
+    nul_ = false;
+    VersionListMerge merge(cells_);
+    try {
+        SavedListHead head =
+            readSavedList(path, [&](std::string& name, std::string& version, RowFacts* facts) {
+                if (!facts) {
+                    ++entries_;
+                    named_ += !name.empty();
+                    nul_ = nul_ || name.find('\0') != std::string::npos
+                        || version.find('\0') != std::string::npos;
+                    merge.addSoon(std::move(name), std::move(version));
+                    return true;
+                }
+                baseline_ = true;
+                const auto k =
+                    static_cast<std::size_t>(merge.add(std::move(name), std::move(version)) - firstDataRow);
+                if (listed_.size() <= k)
+                    listed_.resize(k + 1);
+                // Of entries with one name the last one's facts stand, as its text does.
+                listed_[k] = std::move(*facts);
+                listed_[k].present = true;
+                return true;
+            });
+        merge.flush();
+        baseline_ = head.baseline;
+        return head;
+    } catch (...) {
+        merge.flush(); // a read failure leaves every entry before it merged
+        throw;
+    }
+}
+
+const RowFacts* ListComparison::firstFacts(int row) const
+{
+    const auto k = static_cast<std::size_t>(row - firstDataRow);
+    return row >= firstDataRow && row < firstRows_ && k < first_.size() ? &first_[k] : nullptr;
+}
+
+const RowFacts* ListComparison::listedFacts(int row) const
+{
+    const auto k = static_cast<std::size_t>(row - firstDataRow);
+    return row >= firstDataRow && k < listed_.size() && listed_[k].present ? &listed_[k] : nullptr;
+}
+
+RowState ListComparison::state(int row) const
+{
+    if (row < firstDataRow)
+        return RowState::same;
+    const std::string& version = cells_.cell(versionColumn, row);
+    const std::string& oldVersion = cells_.cell(oldVersionColumn, row);
+    const bool sameText = version == oldVersion;
+    if (row >= firstRows_)
+        return sameText ? RowState::same : RowState::onlyInList;
+    const RowFacts* listed = listedFacts(row);
+    // A CSV list's empty version is no entry: the row is the folder's alone, as the window shows it.
+    if (!listed && (baseline_ || oldVersion.empty()))
+        return sameText ? RowState::same : RowState::onlyInFolder;
+    const RowFacts* first = firstFacts(row);
+    // Where one side tells only its text, texts are compared as the window compares them.
+    if (!listed || !first || !listed->kind || !first->kind)
+        return sameText ? RowState::same : RowState::versionChanged;
+    // Where both tell what their text is, a module without a version is compared by its
+    // content, never by the date that stands for it, whose form follows the locale.
+    const bool firstVersion = *first->kind == ModuleText::Kind::version;
+    const bool listedVersion = *listed->kind == ModuleText::Kind::version;
+    if (firstVersion != listedVersion || (firstVersion && !sameText))
+        return RowState::versionChanged;
+    if (!first->machine.empty() && !listed->machine.empty() && first->machine != listed->machine)
+        return RowState::machineChanged;
+    if (!first->sha256.empty() && !listed->sha256.empty() && first->sha256 != listed->sha256)
+        return RowState::contentChanged;
+    return RowState::same;
+}
+
+int ListComparison::differences() const
+{
+    int count = 0;
+    for (int row = firstDataRow; row < cells_.rowCount(); ++row)
+        count += differs(row);
+    return count;
+}
+
+} // namespace tandrel

@@ -1,0 +1,62 @@
+// Comparing the result grid's rows with a saved list: what the window's Open does once a
+// list is chosen, and what the command line's compare reports.
+#pragma once
+
+#include "core/cell_store.h"
+#include "core/saved_list.h"
+
+#include <string>
+#include <vector>
+
+namespace tandrel {
+
+// What became of a data row once the list is merged.
+enum class RowState {
+    same,
+    onlyInFolder, // a version here, none listed
+    onlyInList, // a row the list added
+    versionChanged, // both texts given and not the same (or one is a version and the other not)
+    contentChanged, // the same version, or no version on either side, and another hash
+    machineChanged, // the same version built for another machine
+};
+
+// The state's name in the command line's JSON; nothing for same.
+const char* rowStateName(RowState state);
+
+class ListComparison {
+public:
+    // The cells hold the first side, a scanned folder or a list; firstFacts, when not
+    // empty, what it tells of data row firstDataRow + k beyond its text. Its rows are
+    // compared by their facts only with a baseline's that tell them too.
+    explicit ListComparison(CellStore& cells, std::vector<RowFacts> firstFacts = {});
+
+    // Drops the trailing rows without a version, empties Old Version, and merges the
+    // list's entries. Throws IoError; the entries merged before a failure stay merged.
+    SavedListHead load(const std::string& path);
+
+    // Whether the file read as a CSV list is plainly none: it has entries, yet no line names
+    // a module before a comma, or a line holds a NUL, which no name or version text does.
+    bool notAVersionList() const { return !baseline_ && entries_ > 0 && (named_ == 0 || nul_); }
+
+    RowState state(int row) const;
+    bool differs(int row) const { return state(row) != RowState::same; }
+    int differences() const;
+    // The rows of the first side; rows from here on the list added.
+    int firstRows() const { return firstRows_; }
+    // What each side tells of row beyond its text; null where it tells nothing.
+    const RowFacts* firstFacts(int row) const;
+    const RowFacts* listedFacts(int row) const;
+
+private:
+    CellStore& cells_;
+    std::vector<RowFacts> first_;
+    // A baseline's facts, by row; a row without an entry has no kind.
+    std::vector<RowFacts> listed_;
+    bool baseline_ = false;
+    int firstRows_ = 0;
+    std::size_t entries_ = 0;
+    std::size_t named_ = 0;
+    bool nul_ = false;
+};
+
+} // namespace tandrel

@@ -22,7 +22,7 @@ endif()
 
 set(expected bin/tandrel bin/tandrel-cli share/tandrel/tandrel.hlp share/applications/tandrel.desktop
   share/metainfo/org.tandrel.Tandrel.metainfo.xml share/icons/hicolor/scalable/apps/tandrel.svg
-  share/man/man1/tandrel.1 share/man/man1/tandrel-cli.1)
+  share/man/man1/tandrel.1 share/man/man1/tandrel-cli.1 share/bash-completion/completions/tandrel-cli)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tandrel.png)
 endforeach()

@@ -5,6 +5,7 @@
 #include "cli/verbs.h"
 #include "core/error.h"
 #include "core/folder_reading.h"
+#include "core/fs.h"
 #include "core/module_description.h"
 
 #include <cerrno>
@@ -43,6 +44,14 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
             reportError(path, openErrorOf(text));
             status = 2;
             continue;
+        }
+        // A FIFO or a device says nothing of itself: named as the list reader names it.
+        if (text.outcome == ModuleText::Outcome::noVersion) {
+            if (const auto kind = fs::notAFileKind(path)) {
+                reportError(path, IoError(EINVAL, *kind));
+                status = 2;
+                continue;
+            }
         }
         if (text.outcome == ModuleText::Outcome::readFailed || (module.sha256 && !*module.sha256)) {
             reportError(

@@ -6,6 +6,7 @@
 #include "cli/verbs.h"
 #include "tandrel/version.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -16,20 +17,30 @@ int main(int argc, char** argv)
     CheckedOutput out(stdout);
     try {
         const ProgramArguments given(argc, argv);
-        const Arguments arguments = parseArguments(given.count(), given.values());
+        Arguments arguments = parseArguments(given.count(), given.values());
         int status = 0;
+        if (!arguments.help && !arguments.showVersion)
+            status = expandWildcards(arguments);
+        // A pattern that matched nothing was reported; scan and compare have lost an operand
+        // then, and the others may have none left.
+        if (status != 0
+            && (arguments.operands.empty() || arguments.verb == Verb::scan
+                || arguments.verb == Verb::compare))
+            return status;
         if (arguments.showVersion) {
             out.line(std::string("Tandrel ") + tandrel::programVersion);
         } else if (arguments.help) {
             out.write(helpText(arguments.verb));
         } else {
+            int verbStatus = 0;
             switch (arguments.verb) {
-            case Verb::version: status = runVersion(arguments, out); break;
-            case Verb::scan: status = runScan(arguments, out); break;
-            case Verb::compare: status = runCompare(arguments, out); break;
-            case Verb::details: status = runDetails(arguments, out); break;
+            case Verb::version: verbStatus = runVersion(arguments, out); break;
+            case Verb::scan: verbStatus = runScan(arguments, out); break;
+            case Verb::compare: verbStatus = runCompare(arguments, out); break;
+            case Verb::details: verbStatus = runDetails(arguments, out); break;
             case Verb::none: break;
             }
+            status = std::max(status, verbStatus);
         }
         out.flush();
         return status;

@@ -28,14 +28,23 @@ void JsonArrayWriter::add(const Json& element)
 {
     // Two levels in: every line of the element four blanks further. A string in JSON
     // holds no line end of its own, so each one is a line's.
-    std::string text = any_ ? ",\n    " : head_ + "[\n    ";
+    const std::string dumped = element.dump(2);
+    text_.assign(any_ ? std::string_view(",\n    ") : std::string_view(head_));
+    if (!any_)
+        text_ += "[\n    ";
     any_ = true;
-    for (const char c : element.dump(2)) {
-        text += c;
-        if (c == '\n')
-            text += "    ";
+    text_.reserve(text_.size() + dumped.size() + dumped.size() / 8);
+    for (std::size_t at = 0;;) {
+        const std::size_t end = dumped.find('\n', at);
+        if (end == std::string::npos) {
+            text_.append(dumped, at);
+            break;
+        }
+        text_.append(dumped, at, end + 1 - at);
+        text_ += "    ";
+        at = end + 1;
     }
-    write_(text);
+    write_(text_);
 }
 
 void JsonArrayWriter::finish()

@@ -30,6 +30,7 @@ public:
 
 private:
     std::string head_; // the document up to the array
+    std::string text_; // an element's lines, indented; kept for the next
     Write write_;
     bool any_ = false;
 };

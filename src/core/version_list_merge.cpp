@@ -59,6 +59,9 @@ std::size_t tableSizeFor(std::size_t rows)
 VersionListMerge::VersionListMerge(CellStore& cells)
     : cells_(cells), slots_(tableSizeFor(static_cast<std::size_t>(cells.rowCount())))
 {
+    shift_ = 64;
+    for (std::size_t size = slots_.size(); size > 1; size /= 2)
+        --shift_;
     // From the top, so that of equal names the first row is the one found. Not the titles:
     // a baseline's entry may be named " File Name" too.
     for (int row = firstDataRow; row < cells.rowCount(); ++row) {
@@ -74,7 +77,7 @@ std::size_t VersionListMerge::find(std::string_view name, std::uint64_t hash) co
 {
     const std::size_t mask = slots_.size() - 1;
     const auto tag = tagOf(hash);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = home(hash);; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
         if (s.row < 0 || (s.tag == tag && cells_.cell(fileNameColumn, s.row) == name))
             return i;
@@ -90,14 +93,15 @@ void VersionListMerge::insert(std::size_t slot, std::uint64_t hash, int row)
 
 void VersionListMerge::grow()
 {
-    // The names are hashed again, as the slots keep only part of each hash.
+    // A slot's home is the top of its hash, which its tag keeps: no name is read again.
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
+    --shift_;
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
         if (s.row < 0)
             continue;
-        std::size_t i = hashOf(cells_.cell(fileNameColumn, s.row)) & mask;
+        std::size_t i = home(std::uint64_t{s.tag} << 32);
         while (slots_[i].row >= 0)
             i = (i + 1) & mask;
         slots_[i] = s;
@@ -118,7 +122,7 @@ void VersionListMerge::addSoon(std::string name, std::string version)
     p.hash = hashOf(name);
     p.name = std::move(name);
     p.version = std::move(version);
-    prefetch(&slots_[p.hash & (slots_.size() - 1)]);
+    prefetch(&slots_[home(p.hash)]);
     // Half the pipeline back, that entry's slot has come in: its row is fetched next.
     if (pendingEnd_ - pendingFirst_ > pipelineDepth / 2)
         prefetchRow(pending_[(pendingEnd_ - 1 - pipelineDepth / 2) % pipelineDepth].hash);
@@ -141,7 +145,7 @@ void VersionListMerge::prefetchRow(std::uint64_t hash) const
     // Only a hint: the lookup itself happens in add(), in the entries' order.
     const std::size_t mask = slots_.size() - 1;
     const auto tag = tagOf(hash);
-    for (std::size_t i = hash & mask; slots_[i].row >= 0; i = (i + 1) & mask) {
+    for (std::size_t i = home(hash); slots_[i].row >= 0; i = (i + 1) & mask) {
         if (slots_[i].tag == tag) {
             prefetch(&cells_.cell(fileNameColumn, slots_[i].row));
             prefetch(&cells_.cell(oldVersionColumn, slots_[i].row));

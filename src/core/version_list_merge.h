@@ -65,7 +65,12 @@ private:
     static constexpr std::size_t pipelineDepth = 16;
 
     CellStore& cells_;
+    // A name's first slot: the top bits of its hash, so that the tag alone places a slot
+    // in a table twice as large (up to 2^32 slots).
+    std::size_t home(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+
     std::vector<Slot> slots_;
+    int shift_ = 64; // 64 less the table's bits
     std::size_t used_ = 0;
     std::array<Pending, pipelineDepth> pending_; // [pendingFirst_, pendingEnd_), mod depth
     std::size_t pendingFirst_ = 0;

@@ -1,11 +1,15 @@
 #include "cli/arguments.h"
 #include "support/expect_error.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 
 namespace tandrel::cli {
 namespace {
@@ -109,6 +113,52 @@ TEST(Arguments, TheUsersGuideDescribesEveryVerbAndOption)
         }
     }
 }
+
+#ifndef _WIN32
+// What bash offers after words, the last one being the word completed, in folder.
+std::set<std::string> completions(const std::vector<std::string>& words, const std::string& folder = ".")
+{
+    std::string script = "cd \"$1\" && . \"$2\" && COMP_WORDS=(tandrel-cli";
+    for (std::size_t i = 0; i < words.size(); ++i)
+        script += " \"${" + std::to_string(i + 3) + "}\"";
+    script += ") && COMP_CWORD=" + std::to_string(words.size())
+        + " && _tandrel_cli && printf '%s\\n' \"${COMPREPLY[@]}\"";
+    std::vector<std::string> arguments{"-c", script, "bash", folder,
+                                       std::string(TANDREL_SOURCE_DIR) + "/data/tandrel-cli.bash-completion"};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    const test::ProcessOutcome r = test::runProcess("/bin/bash", arguments);
+    std::set<std::string> out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            out.insert(line);
+    return out;
+}
+
+TEST(BashCompletion, OffersTheVerbsEachVerbsOptionsAndFiles)
+{
+    EXPECT_EQ(completions({"c"}), (std::set<std::string>{"compare"}));
+    EXPECT_EQ(completions({"--v"}), (std::set<std::string>{"--version"}));
+    // Each verb's options are the ones it takes, so the script keeps up with the table.
+    for (const VerbEntry& v : verbTable()) {
+        std::set<std::string> expected;
+        for (const Option& o : optionTable())
+            if (o.verbs & verbBit(v.verb))
+                expected.insert("--" + std::string(o.longName));
+        EXPECT_EQ(completions({std::string(v.name), "-x", "--"}), expected) << v.name;
+    }
+    test::TempFolder folder;
+    folder.write("a b.dll", std::string("x"));
+    folder.write("sub/c.dll", std::string("x"));
+    folder.write("z.txt", std::string("x"));
+    EXPECT_EQ(completions({"version", "a"}, folder.path()), (std::set<std::string>{"a b.dll"}));
+    EXPECT_EQ(completions({"compare", "sub", ""}, folder.path()),
+              (std::set<std::string>{"a b.dll", "sub", "z.txt"}));
+    EXPECT_EQ(completions({"scan", ""}, folder.path()), (std::set<std::string>{"sub"}));
+    EXPECT_EQ(completions({"scan", "-o", "z"}, folder.path()), (std::set<std::string>{"z.txt"}));
+    EXPECT_EQ(completions({"details", "--", "-"}, folder.path()), (std::set<std::string>{}));
+}
+#endif
 
 } // namespace
 } // namespace tandrel::cli

@@ -5,6 +5,7 @@
 #include "support/module_builder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <string>
@@ -76,7 +77,7 @@ TEST(ScanToTerminal, PlantedNamesAreEscapedThereAndKeptWholeInAPipe)
     EXPECT_EQ(piped.out, "\r\nx\x1b]0;pwned\a\x1b[2jy.dll,1.2.3.4\r\nsub\x1b[2j/in.dll,5.6.7.8\r\n");
 }
 
-TEST(VersionOfNonFiles, AFifoIsAnErrorNamingItsKind)
+TEST(VersionOfNonFiles, AFifoOrADeviceIsAnErrorNamingItsKind)
 {
     test::TempFolder folder;
     const std::string fifo = fs::joinPath(folder.path(), "pipe.dll");
@@ -88,6 +89,10 @@ TEST(VersionOfNonFiles, AFifoIsAnErrorNamingItsKind)
     EXPECT_EQ(r.err,
               "tandrel-cli: " + fifo
                   + ": Is a FIFO, not a file\ntandrel-cli: /dev/null: Is a device, not a file\n");
+    const CliOutcome details = runCli({"details", "--json", fifo});
+    EXPECT_EQ(details.status, 2);
+    EXPECT_EQ(details.err, "tandrel-cli: " + fifo + ": Is a FIFO, not a file\n");
+    EXPECT_EQ(nlohmann::json::parse(details.out)["files"].size(), 0u);
 }
 
 // A shell in a mount namespace of its own, so that the mounts end with it; false when the

@@ -44,11 +44,12 @@ TEST(StaleTemporaries, ASaveRemovesOnlyOldUnheldTemporariesOfItsOwnForm)
     age(folder.write(staleName, std::string("left by a killed save")), old);
     folder.write(freshName, std::string("maybe still written"));
     const std::vector<std::string> notOurs = {".tandrel-probe-1", ".tandrel-Ab12Cd.bak", "tandrel-123456",
-                                              ".tandrel-", ".Tandrel-1234567"};
+                                              ".tandrel-", ".Tandrel-5555555"};
     for (const auto& name : notOurs)
         age(folder.write(name, std::string("x")), old);
     const std::string folderLike = folder.makeFolder(onWindows ? ".tandrel-42" : ".tandrel-Fo1der");
-    age(folderLike, old);
+    if (!onWindows) // a folder's time is not set through the standard library there
+        age(folderLike, old);
 
     // A writer still at work, its temporary as old as the stale one.
     fs::ReplacementFile live(fs::joinPath(folder.path(), "other.csv"));

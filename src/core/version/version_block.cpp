@@ -78,12 +78,17 @@ Found<ByteReader> rootValue(const ByteReader& block)
 std::string decodeVersionText(const ByteReader& bytes, bool sixteenBit, std::size_t maxBytes)
 {
     std::string out;
+    // Most of a module's strings are ASCII: a byte each, one allocation for the whole.
+    out.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(sixteenBit ? bytes.size() : bytes.size() / 2, maxBytes)));
     auto add = [&](std::uint32_t c) {
-        std::string one;
-        appendUtf8(one, c);
-        if (out.size() + one.size() > maxBytes)
+        const std::size_t length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (out.size() + length > maxBytes)
             return false;
-        out += one;
+        if (length == 1)
+            out += static_cast<char>(c);
+        else
+            appendUtf8(out, c);
         return true;
     };
     if (sixteenBit) {

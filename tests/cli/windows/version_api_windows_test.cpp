@@ -17,18 +17,6 @@
 namespace tandrel {
 namespace {
 
-// The path as printed: every backslash doubled, and these names hold no other escape.
-std::string unescaped(const std::string& printed)
-{
-    std::string path;
-    for (std::size_t i = 0; i < printed.size(); ++i) {
-        path += printed[i];
-        if (printed[i] == '\\' && i + 1 < printed.size() && printed[i + 1] == '\\')
-            ++i;
-    }
-    return path;
-}
-
 // PATH<TAB>TEXT per module, as tandrel-cli.exe version prints it for a folder.
 std::map<std::string, std::string> cliTexts(const std::string& folder)
 {
@@ -37,7 +25,7 @@ std::map<std::string, std::string> cliTexts(const std::string& folder)
     for (std::string line; std::getline(lines, line);) {
         const auto tab = line.find('\t');
         if (tab != std::string::npos)
-            texts[unescaped(line.substr(0, tab))] = line.substr(tab + 1);
+            texts[line.substr(0, tab)] = line.substr(tab + 1); // a path prints as it is
     }
     return texts;
 }

@@ -73,8 +73,26 @@ SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* 
 
 } // namespace
 
+namespace {
+// Where the program keeps its files, asked on a thread of its own: a portable copy on a dead
+// share would otherwise keep the window from the screen. One that does not answer in time
+// is taken for a portable copy, whose settings file is then reported as unreadable.
+ProgramPlaces placesInTime(const std::string& programPath)
+{
+    constexpr std::chrono::milliseconds patience{500};
+    QObject owner;
+    BackgroundTask<ProgramPlaces> task(&owner);
+    if (auto places = task.start([programPath] { return findProgramPlaces(programPath); }, {}, patience))
+        return *places;
+    PlaceFacts facts;
+    facts.executablePath = programPath;
+    facts.folderWritable = true;
+    return decidePlaces(facts);
+}
+} // namespace
+
 TForm1::TForm1(QWidget* parent, std::string programPath)
-    : TForm1(parent, findProgramPlaces(programPath.empty() ? fs::executablePath() : programPath))
+    : TForm1(parent, placesInTime(programPath.empty() ? fs::executablePath() : programPath))
 {
 }
 

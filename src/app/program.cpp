@@ -7,6 +7,7 @@
 #include "platform/picture.h"
 #include "tandrel/version.h"
 #include "versionlist/info.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QEventLoop>
 #include <QIcon>
@@ -44,13 +45,14 @@ int runProgram(TandrelApplication& app, const std::function<void(TForm1&)>& befo
 
     form.show();
     const int result = app.exec();
-    // The window has gone; a settings write still on its way is let finish, as the user asked
-    // for it, and its failure is still said.
-    if (form.settingsBeingWritten()) {
+    // The window has gone; a settings write or a save still on its way is let finish, as the
+    // user asked for it, and its failure is still said.
+    const auto writing = [&form] { return form.settingsBeingWritten() || form.versionLists().saving(); };
+    if (writing()) {
         QEventLoop untilWritten;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &untilWritten, [&] {
-            if (!form.settingsBeingWritten())
+            if (!writing())
                 untilWritten.quit();
         });
         poll.start(20);

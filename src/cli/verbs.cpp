@@ -47,6 +47,8 @@ void putModule(Json& object, const ModuleText& module)
     object["kind"] = kindName(module.kind);
     if (module.kind != TextKind::version)
         object["reason"] = module.reason;
+    if (module.kind == TextKind::date && module.modifiedSeconds)
+        object["modified"] = isoUtcTime(*module.modifiedSeconds);
 }
 
 IoError openErrorOf(const ModuleText& module)
@@ -133,11 +135,14 @@ void putListedFacts(Json& object, const RowFacts* listed)
 
 RowFacts factsOf(const ScannedModule& module)
 {
-    RowFacts facts{module.text.kind, {}, {}};
+    RowFacts facts;
+    facts.kind = module.text.kind;
     if (module.sha256 && *module.sha256)
         facts.sha256 = **module.sha256;
     if (module.details && module.details->kind)
         facts.machine = machineName(*module.details->kind);
+    if (module.text.kind == TextKind::date && module.text.modifiedSeconds)
+        facts.modified = isoUtcTime(*module.text.modifiedSeconds);
     return facts;
 }
 

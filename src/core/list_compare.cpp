@@ -1,5 +1,6 @@
 #include "core/list_compare.h"
 
+#include "core/error.h"
 #include "core/grid_layout.h"
 #include "core/version_list_merge.h"
 
@@ -25,7 +26,38 @@ ListComparison::ListComparison(CellStore& cells, std::vector<RowFacts> firstFact
 {
 }
 
+ReadSavedList readSavedListWhole(const std::string& path)
+{
+    ReadSavedList list;
+    try {
+        list.head = readSavedList(path, [&](std::string& name, std::string& version, RowFacts* facts) {
+            list.rows.push_back({std::move(name), std::move(version),
+                                 facts ? std::optional(std::move(*facts)) : std::nullopt});
+            return true;
+        });
+    } catch (const IoError&) {
+        list.failure = std::current_exception();
+    }
+    return list;
+}
+
 SavedListHead ListComparison::load(const std::string& path)
+{
+    return mergeRows([&](const ListedRow& row) { return readSavedList(path, row); });
+}
+
+SavedListHead ListComparison::merge(ReadSavedList list)
+{
+    return mergeRows([&](const ListedRow& row) {
+        for (ReadSavedList::Row& r : list.rows)
+            row(r.name, r.version, r.facts ? &*r.facts : nullptr);
+        if (list.failure)
+            std::rethrow_exception(list.failure);
+        return list.head;
+    });
+}
+
+SavedListHead ListComparison::mergeRows(const std::function<SavedListHead(const ListedRow&)>& read)
 {
     removeTrailingRowsWithoutVersion(cells_);
     clearOldVersionColumn(cells_);
@@ -36,26 +68,25 @@ SavedListHead ListComparison::load(const std::string& path)
     nul_ = false;
     VersionListMerge merge(cells_);
     try {
-        SavedListHead head =
-            readSavedList(path, [&](std::string& name, std::string& version, RowFacts* facts) {
-                if (!facts) {
-                    ++entries_;
-                    named_ += !name.empty();
-                    nul_ = nul_ || name.find('\0') != std::string::npos
-                        || version.find('\0') != std::string::npos;
-                    merge.addSoon(std::move(name), std::move(version));
-                    return true;
-                }
-                baseline_ = true;
-                const auto k =
-                    static_cast<std::size_t>(merge.add(std::move(name), std::move(version)) - firstDataRow);
-                if (listed_.size() <= k)
-                    listed_.resize(k + 1);
-                // Of entries with one name the last one's facts stand, as its text does.
-                listed_[k] = std::move(*facts);
-                listed_[k].present = true;
+        SavedListHead head = read([&](std::string& name, std::string& version, RowFacts* facts) {
+            if (!facts) {
+                ++entries_;
+                named_ += !name.empty();
+                nul_ =
+                    nul_ || name.find('\0') != std::string::npos || version.find('\0') != std::string::npos;
+                merge.addSoon(std::move(name), std::move(version));
                 return true;
-            });
+            }
+            baseline_ = true;
+            const auto k =
+                static_cast<std::size_t>(merge.add(std::move(name), std::move(version)) - firstDataRow);
+            if (listed_.size() <= k)
+                listed_.resize(k + 1);
+            // Of entries with one name the last one's facts stand, as its text does.
+            listed_[k] = std::move(*facts);
+            listed_[k].present = true;
+            return true;
+        });
         merge.flush();
         baseline_ = head.baseline;
         return head;
@@ -102,8 +133,12 @@ RowState ListComparison::state(int row) const
         return RowState::versionChanged;
     if (!first->machine.empty() && !listed->machine.empty() && first->machine != listed->machine)
         return RowState::machineChanged;
-    if (!first->sha256.empty() && !listed->sha256.empty() && first->sha256 != listed->sha256)
-        return RowState::contentChanged;
+    if (!first->sha256.empty() && !listed->sha256.empty())
+        return first->sha256 == listed->sha256 ? RowState::same : RowState::contentChanged;
+    // Without hashes a date row is compared by its time of change, the same in any locale.
+    if (!firstVersion && !first->modified.empty() && !listed->modified.empty()
+        && first->modified != listed->modified)
+        return RowState::versionChanged;
     return RowState::same;
 }
 

@@ -5,6 +5,9 @@
 #include "core/cell_store.h"
 #include "core/saved_list.h"
 
+#include <exception>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,22 @@ enum class RowState {
 // The state's name in the command line's JSON; nothing for same.
 const char* rowStateName(RowState state);
 
+// A saved list's rows read whole, apart from any cells, so that a window can read it on a
+// thread of its own and merge it on its own; the failure that ended the reading, if any,
+// after the rows read before it.
+struct ReadSavedList {
+    struct Row {
+        std::string name;
+        std::string version;
+        std::optional<RowFacts> facts; // nothing for a CSV list's row
+    };
+    std::vector<Row> rows;
+    SavedListHead head;
+    std::exception_ptr failure;
+};
+// Never throws the reading's IoError: it goes into failure.
+ReadSavedList readSavedListWhole(const std::string& path);
+
 class ListComparison {
 public:
     // The cells hold the first side, a scanned folder or a list; firstFacts, when not
@@ -33,6 +52,8 @@ public:
     // Drops the trailing rows without a version, empties Old Version, and merges the
     // list's entries. Throws IoError; the entries merged before a failure stay merged.
     SavedListHead load(const std::string& path);
+    // As load, from a list read beforehand; its failure is thrown once its rows are merged.
+    SavedListHead merge(ReadSavedList list);
 
     // Whether the file read as a CSV list is plainly none: it has entries, yet no line names
     // a module before a comma, or a line holds a NUL, which no name or version text does.
@@ -48,6 +69,9 @@ public:
     const RowFacts* listedFacts(int row) const;
 
 private:
+    // What load and merge share: read hands each row to the callback given, in order.
+    SavedListHead mergeRows(const std::function<SavedListHead(const ListedRow&)>& read);
+
     CellStore& cells_;
     std::vector<RowFacts> first_;
     // A baseline's facts, by row; a row without an entry has no kind.

@@ -41,4 +41,9 @@ std::string proposeSaveName(const std::string& scannedFolder, const std::string&
     return numbered(base, 0);
 }
 
+std::string firstSaveName(const std::string& scannedFolder)
+{
+    return numbered(fs::lastComponent(scannedFolder).substr(0, maxBaseLength), 0);
+}
+
 } // namespace tandrel

@@ -16,6 +16,7 @@ struct RowFacts {
     std::optional<ModuleText::Kind> kind; // whether the text is a version
     std::string sha256; // empty when not given
     std::string machine; // empty when not given
+    std::string modified; // a date row's time of change, ISO 8601 UTC; empty when not given
     bool present = false; // set by a comparison for a row a baseline lists
 };
 

@@ -185,4 +185,11 @@ int loadVersionList(CellStore& cells, const std::string& path)
     return comparison.differences();
 }
 
+int mergeVersionList(CellStore& cells, ReadSavedList list)
+{
+    ListComparison comparison(cells);
+    comparison.merge(std::move(list));
+    return comparison.differences();
+}
+
 } // namespace tandrel

@@ -86,4 +86,9 @@ std::string differencesText(int count);
 // differing rows. Throws IoError; the entries merged before a failure stay in the cells.
 int loadVersionList(CellStore& cells, const std::string& path);
 
+struct ReadSavedList;
+// What loadVersionList does with a list read beforehand (readSavedListWhole); its failure
+// is thrown once its rows are merged.
+int mergeVersionList(CellStore& cells, ReadSavedList list);
+
 } // namespace tandrel

@@ -42,8 +42,12 @@ ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int
         if (file) {
             const auto version = read(*file);
             if (version)
-                return {
-                    formatVersion(*version), ModuleText::Kind::version, ModuleText::Outcome::version, {}, 0};
+                return {formatVersion(*version),
+                        ModuleText::Kind::version,
+                        ModuleText::Outcome::version,
+                        {},
+                        0,
+                        {}};
             if (file->status().isDirectory) {
                 err = folderErrorCode;
             } else {
@@ -66,6 +70,8 @@ ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int
     const auto date = modified ? fs::localDate(*modified) : std::nullopt;
     result.text = date ? formatDate(*date) : std::string();
     result.kind = ModuleText::Kind::date;
+    if (date)
+        result.modifiedSeconds = modified;
     if (result.text.empty()) {
         result.text = unreadableMarker;
         result.kind = ModuleText::Kind::unreadable;

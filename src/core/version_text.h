@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tandrel {
@@ -33,6 +34,8 @@ struct ModuleText {
     std::string reason;
     // errno of the failed open (ENOENT, folderErrorCode for a folder, ...); 0 when the file opened.
     int openError = 0;
+    // The time of the last change the date shows, in seconds since 1970 (UTC).
+    std::optional<std::int64_t> modifiedSeconds;
 };
 
 // One open, one fstat, the reads the module needs and one close; the date comes

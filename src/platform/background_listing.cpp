@@ -1,5 +1,8 @@
 #include "platform/background_listing.h"
 
+#include "core/save_name.h"
+#include "core/version_list.h"
+
 namespace tandrel {
 
 namespace {
@@ -22,6 +25,12 @@ const FolderSource& folderSource()
         s.check = fs::checkFolderReadable;
     if (!s.status)
         s.status = fs::status;
+    if (!s.readList)
+        s.readList = readSavedListWhole;
+    if (!s.saveList)
+        s.saveList = saveVersionList;
+    if (!s.proposeName)
+        s.proposeName = proposeSaveName;
     return s;
 }
 

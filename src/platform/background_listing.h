@@ -3,7 +3,10 @@
 // moment is used at once, so a local folder looks as if listed on the spot.
 #pragma once
 
+#include "core/cell_store.h"
 #include "core/fs.h"
+#include "core/list_compare.h"
+#include "core/version_list_merge.h"
 #include "platform/background_task.h"
 
 #include <chrono>
@@ -22,6 +25,14 @@ struct FolderSource {
     std::function<void(const std::string& folder)> check;
     // As fs::status: nothing when the path names no entry.
     std::function<std::optional<fs::FileStatus>(const std::string& path)> status;
+    // A version list read whole, as readSavedListWhole does.
+    std::function<ReadSavedList(const std::string& path)> readList;
+    // The grid written as a version list, as saveVersionList does.
+    std::function<std::vector<int>(const CellStore& cells, const std::string& path,
+                                   const std::string& description)>
+        saveList;
+    // The name Save proposes in folder, as proposeSaveName does.
+    std::function<std::string(const std::string& scanned, const std::string& folder)> proposeName;
 };
 const FolderSource& folderSource();
 // An empty member restores the file system's.

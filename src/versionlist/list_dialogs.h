@@ -1,13 +1,17 @@
 // The main window's two version-list dialogs and the load of a list into its grid.
 #pragma once
 
+#include "core/list_compare.h"
+#include "core/version_list_merge.h"
 #include "platform/background_task.h"
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAbstractFileIconProvider;
 class QFileDialog;
@@ -41,6 +45,15 @@ public:
     // A first line still being read is not shown.
     void dropFirstLine() { preview_.drop(); }
 
+    // The name Save proposes for the list of the folder scanned.
+    std::string proposeName(const std::string& scanned, bool makeFolder);
+    // Writes the cells as a version list, on a thread of its own; its failure, or the names
+    // it had to change, are said when it ends.
+    void save(const CellStore& cells, const std::string& path, const std::string& description);
+    // Whether a save is still being written, and where to.
+    bool saving() const { return saving_.pending(); }
+    const std::string& savingTo() const { return savingTo_; }
+
     // Compares the grid with the list at path. A list chosen during a scan waits for the
     // scan's end: merged at once, its rows would mix with those the scan fills afterwards.
     void load(const std::string& path);
@@ -51,6 +64,7 @@ public:
 private:
     QFileDialog* makeDialog(int acceptMode);
     void compareWith(const std::string& path);
+    void merge(ReadSavedList list);
 
     TForm1& form_;
     std::unique_ptr<QAbstractFileIconProvider> icons_;
@@ -59,6 +73,12 @@ private:
     std::string lastOpened_; // empty: none yet
     std::string deferredLoad_; // empty: none
     BackgroundTask<std::optional<std::string>> preview_{this};
+    BackgroundTask<ReadSavedList> reading_{this};
+    BackgroundTask<std::string> proposing_{this};
+    BackgroundTask<std::vector<int>> saving_{this};
+    std::string savingTo_;
+    QString statusBefore_; // what a failed load puts back
+    std::optional<ReadSavedList> deferredList_; // read during a scan, merged at its end
 };
 
 } // namespace tandrel

@@ -3,6 +3,8 @@
 #include "core/list_compare.h"
 #include "core/version_list_merge.h"
 #include "platform/announce.h"
+#include "platform/background_listing.h"
+#include "platform/error_report.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "versionlist/info.h"
@@ -24,6 +26,9 @@ void TForm1::OpenBtnClick(QObject*)
 
 void VersionListDialogs::load(const std::string& path)
 {
+    // The latest choice is the one loaded: a list still being read is dropped.
+    reading_.drop();
+    deferredList_.reset();
     if (Scanning) {
         deferredLoad_ = path;
         return;
@@ -33,22 +38,48 @@ void VersionListDialogs::load(const std::string& path)
 
 void VersionListDialogs::applyDeferredLoad()
 {
-    if (deferredLoad_.empty())
+    if (deferredLoad_.empty() && !deferredList_)
         return;
     const std::string path = std::exchange(deferredLoad_, std::string());
+    std::optional<ReadSavedList> list = std::exchange(deferredList_, std::nullopt);
     // A folder change stopped the scan and the next one is due: its rows are not the ones
     // the list was chosen for, and that scan would clear the comparison anyway.
     if (form_.WaitTimer->isActive())
         return;
-    compareWith(path);
+    if (list) {
+        statusBefore_ = form_.Status->text();
+        merge(std::move(*list));
+    } else {
+        compareWith(path);
+    }
 }
 
 void VersionListDialogs::compareWith(const std::string& path)
 {
+    statusBefore_ = form_.Status->text();
+    form_.Status->setText(QStringLiteral(" Comparing versions"));
+    // Read on a thread of its own, as the list may lie on a dead share; merged here.
+    auto list = reading_.start([read = folderSource().readList, path] { return read(path); },
+                               [this](std::optional<ReadSavedList> late, std::exception_ptr error) {
+                                   guarded([&] {
+                                       if (error)
+                                           std::rethrow_exception(error);
+                                       // A scan started while it was read: merged now, its
+                                       // rows would mix with the scan's.
+                                       if (Scanning)
+                                           deferredList_ = std::move(*late);
+                                       else
+                                           merge(std::move(*late));
+                                   });
+                               },
+                               listingPatience());
+    if (list)
+        merge(std::move(*list));
+}
+
+void VersionListDialogs::merge(ReadSavedList list)
+{
     const auto status = [this](const std::string& text) { form_.Status->setText(QString::fromUtf8(text)); };
-    // A load that fails leaves the status as it was, not claiming a comparison goes on.
-    const QString before = form_.Status->text();
-    status(" Comparing versions");
     struct Outcome {
         int differences;
         bool notAList;
@@ -57,11 +88,12 @@ void VersionListDialogs::compareWith(const std::string& path)
     try {
         outcome = form_.DataGrid->mutateCells([&](CellStore& cells) {
             ListComparison comparison(cells);
-            comparison.load(path);
+            comparison.merge(std::move(list));
             return Outcome{comparison.differences(), comparison.notAVersionList()};
         });
     } catch (...) {
-        form_.Status->setText(before);
+        // A load that fails leaves the status as it was, not claiming a comparison goes on.
+        form_.Status->setText(statusBefore_);
         throw;
     }
     Compared = true;

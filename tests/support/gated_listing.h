@@ -1,9 +1,13 @@
 // Listings that go on without the window: while it lives, the lists wait for no listing,
-// and a listing or check of a gated folder, or a status of a gated path, blocks until the
-// test opens its gate.
+// and a listing or check of a gated folder, a status, a list's read or save of a gated path,
+// or a save proposal in a gated folder, blocks until the test opens its gate.
 #pragma once
 
 #include "core/fs.h"
+#include "core/list_compare.h"
+#include "core/save_name.h"
+#include "core/version_list.h"
+#include "core/version_list_merge.h"
 #include "platform/background_listing.h"
 
 #include <condition_variable>
@@ -20,20 +24,33 @@ public:
     {
         setListingPatience(std::chrono::milliseconds(0));
         auto state = state_;
-        setFolderSource({[state](const std::string& folder) {
-                             state->pass(folder);
-                             auto entries = fs::listFolder(folder);
-                             state->listed(folder);
-                             return entries;
-                         },
-                         [state](const std::string& folder) {
-                             state->pass(folder);
-                             fs::checkFolderReadable(folder);
-                         },
-                         [state](const std::string& path) {
-                             state->pass(path);
-                             return fs::status(path);
-                         }});
+        setFolderSource(
+            {[state](const std::string& folder) {
+                 state->pass(folder);
+                 auto entries = fs::listFolder(folder);
+                 state->listed(folder);
+                 return entries;
+             },
+             [state](const std::string& folder) {
+                 state->pass(folder);
+                 fs::checkFolderReadable(folder);
+             },
+             [state](const std::string& path) {
+                 state->pass(path);
+                 return fs::status(path);
+             },
+             [state](const std::string& path) {
+                 state->pass(path);
+                 return readSavedListWhole(path);
+             },
+             [state](const CellStore& cells, const std::string& path, const std::string& description) {
+                 state->pass(path);
+                 return saveVersionList(cells, path, description);
+             },
+             [state](const std::string& scanned, const std::string& folder) {
+                 state->pass(folder);
+                 return proposeSaveName(scanned, folder);
+             }});
     }
     ~GatedListings()
     {

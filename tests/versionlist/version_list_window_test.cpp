@@ -583,6 +583,83 @@ TEST_F(VersionListWindow, TheDialogsWriteNoSettingsOfTheirOwn)
     EXPECT_FALSE(QFileInfo::exists(qts.fileName()));
 }
 
+// A list whose read hangs leaves the window answering; a later choice replaces it, and the
+// hung one's late entries are dropped; the window still closes.
+TEST_F(VersionListWindow, AListThatDoesNotAnswerIsReadWithoutHoldingTheWindow)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0", "b.dll,2.0"});
+    const std::string hung = temp.write("hung.csv", "d\r\na.dll,9\r\nb.dll,9\r\nc.dll,9\r\n");
+    const std::string next = temp.write("next.csv", "d\r\na.dll,1.0\r\nb.dll,3\r\n");
+    test::GatedListings gates;
+    gates.close(hung);
+    form->versionLists().load(hung);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(hung) == 1; }, test::patienceMs));
+    EXPECT_EQ(form->Status->text(), " Comparing versions");
+    EXPECT_EQ(rows(), (Rows{"a.dll,1.0,", "b.dll,2.0,"}));
+
+    form->versionLists().load(next);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Status->text() == " 1 difference"; }, test::patienceMs));
+    gates.open(hung);
+    QTest::qWait(50);
+    EXPECT_EQ(form->Status->text(), " 1 difference");
+    EXPECT_EQ(rows(), (Rows{"a.dll,1.0,1.0", "b.dll,2.0,3"}));
+
+    gates.close(hung);
+    form->versionLists().load(hung);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(hung) == 2; }, test::patienceMs));
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(errors.empty());
+}
+
+// Save into a share that does not answer: the dialog opens at once with the first number,
+// the old list stays whole while the write hangs, a second Save is refused, the window
+// closes, and the write ends once the share answers; a late failure is still said.
+TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindowFree)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    const std::string lists = temp.makeFolder("share");
+    form->versionLists().setFolder(lists);
+    const std::string target = temp.write("share/out.csv", "old\r\nx.dll,1\r\n");
+    temp.write("share/" + fs::lastComponent(form->FileListBox->directory()) + "00.csv", "taken\r\n");
+    test::GatedListings gates;
+    gates.close(lists);
+    gates.close(target);
+    std::string proposed;
+    whenDialogShows([&](QFileDialog* dialog) {
+        proposed = dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+        // Selected, as the proposal names a file that exists and typing would add to it.
+        dialog->selectFile(QString::fromStdString(target));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    form->SaveBtnClick(form->SaveBtn);
+    EXPECT_EQ(proposed, fs::lastComponent(form->FileListBox->directory()) + "00.csv");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(target) == 1; }, test::patienceMs));
+    EXPECT_TRUE(form->versionLists().saving());
+    EXPECT_EQ(temp.read("share/out.csv"), "old\r\nx.dll,1\r\n");
+    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    EXPECT_EQ(errors, std::vector<std::string>{"The list is still being saved to " + target});
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    gates.open(target);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->versionLists().saving(); }, test::patienceMs));
+    EXPECT_EQ(temp.read("share/out.csv"), "\r\na.dll,1.0\r\n");
+
+    errors.clear();
+    std::filesystem::permissions(target,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    gates.close(target);
+    form->versionLists().save(form->DataGrid->cells(), target, "again");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(target) == 2; }, test::patienceMs));
+    EXPECT_TRUE(errors.empty()) << "no success or failure before the write has ended";
+    gates.open(target);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, test::patienceMs));
+    EXPECT_EQ(errors, std::vector<std::string>{"File access denied"});
+    EXPECT_EQ(temp.read("share/out.csv"), "\r\na.dll,1.0\r\n");
+}
+
 TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)
 {
     showWithoutScanning();

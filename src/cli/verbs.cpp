@@ -32,32 +32,6 @@ namespace {
 using TextKind = ModuleText::Kind;
 using Outcome = ModuleText::Outcome;
 
-const char* kindName(TextKind kind)
-{
-    switch (kind) {
-    case TextKind::version: return "version";
-    case TextKind::date: return "date";
-    case TextKind::unreadable: break;
-    }
-    return "unreadable";
-}
-
-void putModule(Json& object, const ModuleText& module)
-{
-    object["kind"] = kindName(module.kind);
-    if (module.kind != TextKind::version)
-        object["reason"] = module.reason;
-    if (module.kind == TextKind::date && module.modifiedSeconds)
-        object["modified"] = isoUtcTime(*module.modifiedSeconds);
-}
-
-IoError openErrorOf(const ModuleText& module)
-{
-    if (module.openError == folderErrorCode)
-        return IoError(folderErrorCode, "is a folder, not a file");
-    return IoError(module.openError, module.reason);
-}
-
 struct ScanRequest {
     std::string folder;
     std::string mask;
@@ -101,14 +75,9 @@ bool readRows(FolderListing listing, const ModuleExtras& extras, bool showProgre
     ProgressBar progress(reading.size(), showProgress);
     for (std::size_t k = 0; k < reading.size(); ++k) {
         ScannedModule module = reading.next();
-        const ModuleText& text = module.text;
-        if (text.outcome == Outcome::readFailed || text.outcome == Outcome::notOpenable) {
+        if (const auto error = notRead(module)) {
             progress.finish();
-            reportError(reading.path(k), openErrorOf(text));
-            allRead = false;
-        } else if (module.sha256 && !*module.sha256) {
-            progress.finish();
-            reportError(reading.path(k), IoError(0, std::string(module.sha256->reason)));
+            reportError(reading.path(k), *error);
             allRead = false;
         }
         row(k, reading.names()[k], module);
@@ -185,7 +154,7 @@ void checkMadeAlike(const std::string& list, const SavedListHead& head, const Ar
     if (recursive)
         made += " -r";
     made += " -m '" + escapeField(mask) + "'";
-    throw VerbError(escapeField(list) + ": made by " + made
+    throw VerbError(escapePath(list) + ": made by " + made
                     + ", which this compare's options do not match: give compare the same -r and -m");
 }
 
@@ -223,9 +192,10 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
     std::string line;
     for (std::size_t k = 0; k < reading.size(); ++k) {
         const std::string& path = reading.names()[k];
-        const ModuleText module = reading.next().text;
+        const ScannedModule scanned = reading.next();
+        const ModuleText& module = scanned.text;
         if (module.outcome == Outcome::notOpenable) {
-            reportError(path, openErrorOf(module));
+            reportError(path, *notRead(scanned));
             status = 2;
             continue;
         }
@@ -239,7 +209,7 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
             }
         }
         if (module.outcome == Outcome::readFailed) {
-            reportError(path, openErrorOf(module));
+            reportError(path, *notRead(scanned));
             status = 2;
         }
         if (files) {

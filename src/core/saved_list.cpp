@@ -523,17 +523,6 @@ SavedListHead csvList(const std::string& path, const Opening& opening, const Lis
 
 } // namespace
 
-std::optional<ModuleText::Kind> kindNamed(const std::string& name)
-{
-    if (name == "version")
-        return ModuleText::Kind::version;
-    if (name == "date")
-        return ModuleText::Kind::date;
-    if (name == "unreadable")
-        return ModuleText::Kind::unreadable;
-    return std::nullopt;
-}
-
 SavedListHead readSavedList(const std::string& path, const ListedRow& row)
 {
     const Opening opening = openingOf(path);

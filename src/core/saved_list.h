@@ -45,6 +45,4 @@ using ListedRow = std::function<bool(std::string& name, std::string& version, Ro
 // the rows handed on before stay handed on. A reading stopped by row is not checked for what follows.
 SavedListHead readSavedList(const std::string& path, const ListedRow& row);
 
-std::optional<ModuleText::Kind> kindNamed(const std::string& name);
-
 } // namespace tandrel

@@ -91,4 +91,22 @@ std::string versionText(const std::string& path, std::uint16_t userLanguage, con
     return moduleText(path, userLanguage, formatDate).text;
 }
 
+const char* kindName(ModuleText::Kind kind)
+{
+    switch (kind) {
+    case ModuleText::Kind::version: return "version";
+    case ModuleText::Kind::date: return "date";
+    case ModuleText::Kind::unreadable: break;
+    }
+    return "unreadable";
+}
+
+std::optional<ModuleText::Kind> kindNamed(std::string_view name)
+{
+    for (const auto kind : {ModuleText::Kind::version, ModuleText::Kind::date, ModuleText::Kind::unreadable})
+        if (name == kindName(kind))
+            return kind;
+    return std::nullopt;
+}
+
 } // namespace tandrel

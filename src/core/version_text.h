@@ -38,6 +38,11 @@ struct ModuleText {
     std::optional<std::int64_t> modifiedSeconds;
 };
 
+// The kind's name in the command line's JSON and a baseline: "version", "date", "unreadable".
+const char* kindName(ModuleText::Kind kind);
+// The kind a name gives; nothing for any other text.
+std::optional<ModuleText::Kind> kindNamed(std::string_view name);
+
 // One open, one fstat, the reads the module needs and one close; the date comes
 // from the fstat. Keeps no state, so that several threads may call it at once.
 // folders, where given, holds the folders of a reading open (see fs::ModuleFolders).

@@ -125,8 +125,11 @@ if app is None:
     sys.exit(1)
 done = wait_for(lambda: status_of(app) == " Processed all files")
 check("the start folder is scanned", done, status_of(app))
-history = find(app, "combo box", samples)
-check("the start folder is the first recent folder", history is not None)
+history = find(app, "combo box", "Scan")
+history_text = find(history, "text") if history else None
+check("the start folder is the first recent folder",
+      history_text is not None and text_of(history_text) == samples,
+      text_of(history_text) if history_text else "no box named Scan")
 table = find(app, "table", "Versions")
 grid = table.queryTable()
 names = [grid.getAccessibleAt(r, 0).name for r in range(grid.nRows)]
@@ -147,9 +150,9 @@ for _ in range(7):
     if stops[-1] and stops[-1][0] == "table":
         shot("focus-grid.png")
 check("every Tab stop is announced with a name", all(s and s[1] for s in stops), str(stops))
-# The two unlabelled boxes go by their texts, and say what they are in their descriptions.
-order = [("combo box", "/"), ("combo box", "all types listed below"), ("table", "Versions"),
-         ("text", "Status"), ("combo box", samples), ("list", "Folders")]
+# Each box goes by its own name; its text is its value.
+order = [("combo box", "Drive"), ("combo box", "File types"), ("table", "Versions"),
+         ("text", "Status"), ("combo box", "Scan"), ("list", "Folders")]
 check("the Tab order runs round the six controls", stops[:6] == order, str(stops))
 
 # 3. Ctrl+O with real keys: the list is compared, and the count reaches the reader.
@@ -180,6 +183,12 @@ for wid in subprocess.run(["xdotool", "search", "--pid", str(process.pid)],
         viewable.append(wid)
 check("only the main window is left on the screen", len(viewable) == 1, str(viewable))
 check("the count is sent to the reader from the status box", any(count.strip() in e[3] for e in told), str(told))
+focused = [e for e in events if e[0].startswith("object:state-changed:focused") and e[4] == 1]
+check("the focus goes to the status box with the count", focused and focused[-1][2] == "Status", str(focused[-3:]))
+status_box = find(app, "text", "Status")
+states = status_box.getState() if status_box else None
+check("the status box is read-only, not editable",
+      states is not None and states.contains(pyatspi.STATE_READ_ONLY) and not states.contains(pyatspi.STATE_EDITABLE))
 
 # 4. Differing rows say how in words.
 rows = grid.nRows
@@ -196,12 +205,21 @@ def top_row():
     return next(r for r in range(rows)
                 if grid.getAccessibleAt(r, 0).getState().contains(pyatspi.STATE_SHOWING))
 before = top_row()
+events.clear()
 key("F3")
 after_down = top_row()
 key("shift+F3")
 after_up = top_row()
 check("F3 moves down to the next difference", after_down > before, f"{before} -> {after_down}")
 check("Shift+F3 moves back up", after_up < after_down, f"{after_down} -> {after_up}")
+# With the focus in the grid, the row reached becomes the current cell, which a reader hears.
+table.queryComponent().grabFocus()
+pump(0.3)
+events.clear()
+key("F3")
+heard = [e for e in events if e[0].startswith("object:state-changed:focused") and e[4] == 1]
+check("F3 makes the row reached the current one", heard and heard[-1][1] == "table cell", str(heard))
+key("shift+F3")
 
 # 6. A cut-off cell shows its whole text as a tooltip: the first sample's version is longer
 # than its column.

@@ -5,7 +5,8 @@
 namespace tandrel {
 
 // Both searches start afresh from the top row and skip it, so repeated clicks walk
-// from one differing row to the next; neither wraps round nor moves the current cell.
+// from one differing row to the next; neither wraps round. The row reached becomes the
+// current one, which is what a screen reader tells: a scroll alone it passes over.
 
 void TForm1::DownBtnClick(QObject*)
 {
@@ -13,6 +14,7 @@ void TForm1::DownBtnClick(QObject*)
     for (int r = DataGrid->topRow() + 1; r < DataGrid->rowCount(); ++r) {
         if (rowDiffers(cells, r)) {
             DataGrid->setTopRow(r);
+            DataGrid->setCurrentRow(r);
             return;
         }
     }
@@ -24,6 +26,7 @@ void TForm1::UpBtnClick(QObject*)
     for (int r = DataGrid->topRow() - 1; r >= firstDataRow; --r) {
         if (rowDiffers(cells, r)) {
             DataGrid->setTopRow(r);
+            DataGrid->setCurrentRow(r);
             return;
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/named_accessibles.h"
 #include "platform/picture.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/repaint_throttle.h"
@@ -176,6 +177,7 @@ void TForm1::leaveUnusableStartFolder()
 
 void TForm1::createControls()
 {
+    installNamedAccessibles();
     // Created in stacking order: each lies over those before it.
     SLabel = new QLabel("Status", this);
     SLabel->setGeometry(256, 32, 40, 17);
@@ -209,14 +211,11 @@ void TForm1::createControls()
     DriveBox = new DriveCombo(this);
     DriveBox->setGeometry(8, 32, 73, 19);
     DriveBox->setAccessibleName("Drive");
-    // A screen reader names a combo box after its text; these two boxes have no label.
-    DriveBox->setAccessibleDescription("Drive");
     DriveBox->setDirList(DirectoryList);
 
     FilterBox = new FilterCombo(this);
     FilterBox->setGeometry(88, 32, 161, 21);
     FilterBox->setAccessibleName("File types");
-    FilterBox->setAccessibleDescription("File types");
     FilterBox->setFilter(fileTypeFilter);
 
     DataGrid = new StringGrid(this);
@@ -242,7 +241,7 @@ void TForm1::createControls()
 
     History = new RecentFoldersCombo(this);
     History->setGeometry(224, 2, 313, 21);
-    History->setAccessibleName("Recent folders");
+    History->setAccessibleName("Scan");
     // A folder dropped on it is opened, as anywhere on the window, not typed in.
     History->lineEdit()->setAcceptDrops(false);
     // What a screen reader announces as the boxes' labels.

@@ -33,10 +33,16 @@ std::optional<std::string> droppedPath(const QMimeData* data)
     return std::nullopt;
 }
 
+// A version list or a baseline, by its name: either compares when dropped.
 bool isVersionListFile(const FolderSource& source, const std::string& path)
 {
     const std::string name = fs::lastComponent(path);
-    if (name.size() <= 4 || !equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".csv"))
+    const auto endsWith = [&](std::string_view extension) {
+        return name.size() > extension.size()
+            && equalsIgnoringAsciiCase(std::string_view(name).substr(name.size() - extension.size()),
+                                       extension);
+    };
+    if (!endsWith(".csv") && !endsWith(".json"))
         return false;
     const auto found = source.status(path);
     return found && found->isRegular;

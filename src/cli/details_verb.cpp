@@ -16,17 +16,6 @@
 
 namespace tandrel::cli {
 
-namespace {
-
-IoError openErrorOf(const ModuleText& module)
-{
-    if (module.openError == folderErrorCode)
-        return IoError(folderErrorCode, "is a folder, not a file");
-    return IoError(module.openError, module.reason);
-}
-
-} // namespace
-
 int runDetails(const Arguments& arguments, CheckedOutput& out)
 {
     // The operands are paths as typed, not names in one folder.
@@ -41,7 +30,7 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
         const ScannedModule module = reading.next();
         const ModuleText& text = module.text;
         if (text.outcome == ModuleText::Outcome::notOpenable) {
-            reportError(path, openErrorOf(text));
+            reportError(path, *notRead(module));
             status = 2;
             continue;
         }
@@ -53,22 +42,15 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
                 continue;
             }
         }
-        if (text.outcome == ModuleText::Outcome::readFailed || (module.sha256 && !*module.sha256)) {
-            reportError(
-                path,
-                IoError(0,
-                        module.sha256 && !*module.sha256 ? std::string(module.sha256->reason) : text.reason));
+        if (const auto error = notRead(module)) {
+            reportError(path, *error);
             status = 2;
         }
         if (arguments.json) {
             Json entry = Json::object();
             putText(entry, "path", path);
             putText(entry, "version", text.text);
-            entry["kind"] = text.kind == ModuleText::Kind::version ? "version"
-                : text.kind == ModuleText::Kind::date              ? "date"
-                                                                   : "unreadable";
-            if (text.kind != ModuleText::Kind::version)
-                entry["reason"] = text.reason;
+            putModule(entry, text);
             putModuleExtras(entry, module);
             files->add(entry);
             continue;

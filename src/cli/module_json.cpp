@@ -55,6 +55,28 @@ void JsonArrayWriter::finish()
         write_(head_ + "[]\n}\n");
 }
 
+void putModule(Json& object, const ModuleText& module)
+{
+    object["kind"] = kindName(module.kind);
+    if (module.kind != ModuleText::Kind::version)
+        object["reason"] = module.reason;
+    if (module.kind == ModuleText::Kind::date && module.modifiedSeconds)
+        object["modified"] = isoUtcTime(*module.modifiedSeconds);
+}
+
+std::optional<IoError> notRead(const ScannedModule& module)
+{
+    const ModuleText& text = module.text;
+    if (text.outcome == ModuleText::Outcome::readFailed || text.outcome == ModuleText::Outcome::notOpenable) {
+        if (text.openError == folderErrorCode)
+            return IoError(folderErrorCode, "is a folder, not a file");
+        return IoError(text.openError, text.reason);
+    }
+    if (module.sha256 && !*module.sha256)
+        return IoError(0, std::string(module.sha256->reason));
+    return std::nullopt;
+}
+
 void putModuleExtras(Json& object, const ScannedModule& module, bool allDetails)
 {
     if (module.details && !allDetails) {

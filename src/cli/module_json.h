@@ -1,11 +1,13 @@
 // What the verbs' JSON says of one module, written once for details, scan and compare.
 #pragma once
 
-#include "core/folder_reading.h"
+#include "core/error.h"
+#include "core/scanned_module.h"
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,13 @@ private:
     Write write_;
     bool any_ = false;
 };
+
+// The row's kind, and the reason where its text is no version, with a date row's time of change.
+void putModule(Json& object, const ModuleText& module);
+
+// Why the module was not read whole, as the command line reports it: it did not open, a
+// read failed, or its hash could not be read; nothing when it was.
+std::optional<IoError> notRead(const ScannedModule& module);
 
 // The module's details and hash, as far as they were read: see the details verb's help.
 // Without allDetails only the format and machine stand beside the hash, as a baseline needs.

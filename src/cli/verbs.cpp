@@ -32,30 +32,6 @@ namespace {
 using TextKind = ModuleText::Kind;
 using Outcome = ModuleText::Outcome;
 
-const char* kindName(TextKind kind)
-{
-    switch (kind) {
-    case TextKind::version: return "version";
-    case TextKind::date: return "date";
-    case TextKind::unreadable: break;
-    }
-    return "unreadable";
-}
-
-void putModule(Json& object, const ModuleText& module)
-{
-    object["kind"] = kindName(module.kind);
-    if (module.kind != TextKind::version)
-        object["reason"] = module.reason;
-}
-
-IoError openErrorOf(const ModuleText& module)
-{
-    if (module.openError == folderErrorCode)
-        return IoError(folderErrorCode, "is a folder, not a file");
-    return IoError(module.openError, module.reason);
-}
-
 struct ScanRequest {
     std::string folder;
     std::string mask;
@@ -99,14 +75,9 @@ bool readRows(FolderListing listing, const ModuleExtras& extras, bool showProgre
     ProgressBar progress(reading.size(), showProgress);
     for (std::size_t k = 0; k < reading.size(); ++k) {
         ScannedModule module = reading.next();
-        const ModuleText& text = module.text;
-        if (text.outcome == Outcome::readFailed || text.outcome == Outcome::notOpenable) {
+        if (const auto error = notRead(module)) {
             progress.finish();
-            reportError(reading.path(k), openErrorOf(text));
-            allRead = false;
-        } else if (module.sha256 && !*module.sha256) {
-            progress.finish();
-            reportError(reading.path(k), IoError(0, std::string(module.sha256->reason)));
+            reportError(reading.path(k), *error);
             allRead = false;
         }
         row(k, reading.names()[k], module);
@@ -133,11 +104,14 @@ void putListedFacts(Json& object, const RowFacts* listed)
 
 RowFacts factsOf(const ScannedModule& module)
 {
-    RowFacts facts{module.text.kind, {}, {}};
+    RowFacts facts;
+    facts.kind = module.text.kind;
     if (module.sha256 && *module.sha256)
         facts.sha256 = **module.sha256;
     if (module.details && module.details->kind)
         facts.machine = machineName(*module.details->kind);
+    if (module.text.kind == TextKind::date && module.text.modifiedSeconds)
+        facts.modified = isoUtcTime(*module.text.modifiedSeconds);
     return facts;
 }
 
@@ -218,9 +192,10 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
     std::string line;
     for (std::size_t k = 0; k < reading.size(); ++k) {
         const std::string& path = reading.names()[k];
-        const ModuleText module = reading.next().text;
+        const ScannedModule scanned = reading.next();
+        const ModuleText& module = scanned.text;
         if (module.outcome == Outcome::notOpenable) {
-            reportError(path, openErrorOf(module));
+            reportError(path, *notRead(scanned));
             status = 2;
             continue;
         }
@@ -234,7 +209,7 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
             }
         }
         if (module.outcome == Outcome::readFailed) {
-            reportError(path, openErrorOf(module));
+            reportError(path, *notRead(scanned));
             status = 2;
         }
         if (files) {

@@ -4,6 +4,7 @@
 
 #include "core/file_enumerator.h"
 #include "core/read_ahead.h"
+#include "core/scanned_module.h"
 #include "core/version/module_details.h"
 #include "core/version_text.h"
 
@@ -34,14 +35,6 @@ FolderListing listFolderModules(const std::string& folder, std::string_view mask
 // listMatchingFilesRecursive.
 FolderListing listFolderModulesRecursive(const std::string& folder, std::string_view mask,
                                          const UnreadableFolder& unreadable);
-
-// Everything one open of a module yields. More of it (details, a content hash) is added
-// here as optional members, filled by readScannedModule from the same open.
-struct ScannedModule {
-    ModuleText text;
-    std::optional<ModuleDetails> details; // when asked for and the file opened
-    std::optional<Found<std::string>> sha256; // the same
-};
 
 // What more than the text to read of each module.
 struct ModuleExtras {

@@ -133,8 +133,12 @@ RowState ListComparison::state(int row) const
         return RowState::versionChanged;
     if (!first->machine.empty() && !listed->machine.empty() && first->machine != listed->machine)
         return RowState::machineChanged;
-    if (!first->sha256.empty() && !listed->sha256.empty() && first->sha256 != listed->sha256)
-        return RowState::contentChanged;
+    if (!first->sha256.empty() && !listed->sha256.empty())
+        return first->sha256 == listed->sha256 ? RowState::same : RowState::contentChanged;
+    // Without hashes a date row is compared by its time of change, the same in any locale.
+    if (!firstVersion && !first->modified.empty() && !listed->modified.empty()
+        && first->modified != listed->modified)
+        return RowState::versionChanged;
     return RowState::same;
 }
 

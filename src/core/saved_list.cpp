@@ -355,6 +355,7 @@ public:
                 facts.kind = kindNamed(*kind_);
             facts.sha256 = sha256_.value_or(std::string());
             facts.machine = machine_.value_or(std::string());
+            facts.modified = modified_.value_or(std::string());
             if (!row_(name, version, &facts)) {
                 stopped_ = true;
                 return false;
@@ -419,7 +420,7 @@ private:
         } else if (depth_ == 2 && inRows_ && isObject) {
             inRow_ = true;
             for (auto* field :
-                 {&name_, &nameBase64_, &version_, &versionBase64_, &kind_, &sha256_, &machine_})
+                 {&name_, &nameBase64_, &version_, &versionBase64_, &kind_, &sha256_, &machine_, &modified_})
                 field->reset();
         } else if (depth_ == 3 && inRow_) {
             if (std::optional<std::string>* field = fieldNamed(key_))
@@ -444,6 +445,8 @@ private:
             return &sha256_;
         if (name == "machine")
             return &machine_;
+        if (name == "modified")
+            return &modified_;
         return nullptr;
     }
 
@@ -472,7 +475,8 @@ private:
     bool inRows_ = false;
     bool inRow_ = false;
     bool stopped_ = false;
-    std::optional<std::string> name_, nameBase64_, version_, versionBase64_, kind_, sha256_, machine_;
+    std::optional<std::string> name_, nameBase64_, version_, versionBase64_, kind_, sha256_, machine_,
+        modified_;
 };
 
 SavedListHead baseline(const std::string& path, const Opening& opening, const ListedRow& row)
@@ -518,17 +522,6 @@ SavedListHead csvList(const std::string& path, const Opening& opening, const Lis
 }
 
 } // namespace
-
-std::optional<ModuleText::Kind> kindNamed(const std::string& name)
-{
-    if (name == "version")
-        return ModuleText::Kind::version;
-    if (name == "date")
-        return ModuleText::Kind::date;
-    if (name == "unreadable")
-        return ModuleText::Kind::unreadable;
-    return std::nullopt;
-}
 
 SavedListHead readSavedList(const std::string& path, const ListedRow& row)
 {

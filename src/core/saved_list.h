@@ -16,6 +16,7 @@ struct RowFacts {
     std::optional<ModuleText::Kind> kind; // whether the text is a version
     std::string sha256; // empty when not given
     std::string machine; // empty when not given
+    std::string modified; // a date row's time of change, ISO 8601 UTC; empty when not given
     bool present = false; // set by a comparison for a row a baseline lists
 };
 
@@ -43,7 +44,5 @@ using ListedRow = std::function<bool(std::string& name, std::string& version, Ro
 // cut as the CSV reader cuts it. A baseline of a newer format than baselineFormat is refused. Throws IoError;
 // the rows handed on before stay handed on. A reading stopped by row is not checked for what follows.
 SavedListHead readSavedList(const std::string& path, const ListedRow& row);
-
-std::optional<ModuleText::Kind> kindNamed(const std::string& name);
 
 } // namespace tandrel

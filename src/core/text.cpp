@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <cstdio>
+
 #include <algorithm>
 
 namespace tandrel {
@@ -127,6 +129,32 @@ void appendUtf8(std::string& out, std::uint32_t c)
         out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+std::string isoUtcTime(std::int64_t secondsSinceEpoch)
+{
+    // The proleptic Gregorian calendar from a day count, without the C library's time zone.
+    std::int64_t days = secondsSinceEpoch / 86400;
+    std::int64_t second = secondsSinceEpoch % 86400;
+    if (second < 0) {
+        second += 86400;
+        --days;
+    }
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t m = (5 * dayOfYear + 2) / 153;
+    const std::int64_t day = dayOfYear - (153 * m + 2) / 5 + 1;
+    const std::int64_t month = m < 10 ? m + 3 : m - 9;
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ",
+                  static_cast<long long>(year), static_cast<long long>(month), static_cast<long long>(day),
+                  static_cast<long long>(second / 3600), static_cast<long long>(second / 60 % 60),
+                  static_cast<long long>(second % 60));
+    return text;
 }
 
 } // namespace tandrel

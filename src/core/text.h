@@ -16,6 +16,10 @@ constexpr char asciiLower(char c)
 }
 std::string lowerAscii(std::string_view s);
 
+// A time as ISO 8601 in UTC, to the second: "2021-03-05T00:00:00Z". The same on every
+// system and in every locale, unlike the date the grid shows.
+std::string isoUtcTime(std::int64_t secondsSinceEpoch);
+
 // Removes leading and trailing bytes with codes 0 to 32.
 std::string trimControls(std::string_view s);
 

@@ -42,8 +42,12 @@ ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int
         if (file) {
             const auto version = read(*file);
             if (version)
-                return {
-                    formatVersion(*version), ModuleText::Kind::version, ModuleText::Outcome::version, {}, 0};
+                return {formatVersion(*version),
+                        ModuleText::Kind::version,
+                        ModuleText::Outcome::version,
+                        {},
+                        0,
+                        {}};
             if (file->status().isDirectory) {
                 err = folderErrorCode;
             } else {
@@ -66,6 +70,8 @@ ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int
     const auto date = modified ? fs::localDate(*modified) : std::nullopt;
     result.text = date ? formatDate(*date) : std::string();
     result.kind = ModuleText::Kind::date;
+    if (date)
+        result.modifiedSeconds = modified;
     if (result.text.empty()) {
         result.text = unreadableMarker;
         result.kind = ModuleText::Kind::unreadable;
@@ -83,6 +89,24 @@ ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int
 std::string versionText(const std::string& path, std::uint16_t userLanguage, const DateFormatter& formatDate)
 {
     return moduleText(path, userLanguage, formatDate).text;
+}
+
+const char* kindName(ModuleText::Kind kind)
+{
+    switch (kind) {
+    case ModuleText::Kind::version: return "version";
+    case ModuleText::Kind::date: return "date";
+    case ModuleText::Kind::unreadable: break;
+    }
+    return "unreadable";
+}
+
+std::optional<ModuleText::Kind> kindNamed(std::string_view name)
+{
+    for (const auto kind : {ModuleText::Kind::version, ModuleText::Kind::date, ModuleText::Kind::unreadable})
+        if (name == kindName(kind))
+            return kind;
+    return std::nullopt;
 }
 
 } // namespace tandrel

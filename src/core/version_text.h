@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tandrel {
@@ -33,7 +34,14 @@ struct ModuleText {
     std::string reason;
     // errno of the failed open (ENOENT, folderErrorCode for a folder, ...); 0 when the file opened.
     int openError = 0;
+    // The time of the last change the date shows, in seconds since 1970 (UTC).
+    std::optional<std::int64_t> modifiedSeconds;
 };
+
+// The kind's name in the command line's JSON and a baseline: "version", "date", "unreadable".
+const char* kindName(ModuleText::Kind kind);
+// The kind a name gives; nothing for any other text.
+std::optional<ModuleText::Kind> kindNamed(std::string_view name);
 
 // One open, one fstat, the reads the module needs and one close; the date comes
 // from the fstat. Keeps no state, so that several threads may call it at once.

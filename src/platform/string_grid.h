@@ -71,6 +71,9 @@ public:
     // grid has the focus.
     int col() const { return col_; }
     int row() const { return row_; }
+    // Makes the row's cell in the current column the current one, scrolled into view; a
+    // screen reader following the grid's focus hears it.
+    void setCurrentRow(int row) { moveCurrent(col_, row); }
 
     void setDrawCellHandler(DrawCellHandler handler);
     void setDescribeCellHandler(DescribeCellHandler handler) { describeCell_ = std::move(handler); }

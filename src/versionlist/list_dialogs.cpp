@@ -191,6 +191,8 @@ QFileDialog* VersionListDialogs::openDialog()
 {
     if (!form_.OpenDialog) {
         form_.OpenDialog = makeDialog(QFileDialog::AcceptOpen);
+        // A baseline opens as a list does; the version list stays the type first offered.
+        form_.OpenDialog->setNameFilters({"Version lists (*.csv)", "Baselines (*.json)", "All files (*)"});
         connect(form_.OpenDialog, &QFileDialog::currentChanged, this, [this](const QString& path) {
             openDialogCurrent_ = path.toStdString();
             guarded([this] { form_.OpenDialogSelectionChange(form_.OpenDialog); });

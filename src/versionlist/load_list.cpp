@@ -101,8 +101,12 @@ void VersionListDialogs::merge(ReadSavedList list)
     // Merged as the rules say, but the user should know the count means nothing.
     status(outcome.notAList ? " Not a version list:" + differencesText(outcome.differences)
                             : differencesText(outcome.differences));
-    // Read out wherever the focus is: the count is what the user waits for.
+    // Read out wherever the focus is: the count is what the user waits for. A reader on a Qt
+    // that cannot announce hears the status box once the focus comes to it, anew if it was there.
     announce(form_.Status, form_.Status->text());
+    if (form_.Status->hasFocus())
+        form_.setFocus(Qt::OtherFocusReason);
+    form_.Status->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tandrel

@@ -64,7 +64,9 @@ TEST_F(DifferenceNavigation, DownAndUpWalkFromOneDifferenceToTheNextWithoutWrapp
     EXPECT_EQ(up, (std::vector<int>{10, 3, 3}));
 }
 
-TEST_F(DifferenceNavigation, TheButtonsMoveTheViewButNotTheCurrentCell)
+// The row reached becomes the current one, in the column the user was in, so that a screen
+// reader following the grid hears it; the view still puts it on top.
+TEST_F(DifferenceNavigation, TheRowReachedBecomesTheCurrentOneInItsColumn)
 {
     compared(30, {3, 10, 11});
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 2).center());
@@ -73,8 +75,11 @@ TEST_F(DifferenceNavigation, TheButtonsMoveTheViewButNotTheCurrentCell)
     click(form->DownBtn);
     click(form->DownBtn);
     EXPECT_EQ(grid->topRow(), 10);
-    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(grid->row(), 10);
     EXPECT_EQ(grid->col(), 1);
+    click(form->UpBtn);
+    EXPECT_EQ(grid->topRow(), 3);
+    EXPECT_EQ(grid->row(), 3);
 }
 
 TEST_F(DifferenceNavigation, BeforeAnyComparisonEveryScannedRowDiffers)

@@ -169,18 +169,40 @@ TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFoldersOverSeenAndNam
     }
 }
 
-TEST_F(MainWindow, ControlsCarryAccessibleNames)
+// What a screen reader gets: each box named besides its value, on Linux too, where Qt names
+// a combo box after its text; the status box read-only and nothing else.
+TEST_F(MainWindow, ControlsCarryAccessibleNamesBesideTheirValues)
 {
     TForm1& f = *form;
-    EXPECT_EQ(f.Status->accessibleName(), "Status");
-    EXPECT_EQ(f.History->accessibleName(), "Recent folders");
     EXPECT_EQ(f.DirectoryList->accessibleName(), "Folders");
-    EXPECT_EQ(f.DriveBox->accessibleName(), "Drive");
-    EXPECT_EQ(f.FilterBox->accessibleName(), "File types");
     EXPECT_EQ(f.DataGrid->accessibleName(), "Versions");
+    f.History->addFolder("/srv/app");
+    f.History->setCurrentIndex(0);
+    const struct {
+        QWidget* control;
+        QString name;
+        QString value;
+    } cases[] = {
+        {f.DriveBox, "Drive", f.DriveBox->currentText()},
+        {f.FilterBox, "File types", "all types listed below"},
+        {f.History, "Scan", "/srv/app"},
+        {f.Status, "Status", "Status"},
+    };
+    for (const auto& c : cases) {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(c.control);
+        EXPECT_EQ(control->text(QAccessible::Name), c.name);
+        EXPECT_EQ(control->text(QAccessible::Value), c.value) << c.name.toStdString();
+    }
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(f.Status);
+    EXPECT_EQ(status->role(), QAccessible::EditableText);
+    EXPECT_TRUE(status->state().readOnly);
+    EXPECT_FALSE(status->state().editable);
+    ASSERT_NE(status->textInterface(), nullptr);
+    EXPECT_EQ(status->textInterface()->text(0, status->textInterface()->characterCount()), "Status");
+    QAccessibleInterface* history = QAccessible::queryAccessibleInterface(f.History);
+    EXPECT_EQ(history->role(), QAccessible::ComboBox);
+    EXPECT_EQ(history->childCount(), 2); // its list and its text field
 
-    // A screen reader names a combo box after its text, so its label comes from elsewhere:
-    // a labelling label, or a description where there is none.
     const auto labelsOf = [](QWidget* control) {
         QStringList labels;
         for (const auto& [label, relation] :
@@ -190,8 +212,6 @@ TEST_F(MainWindow, ControlsCarryAccessibleNames)
     };
     EXPECT_EQ(labelsOf(f.History), QStringList{"Scan:"});
     EXPECT_EQ(labelsOf(f.Status), QStringList{"Status"});
-    EXPECT_EQ(f.DriveBox->accessibleDescription(), "Drive");
-    EXPECT_EQ(f.FilterBox->accessibleDescription(), "File types");
 }
 
 TEST_F(MainWindow, GridIsTitledAndFilterOffersSixEntries)

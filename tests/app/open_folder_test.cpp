@@ -128,14 +128,22 @@ TEST_F(DroppedOnTheWindow, AFolderOrAFileIsScannedAsIfChosenInTheFolderList)
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(DroppedOnTheWindow, AVersionListIsLoadedAndComparedAsIfChosenInOpen)
+// A baseline is a saved list as a version list is: dropped, it is compared, not taken for
+// a file of its folder.
+TEST_F(DroppedOnTheWindow, AVersionListOrABaselineIsLoadedAndComparedAsIfChosenInOpen)
 {
-    const std::string list = temp.write("saved.CSV", "d\r\nf000.dll,1.0\r\n");
-    ASSERT_TRUE(drop(form->DataGrid->viewport(), {local(list)}));
-    EXPECT_TRUE(Compared);
-    EXPECT_EQ(form->DataGrid->cell(2, 1), "1.0");
-    EXPECT_EQ(form->DirectoryList->directory(), start);
-    EXPECT_EQ(form->Status->text(), " 1 difference");
+    const std::string lists[] = {
+        temp.write("saved.CSV", "d\r\nf000.dll,1.0\r\n"),
+        temp.write("base.json", R"({"rows": [{"name": "f000.dll", "version": "1.0"}]})")};
+    for (const std::string& list : lists) {
+        SCOPED_TRACE(list);
+        Compared = false;
+        ASSERT_TRUE(drop(form->DataGrid->viewport(), {local(list)}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Compared; }, test::patienceMs));
+        EXPECT_EQ(form->DataGrid->cell(2, 1), "1.0");
+        EXPECT_EQ(form->DirectoryList->directory(), start);
+        EXPECT_EQ(form->Status->text(), " 1 difference");
+    }
 }
 
 // Whether a drop is a list is asked away from the window: the drop returns while the stat

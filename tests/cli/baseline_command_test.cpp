@@ -135,6 +135,26 @@ TEST_F(Baseline, ModulesWithoutAVersionAreComparedByContentNotByDate)
     EXPECT_EQ(doc["rows"][0]["difference"], "content");
 }
 
+// Without hashes a dateless row carries its time of change in a form no locale changes.
+TEST_F(Baseline, ADatelessRowWithoutAHashIsComparedByItsTimeOfChange)
+{
+    const std::string list = base({}, test::inLocale());
+    const auto doc = nlohmann::json::parse(out_.read("base.json"));
+    ASSERT_EQ(doc["rows"][1]["name"], "readme.dll");
+    EXPECT_EQ(doc["rows"][1]["modified"], "2021-03-05T00:00:00Z");
+    EXPECT_FALSE(doc["rows"][0].contains("modified")); // a version row needs none
+    if (!test::onWindows) {
+        EXPECT_EQ(compare(list, test::inLocale("en_US.UTF-8")).status, 0);
+    }
+    setDate(readme_, 1'700'000'000);
+    const CliOutcome r = compare(list);
+    EXPECT_EQ(r.status, 1);
+    const auto report = nlohmann::json::parse(r.out);
+    ASSERT_EQ(report["rows"].size(), 1u);
+    EXPECT_EQ(report["rows"][0]["difference"], "changed");
+    EXPECT_EQ(report["rows"][0]["modified"], "2023-11-14T22:13:20Z");
+}
+
 TEST_F(Baseline, TwoSavedListsInAnyMix)
 {
     const std::string json = base({"--hash"});

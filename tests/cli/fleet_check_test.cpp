@@ -16,6 +16,7 @@ namespace {
 using test::CliOutcome;
 using test::runCli;
 
+#ifndef _WIN32
 std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -23,6 +24,7 @@ std::string readText(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
+#endif
 
 // The playbook of the documentation, as a fleet would run it: two hosts, both this machine,
 // one whose folder matches the golden baseline and one whose module was rebuilt.

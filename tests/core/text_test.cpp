@@ -36,5 +36,23 @@ TEST(Text, SplitTextKeepsEmptyParts)
     EXPECT_EQ(splitText("x|", '|'), (Parts{"x", ""}));
 }
 
+TEST(IsoUtcTime, CalendarDatesAcrossEraAndLeapDays)
+{
+    const struct {
+        std::int64_t seconds;
+        const char* text;
+    } cases[] = {
+        {0, "1970-01-01T00:00:00Z"},
+        {-1, "1969-12-31T23:59:59Z"},
+        {951'782'400, "2000-02-29T00:00:00Z"},
+        {1'614'902'400 + 3'661, "2021-03-05T01:01:01Z"},
+        {4'107'542'399, "2100-02-28T23:59:59Z"},
+        {4'107'542'400, "2100-03-01T00:00:00Z"},
+        {-11'644'473'600, "1601-01-01T00:00:00Z"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isoUtcTime(c.seconds), c.text) << c.seconds;
+}
+
 } // namespace
 } // namespace tandrel

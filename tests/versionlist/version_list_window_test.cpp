@@ -264,7 +264,10 @@ TEST_F(VersionListWindow, TheOpenDialogListsAFolderOfModulesWithoutOpeningAny)
     const std::string mods = temp.path() + "/mods";
     test::OpenCounter counter(mods);
     int listed = -1;
+    QStringList types;
     whenDialogShows([&](QFileDialog* dialog) {
+        types = dialog->nameFilters();
+        types.prepend(dialog->selectedNameFilter());
         dialog->setViewMode(QFileDialog::Detail); // the Type column too
         dialog->setDirectory(QString::fromStdString(mods));
         auto* model = dialog->findChild<QFileSystemModel*>();
@@ -278,6 +281,10 @@ TEST_F(VersionListWindow, TheOpenDialogListsAFolderOfModulesWithoutOpeningAny)
     form->OpenBtnClick(form->OpenBtn);
     EXPECT_EQ(listed, 4);
     EXPECT_EQ(counter.opens(), (std::map<std::string, int>{}));
+    // The version list is offered first, then a baseline, then anything.
+    EXPECT_EQ(types,
+              (QStringList{"Version lists (*.csv)", "Version lists (*.csv)", "Baselines (*.json)",
+                           "All files (*)"}));
 }
 
 TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheGrid)
@@ -420,6 +427,9 @@ TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)
         load(temp.write("list.csv", c.list));
         EXPECT_EQ(statusTexts, (std::vector<std::string>{" Comparing versions", c.status})) << c.list;
         EXPECT_TRUE(Compared);
+        // Where a screen reader reads the count when Qt cannot announce it.
+        EXPECT_EQ(form->focusWidget(), form->Status) << c.list;
+        form->DataGrid->setFocus();
     }
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(infoWindow.windowTitle(), "info from file");

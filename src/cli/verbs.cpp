@@ -154,7 +154,7 @@ void checkMadeAlike(const std::string& list, const SavedListHead& head, const Ar
     if (recursive)
         made += " -r";
     made += " -m '" + escapeField(mask) + "'";
-    throw VerbError(escapeField(list) + ": made by " + made
+    throw VerbError(escapePath(list) + ": made by " + made
                     + ", which this compare's options do not match: give compare the same -r and -m");
 }
 

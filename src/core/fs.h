@@ -198,6 +198,9 @@ private:
     FileHandle fd_ = -1; // where the bytes go
     FileHandle lockFd_ = -1; // the existing target, held under the exclusive lock
     bool inPlace_ = false; // the folder takes no temporary: the target itself is rewritten
+#ifdef _WIN32
+    FileHandle gate_ = -1; // the turn among writers of this file, held until the rename
+#endif
     std::string buffer_;
 };
 

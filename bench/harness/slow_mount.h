@@ -1,12 +1,17 @@
 // A FUSE passthrough to a backing folder whose every open and every read first waits for a
-// delay, as a share far away does; it serves up to 64 requests at once. Its listings give no
+// delay, as a share far away does; it serves up to 512 requests at once, or one at a time as a
+// USB stick, an optical disc or a one-thread server does. Its listings give no
 // file type, as several network and FUSE file systems do. Where FUSE is not
 // there (no libfuse3 at build time, no /dev/fuse, no right to mount) it does not mount and
 // says why.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #if TANDREL_HAVE_FUSE
 #define FUSE_USE_VERSION 312
@@ -34,6 +39,10 @@ struct SlowMountState {
     std::atomic<int> mostInFlight{0}; // the most delayed requests served at once
     std::atomic<int> statDelayMs{0}; // for every stat and every lookup of a name; not counted
     bool cachesAttributes = true;
+    bool serial = false; // one request served at a time, the others queued behind it
+    std::mutex serving; // held by the request served, when serial
+    std::mutex logged;
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> opens; // as served
 };
 
 // Whether the kernel keeps what a stat or a lookup answered for a while, as it does by default,
@@ -54,7 +63,10 @@ inline std::string real(const char* path)
     return state().backing + path;
 }
 
-inline void delay()
+// Waits as the medium does before serving a request: on a serial mount behind every
+// request before it. A request counts as in flight from its arrival to its answer; an open
+// is logged when it is served.
+inline void delay(const char* opened = nullptr)
 {
     SlowMountState& s = state();
     s.delayedRequests.fetch_add(1, std::memory_order_relaxed);
@@ -62,7 +74,16 @@ inline void delay()
     int most = s.mostInFlight.load();
     while (now > most && !s.mostInFlight.compare_exchange_weak(most, now)) {
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(s.delayMs.load()));
+    {
+        std::unique_lock serving(s.serving, std::defer_lock);
+        if (s.serial)
+            serving.lock();
+        if (opened) {
+            const std::lock_guard lock(s.logged);
+            s.opens.emplace_back(opened, std::chrono::steady_clock::now());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(s.delayMs.load()));
+    }
     s.inFlight.fetch_sub(1);
 }
 
@@ -87,7 +108,7 @@ inline int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, 
 
 inline int open(const char* path, fuse_file_info* fi)
 {
-    delay();
+    delay(path);
     const int fd = ::open(real(path).c_str(), fi->flags & ~O_NONBLOCK);
     if (fd < 0)
         return -errno;
@@ -124,10 +145,12 @@ inline void* init(fuse_conn_info*, fuse_config* config)
 
 class SlowMount {
 public:
-    SlowMount(std::string backing, const std::string& mountPoint, AttributeCache cache = AttributeCache::kept)
+    SlowMount(std::string backing, const std::string& mountPoint, AttributeCache cache = AttributeCache::kept,
+              bool serial = false)
     {
         state_.backing = std::move(backing);
         state_.cachesAttributes = cache == AttributeCache::kept;
+        state_.serial = serial;
         static fuse_operations operations = [] {
             fuse_operations o{};
             o.getattr = slowfs::getattr;
@@ -158,7 +181,7 @@ public:
         }
         loop_ = std::thread([this] {
             fuse_loop_config* config = fuse_loop_cfg_create();
-            fuse_loop_cfg_set_max_threads(config, 64);
+            fuse_loop_cfg_set_max_threads(config, 512);
             fuse_loop_mt(fuse_, config);
             fuse_loop_cfg_destroy(config);
         });
@@ -190,7 +213,7 @@ private:
 
 class SlowMount {
 public:
-    SlowMount(std::string, const std::string&, AttributeCache = AttributeCache::kept) {}
+    SlowMount(std::string, const std::string&, AttributeCache = AttributeCache::kept, bool = false) {}
     bool mounted() const { return false; }
     std::string reason() const { return "built without libfuse3"; }
     SlowMountState& state() { return state_; }

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
@@ -27,8 +26,9 @@ std::optional<std::string> droppedPath(const QMimeData* data)
     if (!data || !data->hasUrls())
         return std::nullopt;
     for (const QUrl& url : data->urls()) {
+        // Core's paths are UTF-8 on every system; encodeName would give Windows' code page.
         if (url.isLocalFile())
-            return QFile::encodeName(url.toLocalFile()).toStdString();
+            return url.toLocalFile().toUtf8().toStdString();
     }
     return std::nullopt;
 }

@@ -154,11 +154,8 @@ void checkMadeAlike(const std::string& list, const SavedListHead& head, const Ar
     if (recursive)
         made += " -r";
     made += " -m '" + escapeField(mask) + "'";
-    throw VerbError(errorLine(
-        list,
-        IoError(0,
-                "made by " + made
-                    + ", which this compare's options do not match: give compare the same -r and -m")));
+    throw VerbError(escapePath(list) + ": made by " + made
+                    + ", which this compare's options do not match: give compare the same -r and -m");
 }
 
 } // namespace

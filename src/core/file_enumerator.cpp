@@ -18,11 +18,6 @@ bool sameLetter(char a, char b)
 }
 } // namespace
 
-bool isHiddenName(std::string_view name)
-{
-    return !name.empty() && name.front() == '.';
-}
-
 void sortFileNames(std::vector<std::string>& names)
 {
     // Sorting positions by lower-cased keys made once is several times faster than
@@ -179,6 +174,17 @@ std::vector<std::string> listMatchingFiles(const std::string& folder, std::strin
 std::vector<std::string> matchingFileNames(std::vector<fs::DirEntry> entries, std::string_view mask)
 {
     return matchingEntries(std::move(entries), splitMask(mask), nullptr);
+}
+
+std::vector<std::string> visibleFolderNames(const std::vector<fs::DirEntry>& entries)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : entries) {
+        if (entry.isDirectory && !entry.isHidden)
+            names.push_back(entry.name);
+    }
+    sortFileNames(names);
+    return names;
 }
 
 std::vector<std::string> listMatchingFilesRecursive(const std::string& folder, std::string_view mask,

@@ -19,9 +19,6 @@ bool wildcardMatch(std::string_view pattern, std::string_view name);
 // Patterns separated by ";", taken as they stand (no blanks trimmed); empty ones match nothing.
 std::vector<std::string> splitMask(std::string_view mask);
 
-// Names beginning with "." are hidden files on Linux.
-bool isHiddenName(std::string_view name);
-
 // Without regard to the letter case of A to Z, then byte by byte for names that differ
 // only in case, so the order never depends on the order found.
 void sortFileNames(std::vector<std::string>& names);
@@ -32,6 +29,9 @@ void sortFileNames(std::vector<std::string>& names);
 std::vector<std::string> listMatchingFiles(const std::string& folder, std::string_view mask);
 // The same names from a listing of the folder already made, so that it is listed once.
 std::vector<std::string> matchingFileNames(std::vector<fs::DirEntry> entries, std::string_view mask);
+// The folders of a listing (links to folders too), hidden ones left out as hidden files are,
+// in listMatchingFiles' order.
+std::vector<std::string> visibleFolderNames(const std::vector<fs::DirEntry>& entries);
 
 class IoError;
 // Told of a subfolder that cannot be read: its path relative to the top folder, and why.

@@ -198,6 +198,9 @@ private:
     FileHandle fd_ = -1; // where the bytes go
     FileHandle lockFd_ = -1; // the existing target, held under the exclusive lock
     bool inPlace_ = false; // the folder takes no temporary: the target itself is rewritten
+#ifdef _WIN32
+    FileHandle gate_ = -1; // the turn among writers of this file, held until the rename
+#endif
     std::string buffer_;
 };
 
@@ -274,6 +277,11 @@ std::string joinRelative(const std::string& folder, std::string relative);
 void joinRelativeInto(std::string& path, const std::string& folder, const std::string& relative);
 // The text after the last separator.
 std::string lastComponent(const std::string& path);
+// The root of folder, then each folder below it down to folder itself: "/usr/lib" gives "/",
+// "/usr", "/usr/lib"; "C:\Windows" gives "C:\", "C:\Windows" on Windows.
+std::vector<std::string> folderChain(const std::string& folder);
+// The same with the root's length and the separators given, for either system's form.
+std::vector<std::string> folderChain(const std::string& folder, std::size_t root, std::string_view splitAt);
 // The folder part of a path: the text before its last separator, the root for a file in
 // the root; empty when the path has no separator.
 std::string folderOf(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -595,9 +596,58 @@ void LockedInputFile::close()
     closeHandle(fd_);
 }
 
+namespace {
+
+// Writers of one file, in every process of the session, take turns from the first open to the
+// rename. Holding the old file keeps other writers out only until it is closed for the rename
+// (no open file can be renamed over), and in that moment a second writer would read the text
+// about to be replaced and later write over the first one's. A writer stuck on a dead share
+// holds up the next for a while only: past that, the file's own sharing decides.
+constexpr DWORD writerGatePatience = 2000;
+
+FileHandle takeWriterGate(const std::string& path) noexcept
+{
+    try {
+        const std::wstring given = systemPath(path);
+        std::wstring full(MAX_PATH, L'\0');
+        DWORD n = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n >= full.size()) {
+            full.resize(n);
+            n = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        }
+        if (n == 0 || n >= full.size())
+            return -1;
+        full.resize(n);
+        ::CharLowerBuffW(full.data(), n);
+        // An object's name is short: the path's hash stands for it.
+        const std::wstring name =
+            L"Local\\tandrel-writer-" + std::to_wstring(std::hash<std::wstring>{}(full));
+        const HANDLE gate = ::CreateSemaphoreW(nullptr, 1, 1, name.c_str());
+        if (!gate)
+            return -1;
+        if (::WaitForSingleObject(gate, writerGatePatience) != WAIT_OBJECT_0) {
+            ::CloseHandle(gate);
+            return -1;
+        }
+        return fileHandle(gate);
+    } catch (...) {
+        return -1;
+    }
+}
+
+void releaseWriterGate(FileHandle& gate) noexcept
+{
+    if (isValid(gate))
+        ::ReleaseSemaphore(handleOf(gate), 1, nullptr);
+    closeHandle(gate);
+}
+
+} // namespace
+
 ReplacementFile::ReplacementFile(const std::string& path) : target_(path), realPath_(path)
 {
     try {
+        gate_ = takeWriterGate(path);
         // The existing file is opened for writing, never truncated: that checks the
         // read-only attribute, and sharing reading alone keeps every writer out and every
         // reader that will not share with one (Tandrel's own, "I/O error 32").
@@ -719,6 +769,7 @@ void ReplacementFile::discard() noexcept
     }
     tempPath_.clear();
     closeHandle(lockFd_);
+    releaseWriterGate(gate_);
 }
 
 namespace {

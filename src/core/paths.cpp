@@ -111,4 +111,27 @@ std::string lastComponent(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+std::vector<std::string> folderChain(const std::string& folder, std::size_t root, std::string_view splitAt)
+{
+    std::vector<std::string> chain;
+    if (root > 0)
+        chain.push_back(folder.substr(0, root));
+    std::size_t begin = root;
+    while (begin < folder.size()) {
+        std::size_t end = folder.find_first_of(splitAt, begin);
+        if (end == std::string::npos)
+            end = folder.size();
+        // Doubled or trailing separators name no folder of their own.
+        if (end > begin)
+            chain.push_back(folder.substr(0, end));
+        begin = end + 1;
+    }
+    return chain;
+}
+
+std::vector<std::string> folderChain(const std::string& folder)
+{
+    return folderChain(folder, rootLength(folder), separators);
+}
+
 } // namespace tandrel::fs

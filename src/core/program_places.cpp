@@ -13,13 +13,7 @@ const char* const installedName = "tandrel";
 
 bool isAbsolute(const std::string& path)
 {
-    return !path.empty() && path[0] == fs::separator;
-}
-
-std::string configFolder(const PlaceFacts& facts)
-{
-    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
-    return isAbsolute(facts.configHome) ? facts.configHome : fs::joinPath(facts.home, ".config");
+    return fs::rootLength(path) > 0;
 }
 
 // The value of a shell assignment as user-dirs.dirs writes it: quoted, backslash escapes,
@@ -64,28 +58,18 @@ std::optional<std::string> documentsFromUserDirs(const PlaceFacts& facts)
     return found;
 }
 
-std::string readWholeFile(const std::string& path)
-{
-    const auto status = fs::status(path);
-    if (!status || !status->isRegular)
-        return {};
-    try {
-        auto file = fs::LockedInputFile::open(path);
-        std::string text;
-        char buffer[4096];
-        while (const std::size_t n = file.read(buffer, sizeof buffer))
-            text.append(buffer, n);
-        return text;
-    } catch (const std::exception&) {
-        // An unreadable user-dirs.dirs is as good as none: the documents folder falls back.
-        return {};
-    }
-}
-
 } // namespace
+
+std::string configFolder(const PlaceFacts& facts)
+{
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
+    return isAbsolute(facts.configHome) ? facts.configHome : fs::joinPath(facts.home, ".config");
+}
 
 std::string documentsFolder(const PlaceFacts& facts)
 {
+    if (facts.knownFolders)
+        return facts.knownFolders->documents;
     if (isAbsolute(facts.documentsVariable))
         return facts.documentsVariable;
     if (auto folder = documentsFromUserDirs(facts))
@@ -115,7 +99,10 @@ ProgramPlaces decidePlaces(const PlaceFacts& facts)
         return places;
     }
     places.mode = PlacesMode::installed;
-    places.settingsFile = fs::joinPath(fs::joinPath(configFolder(facts), installedName), "tandrel.INI");
+    const std::string settingsFolder = facts.knownFolders
+        ? fs::joinPath(facts.knownFolders->roamingAppData, "Tandrel")
+        : fs::joinPath(configFolder(facts), installedName);
+    places.settingsFile = fs::joinPath(settingsFolder, "tandrel.INI");
     places.listFolder = fs::joinPath(documentsFolder(facts), "Tandrel");
     return places;
 }
@@ -136,11 +123,7 @@ PlaceFacts probePlaceFacts(const std::string& executablePath, const EnvironmentL
     const auto installedHelp = fs::status(installedHelpFile(executablePath));
     facts.helpInData = installedHelp && installedHelp->isRegular;
 
-    const auto home = env("HOME");
-    facts.home = home && isAbsolute(*home) ? *home : fs::homeFolder();
-    facts.configHome = env("XDG_CONFIG_HOME").value_or("");
-    facts.documentsVariable = env("XDG_DOCUMENTS_DIR").value_or("");
-    facts.userDirs = readWholeFile(fs::joinPath(configFolder(facts), "user-dirs.dirs"));
+    probeUserFolders(facts, env);
     return facts;
 }
 

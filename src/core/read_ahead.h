@@ -61,11 +61,12 @@ public:
     using time_point = typename Clock::time_point;
     using duration = typename Clock::duration;
 
-    ReadAheadWidth(std::size_t least, std::size_t most, time_point now)
+    // The first stretch starts at the first read's end: that read alone (a cold start, the
+    // locale loaded, a folder first opened) says little of the next ones.
+    ReadAheadWidth(std::size_t least, std::size_t most)
         : least_(std::max<std::size_t>(1, least)), most_(std::max(least_, most)), width_(least_),
           base_(least_)
     {
-        arm(now);
     }
 
     std::size_t width() const { return width_; }
@@ -132,13 +133,13 @@ private:
         start_ = now;
     }
 
-    // A whole number of rounds of the width, and at least two reads.
-    std::size_t needed() const { return width_ * ((1 + width_) / width_); }
+    // A round of the width.
+    std::size_t needed() const { return width_; }
 
     // A step to factor times the width pays when the rate grows by a quarter of the step;
-    // one that grows nearly in proportion is followed by a longer step.
+    // one that grows nearly in proportion is followed by a longer one.
     static bool pays(double gain, double factor) { return gain >= 1 + 0.25 * (factor - 1); }
-    static bool proportional(double gain, double factor) { return gain >= 1 + 0.8 * (factor - 1); }
+    static bool proportional(double gain, double factor) { return gain >= 1 + 0.6 * (factor - 1); }
 
     void widenFrom(std::size_t width, std::size_t factor)
     {
@@ -150,10 +151,17 @@ private:
         step_ = Step::widening;
     }
 
-    // A try that comes back to where it started holds there longer before the next.
+    // A try that comes back to where it started holds there longer before the next. A climb
+    // that ends tries a narrower width soon: the rounds it measured were partly its own ramp,
+    // so it may have gone a step too far.
     void settle(std::size_t width)
     {
-        hold_ = width == triedFrom_ ? std::min(heldLongest, 2 * hold_) : held;
+        if (triedFrom_ == 0) {
+            hold_ = 2;
+            tryNarrower_ = false;
+        } else {
+            hold_ = width == triedFrom_ ? std::min(heldLongest, 2 * hold_) : held;
+        }
         triedFrom_ = 0;
         width_ = width;
         step_ = Step::settled;
@@ -170,23 +178,24 @@ private:
         case Step::widening: {
             const double factor = static_cast<double>(width_) / static_cast<double>(base_);
             const double gain = rate / baseRate_;
-            // The first round after a step is partly the step's own ramp (requests queued
-            // behind the medium's servers): one that does not pay at once gets a second.
-            if (!proportional(gain, factor) && !confirming_) {
+            // The first round after a step is partly the step's own ramp (threads started,
+            // requests queued behind the medium's servers): one that does not pay gets a
+            // second round before it counts.
+            if (!pays(gain, factor) && !confirming_) {
                 confirming_ = true;
                 return;
             }
             confirming_ = false;
-            if (proportional(gain, factor)) {
+            if (pays(gain, factor)) {
                 base_ = width_;
                 baseRate_ = rate;
-                widenFrom(base_, 4);
+                // Steps that pay in proportion grow, to reach a far share's width in a few rounds.
+                widenFrom(base_,
+                          proportional(gain, factor)
+                              ? std::min<std::size_t>(8, 2 * static_cast<std::size_t>(factor))
+                              : 2);
             } else if (factor > 2) {
                 // Past the point where it stops paying, perhaps: the step between says.
-                widenFrom(base_, 2);
-            } else if (pays(gain, factor)) {
-                base_ = width_;
-                baseRate_ = rate;
                 widenFrom(base_, 2);
             } else {
                 settle(base_);
@@ -431,7 +440,7 @@ private:
               most(std::max<std::size_t>(1, limits.threads)),
               least(std::clamp<std::size_t>(limits.least, 1, most)),
               window(std::max<std::size_t>(1, limits.window)), callerReads(limits.callerReads), ring(window),
-              width(least, most, Clock::now()), target(least)
+              width(least, most), target(least)
         {
         }
         Slot& slotOf(std::size_t index) { return ring[index % window]; }

@@ -57,17 +57,6 @@ private:
     }
 };
 
-std::vector<std::string> visibleSubfolders(const std::vector<fs::DirEntry>& entries)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : entries) {
-        if (entry.isDirectory && !isHiddenName(entry.name))
-            names.push_back(entry.name);
-    }
-    sortFileNames(names);
-    return names;
-}
-
 QListWidgetItem* makeItem(const std::string& text, const std::string& path, int depth, const QIcon& icon)
 {
     auto* item = new QListWidgetItem(icon, QString::fromUtf8(text));
@@ -84,7 +73,7 @@ FolderList::Listed listedFolder(const FolderSource& source, const std::string& f
         return listed;
     }
     listed.entries = source.list(folder);
-    listed.subfolders = visibleSubfolders(*listed.entries);
+    listed.subfolders = visibleFolderNames(*listed.entries);
     return listed;
 }
 } // namespace
@@ -190,18 +179,12 @@ void FolderList::fill(const std::vector<std::string>& subfolders)
     const QIcon closedIcon(programPicture(":/folder_closed.xpm"));
     clear();
 
-    std::string path(1, fs::separator);
-    addItem(makeItem(path, path, 0, openIcon));
-    int depth = 0;
-    std::size_t begin = 1;
-    while (begin < directory_.size()) {
-        std::size_t end = directory_.find(fs::separator, begin);
-        if (end == std::string::npos)
-            end = directory_.size();
-        path = directory_.substr(0, end);
-        addItem(makeItem(directory_.substr(begin, end - begin), path, ++depth, openIcon));
-        begin = end + 1;
-    }
+    // The root shows itself ("/", "C:\"); each folder below it, its own name.
+    const std::vector<std::string> chain = fs::folderChain(directory_);
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        addItem(makeItem(i == 0 ? chain[i] : fs::lastComponent(chain[i]), chain[i], static_cast<int>(i),
+                         openIcon));
+    const int depth = static_cast<int>(chain.size()) - 1;
     folderRow_ = count() - 1;
     QListWidgetItem* current = item(folderRow_);
 

@@ -173,5 +173,15 @@ TEST_F(DroppedOnTheWindow, WhatIsNoLocalFileIsRefused)
     EXPECT_FALSE(Compared);
 }
 
+// Core takes paths as UTF-8, whatever the system's own code page for file names.
+TEST_F(DroppedOnTheWindow, AFolderNamedBeyondAsciiIsEnteredByItsUtf8Name)
+{
+    const std::string other = folderWithFiles("Me\xC3\x9Fwerte \xE2\x82\xAC", 2);
+    ASSERT_TRUE(drop(form->DataGrid->viewport(), {local(other)}));
+    EXPECT_EQ(form->DirectoryList->directory(), other);
+    EXPECT_EQ(names().size(), 2u);
+    EXPECT_TRUE(errors.empty());
+}
+
 } // namespace
 } // namespace tandrel

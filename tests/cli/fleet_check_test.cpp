@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -23,6 +22,16 @@ std::string readText(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Ansible's recap line of a host, the last line that starts with its name.
+std::string recapOf(const std::string& out, const std::string& host)
+{
+    const auto at = out.rfind("\n" + host + " ");
+    if (at == std::string::npos)
+        return {};
+    const auto end = out.find('\n', at + 1);
+    return out.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
 }
 #endif
 
@@ -65,12 +74,11 @@ TEST(FleetCheck, ThePlaybookFailsTheHostThatDiffersAndGathersEveryReport)
                          options);
     // Ansible's status for a run in which a host failed.
     EXPECT_EQ(r.status, 2) << r.out << r.err;
-    EXPECT_TRUE(
-        std::regex_search(r.out, std::regex(R"(\ngood\s+: ok=\d+\s+changed=\d+\s+unreachable=0\s+failed=0)")))
-        << r.out;
-    EXPECT_TRUE(
-        std::regex_search(r.out, std::regex(R"(\nbad\s+: ok=\d+\s+changed=\d+\s+unreachable=0\s+failed=1)")))
-        << r.out;
+    for (const auto& [host, failed] : {std::pair{"good", "failed=0"}, std::pair{"bad", "failed=1"}}) {
+        const std::string recap = recapOf(r.out, host);
+        EXPECT_NE(recap.find("unreachable=0"), std::string::npos) << r.out;
+        EXPECT_NE(recap.find(failed), std::string::npos) << r.out;
+    }
     EXPECT_NE(r.out.find("differs from the baseline (1 difference): app.dll"), std::string::npos) << r.out;
 
     const auto good = nlohmann::json::parse(readText(reports + "/good.json"));

@@ -122,6 +122,21 @@ TEST_F(ListMatchingFiles, ListsRegularFilesAndLinksToThemOnly)
 #endif
 }
 
+TEST_F(ListMatchingFiles, FolderNamesLeaveOutFilesAndHiddenFoldersAndCountLinksToFolders)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "hidden is an attribute on Windows, links need a privilege";
+#else
+    touch("file.exe");
+    for (const char* name : {"beta", "Alpha", ".git"})
+        stdfs::create_directory(dir_ / name);
+    stdfs::create_symlink(dir_ / "beta", dir_ / "link");
+    stdfs::create_symlink(dir_ / "file.exe", dir_ / "filelink");
+    EXPECT_EQ(visibleFolderNames(fs::listFolder(folder_.path())),
+              (std::vector<std::string>{"Alpha", "beta", "link"}));
+#endif
+}
+
 TEST_F(ListMatchingFiles, EmptyFolderOrNoMatchGivesNothing)
 {
     EXPECT_TRUE(list("*").empty());

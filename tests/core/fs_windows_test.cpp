@@ -57,6 +57,27 @@ TEST(WindowsFiles, HiddenMeansTheHiddenOrSystemAttribute)
     EXPECT_EQ(listMatchingFiles(temp.path(), "*.dll"), (std::vector<std::string>{"hidden.dll", "plain.dll"}));
 }
 
+TEST(WindowsFiles, FoldersAreHiddenByTheirAttributesNotByALeadingDot)
+{
+    test::TempFolder temp;
+    const auto path = [&](const char* name) { return longForm(temp.path() + "\\" + name); };
+    for (const char* name : {"plain", ".dotted", "hidden", "system"})
+        ASSERT_TRUE(::CreateDirectoryW(path(name).c_str(), nullptr)) << name;
+    ASSERT_TRUE(::SetFileAttributesW(path("hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(::SetFileAttributesW(path("system").c_str(), FILE_ATTRIBUTE_SYSTEM));
+    // Windows shows a dotted name; Wine gives one the hidden attribute of its own accord.
+    const DWORD dotted = ::GetFileAttributesW(path(".dotted").c_str());
+    ASSERT_NE(dotted, INVALID_FILE_ATTRIBUTES);
+    std::vector<std::string> shown{"plain"};
+    if (!(dotted & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+        shown.insert(shown.begin(), ".dotted");
+    EXPECT_EQ(visibleFolderNames(fs::listFolder(temp.path())), shown);
+
+    ASSERT_TRUE(::SetFileAttributesW(path("hidden").c_str(), FILE_ATTRIBUTE_NORMAL));
+    shown.insert(shown.end() - 1, "hidden");
+    EXPECT_EQ(visibleFolderNames(fs::listFolder(temp.path())), shown);
+}
+
 TEST(WideText, LoneSurrogatesRoundTripAndBrokenUtf8IsReplaced)
 {
     const struct {
@@ -131,6 +152,22 @@ TEST(WindowsFiles, FoldersTakeTheWindowsForm)
     EXPECT_EQ(fs::folderOf("\\\\server\\share\\setup.exe"), "\\\\server\\share\\");
     EXPECT_EQ(fs::rootLength("\\\\server\\share"), 14u);
     EXPECT_EQ(fs::rootLength("windows"), 0u);
+}
+
+TEST(WindowsFiles, AFoldersChainStartsAtItsDriveOrShare)
+{
+    const struct {
+        const char* folder;
+        std::vector<std::string> chain;
+    } cases[] = {
+        {"C:\\Windows\\System32", {"C:\\", "C:\\Windows", "C:\\Windows\\System32"}},
+        {"C:\\", {"C:\\"}},
+        {"\\\\server\\share\\x", {"\\\\server\\share\\", "\\\\server\\share\\x"}},
+        {"\\\\server\\share", {"\\\\server\\share"}},
+        {"D:/tools/bin", {"D:/", "D:/tools", "D:/tools/bin"}}, // the other separator Windows takes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::folderChain(c.folder), c.chain) << c.folder;
 }
 
 TEST(WindowsFiles, ARunningProgramsModuleCanBeRead)

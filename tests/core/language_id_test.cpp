@@ -1,11 +1,7 @@
 #include "core/language_id.h"
+#include "support/environment.h"
 
 #include <gtest/gtest.h>
-
-#include <array>
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 namespace tandrel {
 namespace {
@@ -39,43 +35,11 @@ TEST(LanguageId, OfTheLocaleName)
         EXPECT_EQ(languageIdForLocale(c.locale), c.id) << c.locale;
 }
 
-#ifndef _WIN32
-// Sets the three variables for the length of a test and puts back what was there.
-class LocaleVariables {
-public:
-    LocaleVariables()
-    {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const char* value = std::getenv(names[i]);
-            saved_[i] = value ? std::optional<std::string>(value) : std::nullopt;
-        }
-    }
-    ~LocaleVariables()
-    {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            set(i, saved_[i] ? saved_[i]->c_str() : nullptr);
-    }
-    void set(std::size_t i, const char* value)
-    {
-        if (value)
-            ::setenv(names[i], value, 1);
-        else
-            ::unsetenv(names[i]);
-    }
-
-    static constexpr std::array<const char*, 3> names{"LC_ALL", "LC_MESSAGES", "LANG"};
-
-private:
-    std::array<std::optional<std::string>, 3> saved_;
-};
-
-#endif
-
 TEST(LanguageId, OfTheUserFromLcAllThenLcMessagesThenLang)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows takes the user's UI language, not the locale variables";
-#else
+#endif
     const struct {
         const char* lcAll;
         const char* lcMessages;
@@ -89,16 +53,17 @@ TEST(LanguageId, OfTheUserFromLcAllThenLcMessagesThenLang)
         {nullptr, "", "ja_JP.UTF-8", 0x0411},
         {nullptr, nullptr, nullptr, 0x0409},
     };
-    LocaleVariables variables;
+    test::ScopedEnvironment lcAll("LC_ALL", nullptr);
+    test::ScopedEnvironment lcMessages("LC_MESSAGES", nullptr);
+    test::ScopedEnvironment lang("LANG", nullptr);
     for (const auto& c : cases) {
-        variables.set(0, c.lcAll);
-        variables.set(1, c.lcMessages);
-        variables.set(2, c.lang);
+        lcAll.set(c.lcAll);
+        lcMessages.set(c.lcMessages);
+        lang.set(c.lang);
         EXPECT_EQ(userLanguageId(), c.id)
             << (c.lcAll ? c.lcAll : "-") << ' ' << (c.lcMessages ? c.lcMessages : "-") << ' '
             << (c.lang ? c.lang : "-");
     }
-#endif
 }
 
 } // namespace

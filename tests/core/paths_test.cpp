@@ -38,5 +38,32 @@ TEST(Paths, WithExtensionReplacesOnlyTheLastNamesExtension)
             << c.path;
 }
 
+// Each system's form split on both, so that the folder list's ancestors are right on either.
+TEST(Paths, AFoldersChainIsItsRootThenEachFolderDownToIt)
+{
+    const struct {
+        const char* folder;
+        std::size_t root;
+        const char* separators;
+        std::vector<std::string> chain;
+    } cases[] = {
+        {"/usr/lib", 1, "/", {"/", "/usr", "/usr/lib"}},
+        {"/", 1, "/", {"/"}},
+        {"/usr//lib/", 1, "/", {"/", "/usr", "/usr//lib"}},
+        {"/a\\b", 1, "/", {"/", "/a\\b"}}, // a backslash is part of a name on POSIX
+        {"C:\\Windows\\System32", 3, "\\/", {"C:\\", "C:\\Windows", "C:\\Windows\\System32"}},
+        {"C:\\", 3, "\\/", {"C:\\"}},
+        {"\\\\server\\share\\x", 15, "\\/", {"\\\\server\\share\\", "\\\\server\\share\\x"}},
+        {"tools/bin", 0, "/", {"tools", "tools/bin"}},
+        {"", 0, "/", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::folderChain(c.folder, c.root, c.separators), c.chain) << c.folder;
+
+    EXPECT_EQ(fs::folderChain(test::nativePath("/usr/lib")),
+              (std::vector<std::string>{test::nativePath("/"), test::nativePath("/usr"),
+                                        test::nativePath("/usr/lib")}));
+}
+
 } // namespace
 } // namespace tandrel

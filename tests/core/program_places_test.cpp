@@ -2,6 +2,7 @@
 #include "core/fs.h"
 #include "core/program_places.h"
 #include "support/expect_error.h"
+#include "support/native_path.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -30,30 +31,39 @@ PlaceFacts factsFor(const std::string& exe, bool writable, bool settingsBeside)
     return facts;
 }
 
+// The same facts on either system, in its own form of path.
 TEST(ProgramPlaces, AWritableFolderOrOneWithSettingsKeepsEverythingBesideTheProgram)
 {
-    SKIP_ON_WINDOWS();
     const struct {
         bool writable;
         bool settingsBeside;
+        bool knownFolders;
         PlacesMode mode;
+        const char* settingsFile;
+        const char* listFolder;
     } cases[] = {
-        {true, false, PlacesMode::portable},
-        {false, true, PlacesMode::portable}, // a read-only folder whose settings file was put there
-        {true, true, PlacesMode::portable},
-        {false, false, PlacesMode::installed},
+        {true, false, false, PlacesMode::portable, "/opt/t/bin/tandrel.INI", "/opt/t/bin"},
+        // a read-only folder whose settings file was put there
+        {false, true, false, PlacesMode::portable, "/opt/t/bin/tandrel.INI", "/opt/t/bin"},
+        {true, true, false, PlacesMode::portable, "/opt/t/bin/tandrel.INI", "/opt/t/bin"},
+        // Windows' own folders serve only a program that cannot keep its files beside it
+        {true, false, true, PlacesMode::portable, "/opt/t/bin/tandrel.INI", "/opt/t/bin"},
+        {false, true, true, PlacesMode::portable, "/opt/t/bin/tandrel.INI", "/opt/t/bin"},
+        {false, false, false, PlacesMode::installed, "/home/ann/.config/tandrel/tandrel.INI",
+         "/home/ann/Documents/Tandrel"},
+        {false, false, true, PlacesMode::installed, "/Users/ann/AppData/Roaming/Tandrel/tandrel.INI",
+         "/Users/ann/Docs/Tandrel"},
     };
     for (const auto& c : cases) {
-        const ProgramPlaces places =
-            decidePlaces(factsFor("/opt/t/bin/tandrel", c.writable, c.settingsBeside));
-        EXPECT_EQ(places.mode, c.mode) << c.writable << c.settingsBeside;
-        if (c.mode == PlacesMode::portable) {
-            EXPECT_EQ(places.settingsFile, "/opt/t/bin/tandrel.INI");
-            EXPECT_EQ(places.listFolder, "/opt/t/bin");
-        } else {
-            EXPECT_EQ(places.settingsFile, "/home/ann/.config/tandrel/tandrel.INI");
-            EXPECT_EQ(places.listFolder, "/home/ann/Documents/Tandrel");
-        }
+        PlaceFacts facts = factsFor(test::nativePath("/opt/t/bin/tandrel"), c.writable, c.settingsBeside);
+        facts.home = test::nativePath("/home/ann");
+        if (c.knownFolders)
+            facts.knownFolders = {test::nativePath("/Users/ann/AppData/Roaming"),
+                                  test::nativePath("/Users/ann/Docs")};
+        const ProgramPlaces places = decidePlaces(facts);
+        EXPECT_EQ(places.mode, c.mode) << c.writable << c.settingsBeside << c.knownFolders;
+        EXPECT_EQ(places.settingsFile, test::nativePath(c.settingsFile)) << c.writable << c.settingsBeside;
+        EXPECT_EQ(places.listFolder, test::nativePath(c.listFolder)) << c.writable << c.settingsBeside;
     }
 }
 
@@ -185,6 +195,7 @@ TEST_F(ProgramPlacesProbe, FindsTheSettingsAndHelpBesideTheProgramAndTheUserDirs
     EXPECT_FALSE(facts.helpInData);
     EXPECT_EQ(facts.home, temp.path() + "/home");
     EXPECT_EQ(facts.userDirs, "");
+    EXPECT_FALSE(facts.knownFolders);
 
     temp.write("bin/tandrel.INI", "[Window]\r\n");
     temp.write("bin/tandrel.hlp", "<html></html>");

@@ -233,7 +233,7 @@ struct Simulated {
 Simulated simulate(std::size_t reads, std::size_t most, const std::function<Medium&(std::size_t)>& mediumFor)
 {
     using Clock = std::chrono::steady_clock;
-    ReadAheadWidth<Clock> rule(1, most, Clock::time_point{});
+    ReadAheadWidth<Clock> rule(1, most);
     using Pending = std::pair<Clock::duration, std::size_t>; // its end, its index
     std::priority_queue<Pending, std::vector<Pending>, std::greater<>> inFlight;
     Simulated result;

@@ -552,6 +552,34 @@ TEST(VersionReader, AVersionFoundCostsItsReadsAndNothingMore)
     }
 }
 
+// The file's end is learnt from the reads, so every range check must come out as the size would
+// have it: wherever the range lies, in whatever order the checks come.
+TEST(VersionReader, RangesLieInTheFileAsItsSizeSays)
+{
+    constexpr std::uint64_t size = 10000;
+    const struct {
+        std::uint64_t at, n;
+        bool inside;
+    } cases[] = {
+        {0, 4096, true},     {4096, 1, true},     {9999, 1, true},        {size, 0, true},
+        {size, 1, false},    {9000, 1001, false}, {20000, 0, false},      {20000, 4096, false},
+        {5000, 5000, true},  {5000, 5001, false}, {UINT64_MAX, 1, false}, {1, UINT64_MAX, false},
+        {8190, 4096, false}, {5904, 4096, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at) + "+" + std::to_string(c.n));
+        ClaimingSource source(size);
+        ModuleBytes bytes(source);
+        EXPECT_EQ(bytes.whole().contains(c.at, c.n), c.inside);
+        EXPECT_EQ(bytes.whole().from(c.at).has_value(), c.at <= size);
+        EXPECT_EQ(bytes.size(), size);
+    }
+    ClaimingSource source(size);
+    ModuleBytes bytes(source);
+    for (const auto& c : cases)
+        EXPECT_EQ(bytes.whole().contains(c.at, c.n), c.inside) << c.at << "+" << c.n;
+}
+
 TEST(VersionReader, ReadsFilesFromDisk)
 {
     test::TempFolder folder;

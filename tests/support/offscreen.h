@@ -3,13 +3,13 @@
 // the command line still picks another, for a look at a test.
 #pragma once
 
-#include <cstdlib>
+#include "support/environment.h"
 
 namespace tandrel::test {
 
 inline void useOffscreenPlatform()
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setEnvironment("QT_QPA_PLATFORM", "offscreen");
 }
 
 } // namespace tandrel::test

@@ -14,7 +14,10 @@ ModuleBytes::ModuleBytes(const ByteSource& source) : source_(source)
 
 void ModuleBytes::noteRead(std::uint64_t offset, std::size_t want, std::size_t got)
 {
-    if (got < want) {
+    if (got == 0 && want > 0 && offset > known_ && !exact_) {
+        // Nothing at offset: the end lies somewhere before it, which only the system can tell.
+        size();
+    } else if (got < want) {
         known_ = offset + got;
         exact_ = true;
     } else if (!exact_) {
@@ -39,7 +42,7 @@ bool ModuleBytes::learnEnd(std::uint64_t offset, std::uint64_t n)
         windowOffset_ = offset;
         windowFill_ = source_.readAt(offset, window_.data(), windowSize);
         noteRead(offset, windowSize, windowFill_);
-        return windowFill_ >= n;
+        return offset + n <= known_;
     }
     return offset + n <= size();
 }

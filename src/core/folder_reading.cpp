@@ -5,7 +5,9 @@
 #include "core/fs.h"
 #include "core/language_id.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 namespace tandrel {
@@ -20,6 +22,21 @@ FolderListing listFolderModulesRecursive(const std::string& folder, std::string_
 {
     return {folder, listMatchingFilesRecursive(folder, mask, unreadable)};
 }
+
+namespace {
+
+// Hashes read whole files: past a couple of requests a core, wider only costs a block a thread.
+ReadAheadLimits hashingLimits(ReadAheadLimits limits, const ModuleExtras& extras)
+{
+    if (extras.hash && limits.least != limits.threads) {
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        limits.threads = std::min(limits.threads, std::max<std::size_t>(8, 2 * cores));
+        limits.least = std::min(limits.least, limits.threads);
+    }
+    return limits;
+}
+
+} // namespace
 
 ReadAheadLimits readAheadSetting(bool callerReads)
 {
@@ -54,7 +71,7 @@ FolderReading::FolderReading(FolderListing listing, DateFormatter formatDate, Mo
                                                                                      std::move(formatDate),
                                                                                      extras,
                                                                                      {}},
-      read_(std::move(read)), limits_(limits)
+      read_(std::move(read)), limits_(hashingLimits(limits, extras))
 {
     startAt(0);
 }

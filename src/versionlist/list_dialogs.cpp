@@ -111,9 +111,13 @@ private:
 
 // The list folder of an installed program is made on the first save; until then a dialog
 // starts in the nearest folder above it that exists.
-std::string existingFolderAtOrAbove(std::string folder)
+std::string existingFolderAtOrAbove(const FolderSource& source, std::string folder)
 {
-    while (!fs::isDirectory(folder) && fs::folderOf(folder) != folder && !fs::folderOf(folder).empty())
+    const auto isFolder = [&](const std::string& path) {
+        const auto status = source.status(path);
+        return status && status->isDirectory;
+    };
+    while (!isFolder(folder) && fs::folderOf(folder) != folder && !fs::folderOf(folder).empty())
         folder = fs::folderOf(folder);
     return folder;
 }
@@ -150,10 +154,21 @@ VersionListDialogs::~VersionListDialogs()
     delete std::exchange(form_.SaveDialog, nullptr);
 }
 
+std::string VersionListDialogs::answeringFolder(const std::string& folder)
+{
+    // Asked on a thread of its own: Qt's dialog asks its folder on the window's thread, and a
+    // share that does not answer at once gets the home folder instead.
+    auto found =
+        probing_.start([source = folderSource(), folder] { return existingFolderAtOrAbove(source, folder); },
+                       {}, listingPatience());
+    probing_.drop();
+    return found ? *found : fs::homeFolder();
+}
+
 QFileDialog* VersionListDialogs::makeDialog(int acceptMode)
 {
     // Made with its folder, so that its model never settles anywhere else first.
-    auto* dialog = new QFileDialog(&form_, QString(), QString::fromUtf8(existingFolderAtOrAbove(folder_)));
+    auto* dialog = new QFileDialog(&form_, QString(), QString::fromUtf8(answeringFolder(folder_)));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog->setIconProvider(icons_.get());
@@ -182,7 +197,9 @@ QFileDialog* VersionListDialogs::openDialog()
             openDialogCurrent_ = path.toStdString();
             guarded([this] { form_.OpenDialogSelectionChange(form_.OpenDialog); });
         });
-        if (!lastOpened_.empty())
+        // Offered again only where its folder answers: the dialog asks about it on this thread.
+        const std::string lastFolder = fs::folderOf(lastOpened_);
+        if (!lastOpened_.empty() && answeringFolder(lastFolder) == lastFolder)
             form_.OpenDialog->selectFile(QString::fromUtf8(lastOpened_));
     }
     return form_.OpenDialog;

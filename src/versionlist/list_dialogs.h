@@ -45,6 +45,9 @@ public:
     // A first line still being read is not shown.
     void dropFirstLine() { preview_.drop(); }
 
+    // The nearest folder at or above folder that exists, when the file system answers at once;
+    // else the home folder.
+    std::string answeringFolder(const std::string& folder);
     // The name Save proposes for the list of the folder scanned.
     std::string proposeName(const std::string& scanned, bool makeFolder);
     // Writes the cells as a version list, on a thread of its own; its failure, or the names
@@ -75,6 +78,7 @@ private:
     BackgroundTask<std::optional<std::string>> preview_{this};
     BackgroundTask<ReadSavedList> reading_{this};
     BackgroundTask<std::string> proposing_{this};
+    BackgroundTask<std::string> probing_{this};
     BackgroundTask<std::vector<int>> saving_{this};
     std::string savingTo_;
     QString statusBefore_; // what a failed load puts back

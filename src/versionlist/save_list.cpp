@@ -27,7 +27,7 @@ void TForm1::SaveBtnClick(QObject*)
     const std::string name =
         lists.proposeName(FileListBox->directory(), places_.mode == PlacesMode::installed);
     QFileDialog* dialog = lists.saveDialog();
-    dialog->setDirectory(QString::fromUtf8(folder));
+    dialog->setDirectory(QString::fromUtf8(lists.answeringFolder(folder)));
     dialog->selectFile(QString::fromUtf8(name));
     info->Memo->setReadOnly(false);
     info->setWindowTitle("info (type in 1 line descriptive info for file)");

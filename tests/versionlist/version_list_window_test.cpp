@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
@@ -623,9 +624,9 @@ TEST_F(VersionListWindow, AListThatDoesNotAnswerIsReadWithoutHoldingTheWindow)
     EXPECT_TRUE(errors.empty());
 }
 
-// Save into a share that does not answer: the dialog opens at once with the first number,
-// the old list stays whole while the write hangs, a second Save is refused, the window
-// closes, and the write ends once the share answers; a late failure is still said.
+// Save into a share that does not answer: the dialog opens at once, in the home folder, with the first
+// number, the old list stays whole while the write hangs, a second Save is refused, the window closes, and
+// the write ends once the share answers; a late failure is still said.
 TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindowFree)
 {
     showWithoutScanning();
@@ -637,15 +638,18 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
     test::GatedListings gates;
     gates.close(lists);
     gates.close(target);
-    std::string proposed;
+    std::string proposed, startedIn;
     whenDialogShows([&](QFileDialog* dialog) {
         proposed = dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+        startedIn = dialog->directory().absolutePath().toStdString();
         // Selected, as the proposal names a file that exists and typing would add to it.
         dialog->selectFile(QString::fromStdString(target));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     form->SaveBtnClick(form->SaveBtn);
     EXPECT_EQ(proposed, fs::lastComponent(form->FileListBox->directory()) + "00.csv");
+    EXPECT_EQ(startedIn, QDir(QString::fromStdString(fs::homeFolder())).absolutePath().toStdString())
+        << "the dialog would ask the folder that does not answer";
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(target) == 1; }, test::patienceMs));
     EXPECT_TRUE(form->versionLists().saving());
     EXPECT_EQ(temp.read("share/out.csv"), "old\r\nx.dll,1\r\n");

@@ -65,6 +65,8 @@ TEST(ScanToTerminal, PlantedNamesAreEscapedThereAndKeptWholeInAPipe)
     folder.write("sub\x1b[2J/in.dll", fixture::pe32(fixture::versionBlock32({5, 6, 7, 8})));
 
     const auto [shown, status] = runOnTerminal({"scan", "-r", "-d", "d\x1b[2J", folder.path()});
+    if (status == -1 && shown == "forkpty failed")
+        GTEST_SKIP() << "no pseudo-terminal here (a chroot without /dev/pts)";
     EXPECT_EQ(status, 0) << shown;
     EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
     EXPECT_EQ(shown.find('\a'), std::string::npos) << shown;
@@ -100,6 +102,9 @@ TEST(VersionOfNonFiles, AFifoOrADeviceIsAnErrorNamingItsKind)
 bool inOwnMounts(const std::string& script, CliOutcome& outcome)
 {
     if (::access("/usr/bin/unshare", X_OK) != 0)
+        return false;
+    // A chroot, whose root is no mount point, has no namespace to give either.
+    if (test::runProcess("/usr/bin/unshare", {"-m", "/bin/true"}).status != 0)
         return false;
     outcome = test::runProcess("/usr/bin/unshare", {"-m", "/bin/sh", "-c", script, TANDREL_CLI_PATH},
                                test::inLocale());

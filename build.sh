@@ -24,11 +24,13 @@ usage() {
 packages=(cmake ninja-build pkg-config g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core nlohmann-json3-dev libssl-dev)
 test_packages=(clang clang-format libclang-rt-14-dev libfuse3-dev fuse3 hyperfine desktop-file-utils appstream man-db
-               xvfb liburing-dev ansible-core)
-# The package build: debian/control's Build-Depends and the tools that build and check a package.
-deb_packages=(debhelper dpkg-dev fakeroot lintian cmake ninja-build qt6-base-dev libgl-dev nlohmann-json3-dev libssl-dev)
-# The Windows program and its zip (the manual as text); its tests run under Wine.
-windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nlohmann-json3-dev man-db bsdextrautils)
+               xvfb liburing-dev ansible-core git)
+# The package build: debian/control's Build-Depends and the tools that build and check a package
+# (git lists the files it copies).
+deb_packages=(debhelper dpkg-dev fakeroot lintian cmake ninja-build qt6-base-dev libgl-dev nlohmann-json3-dev libssl-dev
+              git)
+# The Windows program and its zip; its tests run under Wine.
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix nlohmann-json3-dev)
 wine_packages=(wine wine64 googletest)
 
 # need_root WHAT: installing needs root, root itself or sudo for anyone else; sets root to the

@@ -1,23 +1,17 @@
-# The manual page rendered as plain text and the README, both with CR LF line ends.
-#   cmake -DMAN=man -DCOL=col -DPAGE=tandrel-cli.1 -DREADME=README-windows.txt -DOUT=dir -P windows_texts.cmake
-# col -b takes the overstriking out: bold and underlined letters as plain ones.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=80 ${MAN} -l -Tutf8 ${PAGE}
-  COMMAND ${COL} -bx
-  OUTPUT_VARIABLE manual RESULTS_VARIABLE results
-  ENCODING UTF-8)
-set(failed 0)
-foreach(result IN LISTS results)
-  if(NOT result EQUAL 0)
-    set(failed ${result})
+# The Windows manual and README as cmd shows them: plain ASCII, which every code page holds,
+# with CR LF line ends.
+#   cmake -DMANUAL=tandrel-cli-windows.txt -DREADME=README-windows.txt -DOUT=dir -P windows_texts.cmake
+foreach(pair "MANUAL;tandrel-cli.txt" "README;README.txt")
+  list(GET pair 0 source)
+  list(GET pair 1 name)
+  file(READ ${${source}} hex HEX)
+  # One byte a pair of digits: any from 80 up is outside ASCII.
+  string(REGEX REPLACE "(..)" "\\1 " bytes "${hex}")
+  if(bytes MATCHES "[89a-f][0-9a-f] ")
+    message(FATAL_ERROR "${${source}} holds a byte outside ASCII, which cmd would show garbled")
   endif()
+  file(READ ${${source}} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${OUT}/${name} "${text}")
 endforeach()
-if(failed)
-  message(FATAL_ERROR "The manual page could not be rendered: ${failed}")
-endif()
-file(READ ${README} readme)
-foreach(text manual readme)
-  string(REPLACE "\r\n" "\n" ${text} "${${text}}")
-  string(REPLACE "\n" "\r\n" ${text} "${${text}}")
-endforeach()
-file(WRITE ${OUT}/tandrel-cli.txt "${manual}")
-file(WRITE ${OUT}/README.txt "${readme}")

@@ -4,9 +4,11 @@
 #include "core/file_enumerator.h"
 #include "core/fs.h"
 #include "support/module_builder.h"
+#include "tandrel/version.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -69,6 +71,28 @@ TEST(VersionApi, AgreesOnWinesOwnModules)
     const int agreed = expectAgreement(folder);
     EXPECT_GT(agreed, 100);
     std::printf("%d of Wine's modules agree\n", agreed);
+}
+
+// What Explorer and any version checker read of the program itself: the version of
+// project(VERSION) as four numbers, by our reader and the system's alike, and an icon.
+TEST(VersionApi, TheProgramCarriesTheProjectVersionAndAnIcon)
+{
+    std::string expected = programVersion;
+    for (auto dots = std::count(expected.begin(), expected.end(), '.'); dots < 3; ++dots)
+        expected += ".0";
+    const std::string program = TANDREL_CLI_PATH;
+    const auto printed = test::runCli({"version", program});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    const auto tab = printed.out.find('\t');
+    ASSERT_NE(tab, std::string::npos) << printed.out;
+    EXPECT_EQ(printed.out.substr(tab + 1), expected + "\n");
+    EXPECT_EQ(test::apiVersion(program), expected);
+
+    HMODULE image = ::LoadLibraryExW(toWide(program).c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(::FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)), nullptr) << "no icon group";
+    ::FreeLibrary(image);
 }
 
 } // namespace

@@ -1,17 +1,23 @@
 // tandrel-cli against the window itself: the list scan writes is the list the window's
-// grid saves, and compare counts what the window's load counts.
+// grid saves, and compare reports the rows the window's load marks.
 #include "cli/cli_runner.h"
 #include "support/form_fixture.h"
 #include "support/module_builder.h"
 
+#include "core/base64.h"
+#include "core/differs.h"
+#include "core/grid_layout.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
 #include "platform/folder_list.h"
 #include "platform/string_grid.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace tandrel {
 namespace {
@@ -55,21 +61,45 @@ TEST_F(WindowAgreement, ScanWritesWhatTheWindowSaves)
     EXPECT_EQ(r.out, temp.read("saved.csv"));
 }
 
-TEST_F(WindowAgreement, CompareCountsWhatTheWindowCounts)
+// Row by row: the rows compare reports are the rows the window's load marks, with the same
+// three texts, for version lists and a baseline alike.
+TEST_F(WindowAgreement, CompareReportsTheRowsTheWindowMarks)
 {
-    const std::string list = temp.write(
-        "list.csv",
-        std::string(
-            "d\r\nsetup.exe,4.0.1500.2\r\nm3.dll,1.0.0.3\r\nCAF\xE9.DRV,1.0.0.0\r\n\r\nonly.dll,2.0\r\n"));
-    CellStore cells = form->DataGrid->cells();
-    const int differences = loadVersionList(cells, list);
-    const auto r = cli({"compare", folder_, list});
-    EXPECT_EQ(r.status, differences == 0 ? 0 : 1);
-    EXPECT_EQ(r.err, " " + std::to_string(differences) + " differences\n");
-    int lines = 0;
-    for (const char c : r.out)
-        lines += c == '\n';
-    EXPECT_EQ(lines, differences);
+    const std::string lists[] = {
+        temp.write("list.csv",
+                   std::string("d\r\nsetup.exe,4.0.1500.2\r\nm3.dll,1.0.0.3\r\nCAF\xE9.DRV,1.0.0.0\r\n"
+                               "\r\nonly.dll,2.0\r\nm4.dll,\r\n")),
+        temp.write("same.csv", std::string("d\r\n")),
+        temp.write("base.json",
+                   std::string(R"({"rows": [{"name": "setup.exe", "version": "4.0.1500.1", "kind": )"
+                               R"("version"}, {"name": "m3.dll", "version": "1.0.0.4", "kind": )"
+                               R"("version"}, {"name": "gone.dll", "version": "1.0", "kind": "version"}]})")),
+    };
+    for (const std::string& list : lists) {
+        SCOPED_TRACE(list);
+        CellStore cells = form->DataGrid->cells();
+        const int differences = loadVersionList(cells, list);
+        std::vector<std::array<std::string, 3>> marked;
+        for (int row = firstDataRow; row < cells.rowCount(); ++row) {
+            if (rowDiffers(cells, row))
+                marked.push_back({cells.cell(fileNameColumn, row), cells.cell(versionColumn, row),
+                                  cells.cell(oldVersionColumn, row)});
+        }
+        ASSERT_EQ(static_cast<int>(marked.size()), differences);
+        const auto r = cli({"compare", "--json", folder_, list});
+        EXPECT_EQ(r.status, differences == 0 ? 0 : 1) << r.err;
+        EXPECT_EQ(r.err, differencesText(differences) + "\n"); // the window's status text
+        std::vector<std::array<std::string, 3>> reported;
+        const auto text = [](const nlohmann::json& row, const std::string& key) {
+            if (row.contains(key + "_base64"))
+                return decodeBase64(row[key + "_base64"].get<std::string>()).value_or("?");
+            return row[key].get<std::string>();
+        };
+        const auto report = nlohmann::json::parse(r.out);
+        for (const auto& row : report["rows"])
+            reported.push_back({text(row, "name"), text(row, "version"), text(row, "old_version")});
+        EXPECT_EQ(reported, marked);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // line prints the window's bytes without loading Qt.
 #include "date/short_date_table.h"
 #include "core/short_date.h"
+#include "core/text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,25 +15,6 @@ namespace tandrel {
 namespace {
 
 #include "date/short_date_table.inc"
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 void appendNumber(std::string& out, long long n, int width, char32_t zero)
 {

@@ -131,7 +131,7 @@ void appendUtf8(std::string& out, std::uint32_t c)
     }
 }
 
-std::string isoUtcTime(std::int64_t secondsSinceEpoch)
+UtcTime utcTimeOf(std::int64_t secondsSinceEpoch)
 {
     // The proleptic Gregorian calendar from a day count, without the C library's time zone.
     std::int64_t days = secondsSinceEpoch / 86400;
@@ -146,14 +146,23 @@ std::string isoUtcTime(std::int64_t secondsSinceEpoch)
     const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const std::int64_t m = (5 * dayOfYear + 2) / 153;
-    const std::int64_t day = dayOfYear - (153 * m + 2) / 5 + 1;
     const std::int64_t month = m < 10 ? m + 3 : m - 9;
-    const std::int64_t year = yearOfEra + era * 400 + (month <= 2);
+    return {.year = yearOfEra + era * 400 + (month <= 2),
+            .month = month,
+            .day = dayOfYear - (153 * m + 2) / 5 + 1,
+            .hour = second / 3600,
+            .minute = second / 60 % 60,
+            .second = second % 60};
+}
+
+std::string isoUtcTime(std::int64_t secondsSinceEpoch)
+{
+    const UtcTime t = utcTimeOf(secondsSinceEpoch);
     char text[64];
     std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ",
-                  static_cast<long long>(year), static_cast<long long>(month), static_cast<long long>(day),
-                  static_cast<long long>(second / 3600), static_cast<long long>(second / 60 % 60),
-                  static_cast<long long>(second % 60));
+                  static_cast<long long>(t.year), static_cast<long long>(t.month),
+                  static_cast<long long>(t.day), static_cast<long long>(t.hour),
+                  static_cast<long long>(t.minute), static_cast<long long>(t.second));
     return text;
 }
 

@@ -19,6 +19,11 @@ std::string lowerAscii(std::string_view s);
 // A time as ISO 8601 in UTC, to the second: "2021-03-05T00:00:00Z". The same on every
 // system and in every locale, unlike the date the grid shows.
 std::string isoUtcTime(std::int64_t secondsSinceEpoch);
+// A time in seconds since 1970 as a UTC calendar date and time of day.
+struct UtcTime {
+    std::int64_t year, month, day, hour, minute, second;
+};
+UtcTime utcTimeOf(std::int64_t secondsSinceEpoch);
 
 // Removes leading and trailing bytes with codes 0 to 32.
 std::string trimControls(std::string_view s);

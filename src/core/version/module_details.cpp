@@ -1,5 +1,6 @@
 #include "core/version/module_details.h"
 
+#include "core/text.h"
 #include "core/version/module_bytes.h"
 #include "core/version/module_format.h"
 #include "core/version/new_header.h"
@@ -187,23 +188,12 @@ std::string fileTypeName(std::uint32_t fileType)
 
 std::string utcTimeText(std::uint32_t secondsSince1970)
 {
-    // Civil date from days, so that no time zone and no C library's range can matter.
-    const std::int64_t days = secondsSince1970 / 86400;
-    const std::int64_t secs = secondsSince1970 % 86400;
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = z / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const UtcTime t = utcTimeOf(secondsSince1970);
     char text[40];
     std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld UTC",
-                  static_cast<long long>(year), static_cast<long long>(month), static_cast<long long>(day),
-                  static_cast<long long>(secs / 3600), static_cast<long long>(secs / 60 % 60),
-                  static_cast<long long>(secs % 60));
+                  static_cast<long long>(t.year), static_cast<long long>(t.month),
+                  static_cast<long long>(t.day), static_cast<long long>(t.hour),
+                  static_cast<long long>(t.minute), static_cast<long long>(t.second));
     return text;
 }
 

@@ -83,6 +83,10 @@ public:
                 arm(now);
             return false;
         }
+        // A read that ended before this stretch began, seen late because its thread took the
+        // lock after another's, belongs to no stretch: counted here, it would make this one fast.
+        if (now < start_)
+            return false;
         ++counted_;
         const auto elapsed = now - start_;
         if ((counted_ < needed() || elapsed < shortest) && !collapsed(elapsed))
@@ -133,8 +137,10 @@ private:
         start_ = now;
     }
 
-    // A round of the width.
-    std::size_t needed() const { return width_; }
+    // A round of the width; a settled narrow width's round is longer, so that the tries
+    // either side, which hand reads to the workers, come seldom where the caller reads in
+    // place, and one read seen early or late cannot make a try look as if it paid.
+    std::size_t needed() const { return step_ == Step::settled ? std::max<std::size_t>(width_, 16) : width_; }
 
     // A step to factor times the width pays when the rate grows by a quarter of the step;
     // one that grows nearly in proportion is followed by a longer one.

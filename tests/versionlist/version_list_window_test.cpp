@@ -4,6 +4,7 @@
 #include "platform/announce.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "support/gated_listing.h"
@@ -114,7 +115,7 @@ protected:
     }
     void fill(const Rows& nameAndVersion)
     {
-        StringGrid* grid = form->DataGrid;
+        StringGridWidget* grid = gridWidget(form->DataGrid);
         grid->setRowCount(static_cast<int>(nameAndVersion.size()) + 1);
         grid->setFixedRows(1);
         for (std::size_t i = 0; i < nameAndVersion.size(); ++i) {
@@ -822,7 +823,7 @@ TEST_F(VersionListWindow, ARebuiltModuleTurnsItsRowYellowAndDownScrollsToIt)
     scan(folder);
     load(list);
     EXPECT_EQ(form->Status->text(), " 1 difference");
-    StringGrid* grid = form->DataGrid;
+    StringGridWidget* grid = gridWidget(form->DataGrid);
     grid->setTopRow(1);
     QTest::mouseClick(form->DownBtn, Qt::LeftButton);
     EXPECT_EQ(grid->topRow(), 21);
@@ -874,7 +875,7 @@ TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
     ASSERT_EQ(form->Status->text(), " 3 differences");
 
     QAccessibleTableInterface* table =
-        QAccessible::queryAccessibleInterface(form->DataGrid)->tableInterface();
+        QAccessible::queryAccessibleInterface(gridWidget(form->DataGrid))->tableInterface();
     ASSERT_NE(table, nullptr);
     const auto description = [&](int col, int row) {
         return table->cellAt(row - 1, col)->text(QAccessible::Description).toStdString();

@@ -676,6 +676,37 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
     EXPECT_EQ(temp.read("share/out.csv"), "\r\na.dll,1.0\r\n");
 }
 
+// Abort with a load and a save in flight: neither lands late. The load's status goes back,
+// the save stops before its replace and is never reported, and the old list stays whole.
+TEST_F(VersionListWindow, AbortDropsALoadAndStopsASaveInFlight)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    const std::string list = temp.write("list.csv", "d\r\na.dll,9\r\n");
+    const std::string target = temp.write("out.csv", "old\r\nx.dll,1\r\n");
+    test::GatedListings gates;
+    gates.close(list);
+    gates.close(target);
+    const QString before = form->Status->text();
+    form->versionLists().load(list);
+    form->versionLists().save(form->DataGrid->cells(), target, "new");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(list) == 1 && gates.arrived(target) == 1; },
+                                test::patienceMs));
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(form->Status->text(), before);
+    EXPECT_FALSE(form->versionLists().saving()) << "a new save may start";
+    gates.openAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.saved(target) == 1; }, test::patienceMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(temp.read("out.csv"), "old\r\nx.dll,1\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 2) << "no temporary left";
+    EXPECT_EQ(rows(), (Rows{"a.dll,1.0,"}));
+    EXPECT_EQ(form->Status->text(), before);
+    EXPECT_FALSE(Compared);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(warnings.empty());
+}
+
 TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)
 {
     showWithoutScanning();

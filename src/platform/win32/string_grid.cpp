@@ -1,576 +1,177 @@
-#include "platform/win32/string_grid.h"
+#include "platform/string_grid.h"
 
-#include "core/error.h"
-#include "core/wide_text.h"
-#include "platform/win32/guard.h"
-
-#include <algorithm>
-
-#include <windowsx.h>
+#include "platform/win32/control_native.h"
+#include "platform/win32/string_grid_window.h"
 
 namespace tandrel {
 
 namespace {
-constexpr int defaultColWidth = 64;
-constexpr COLORREF fixedLineColor = RGB(0, 0, 0);
-constexpr COLORREF silver = RGB(192, 192, 192);
-constexpr COLORREF grey = RGB(128, 128, 128);
-constexpr wchar_t className[] = L"TStringGrid";
+struct GridNative : Control::Native {
+    explicit GridNative(std::unique_ptr<StringGridWindow> made)
+        : Native(made->handle()), grid(std::move(made))
+    {
+    }
+    std::unique_ptr<StringGridWindow> grid;
+    StringGrid::DescribeCellHandler describeCell;
+};
 
-[[noreturn]] void outOfRange()
+GridNative& gridNative(const StringGrid& grid)
 {
-    throw Error("Grid index out of range");
+    return static_cast<GridNative&>(grid.native());
 }
 
-void fill(HDC dc, const RECT& rect, COLORREF colour)
+std::unique_ptr<GridNative> makeGrid(Control* parent)
 {
-    // ETO_OPAQUE fills with the background colour without a brush to make and free.
-    const COLORREF before = SetBkColor(dc, colour);
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-    SetBkColor(dc, before);
+    return std::make_unique<GridNative>(std::make_unique<StringGridWindow>(windowOf(parent)));
 }
-
 } // namespace
 
-void CellCanvas::fillRect(const GridRect& rect, COLORREF colour)
+StringGridWindow* gridWindow(const StringGrid* grid)
 {
-    fill(dc_, rect.toRect(), colour);
+    return grid ? gridNative(*grid).grid.get() : nullptr;
 }
 
-void CellCanvas::drawText(int left, int top, const std::string& text, COLORREF colour, COLORREF background,
-                          const GridRect& clip)
+StringGrid::StringGrid(Control* parent) : Control(makeGrid(parent), parent) {}
+
+const CellStore& StringGrid::cells() const
 {
-    const std::wstring wide = toWide(text);
-    const RECT clipRect = clip.toRect();
-    SetTextColor(dc_, colour);
-    SetBkColor(dc_, background);
-    SetBkMode(dc_, OPAQUE);
-    SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    ExtTextOutW(dc_, left, top, ETO_CLIPPED, &clipRect, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+    return gridWindow(this)->cells();
 }
 
-StringGrid::StringGrid(HWND parent, int id)
+CellStore& StringGrid::editableCells()
 {
-    static const ATOM registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = windowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-        windowClass.lpszClassName = className;
-        return RegisterClassExW(&windowClass);
-    }();
-    if (!registered)
-        throw Error("The grid's window class could not be registered");
-    colWidths_.assign(static_cast<size_t>(cells_.colCount()), defaultColWidth);
-    font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    window_ = CreateWindowExW(WS_EX_CLIENTEDGE, className, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0,
-                              0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                              GetModuleHandleW(nullptr), this);
-    if (!window_)
-        throw Error("The grid's window could not be made");
-    laidOutSize_ = windowSize();
-    syncScrollBar();
-}
-
-StringGrid::~StringGrid()
-{
-    if (window_) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        DestroyWindow(window_);
-    }
-}
-
-LRESULT CALLBACK StringGrid::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        auto* grid = static_cast<StringGrid*>(create->lpCreateParams);
-        grid->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(grid));
-    }
-    auto* grid = reinterpret_cast<StringGrid*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!grid)
-        return DefWindowProcW(window, message, wParam, lParam);
-    // Nothing thrown in a handler goes back into the system's code.
-    try {
-        return grid->handle(message, wParam, lParam);
-    } catch (...) {
-        reportCurrentError();
-        return 0;
-    }
-}
-
-LRESULT StringGrid::handle(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window_, &ps);
-        RECT client;
-        GetClientRect(window_, &client);
-        // Drawn off screen and copied in one go, so that a cell never shows half painted.
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
-        HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-        paint(memory, ps.rcPaint);
-        BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-               ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-        SelectObject(memory, oldBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        EndPaint(window_, &ps);
-        return 0;
-    }
-    case WM_PRINTCLIENT: {
-        RECT client;
-        GetClientRect(window_, &client);
-        paint(reinterpret_cast<HDC>(wParam), client);
-        return 0;
-    }
-    case WM_ERASEBKGND: return 1; // every pixel is painted
-    case WM_SIZE: followSize(); return 0;
-    case WM_SETFONT:
-        font_ = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam))
-            update();
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: update(cellRect(col_, row_)); return 0;
-    case WM_GETDLGCODE:
-        if (lParam && reinterpret_cast<const MSG*>(lParam)->message == WM_KEYDOWN &&
-            reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN)
-            return DLGC_WANTARROWS | DLGC_WANTMESSAGE;
-        return DLGC_WANTARROWS;
-    case WM_KEYDOWN: keyDown(wParam); return 0;
-    case WM_VSCROLL: vscroll(LOWORD(wParam)); return 0;
-    case WM_MOUSEWHEEL: {
-        UINT lines = 3;
-        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        wheelRest_ += GET_WHEEL_DELTA_WPARAM(wParam);
-        const int notches = wheelRest_ / WHEEL_DELTA;
-        wheelRest_ -= notches * WHEEL_DELTA;
-        if (notches != 0)
-            scrollTo(effectiveTopRow() - notches * static_cast<int>(lines));
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        SetFocus(window_);
-        int c = 0;
-        int r = 0;
-        if (cellAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), c, r) && r >= fixedRows_) {
-            moveCurrent(c, r);
-            if (message == WM_LBUTTONDBLCLK && rowActivated_)
-                rowActivated_(r);
-        }
-        return 0;
-    }
-    default: return DefWindowProcW(window_, message, wParam, lParam);
-    }
-}
-
-void StringGrid::update(const GridRect& rect)
-{
-    if (rect.isEmpty())
-        return;
-    const RECT area = rect.toRect();
-    InvalidateRect(window_, &area, FALSE);
-}
-
-void StringGrid::update()
-{
-    InvalidateRect(window_, nullptr, FALSE);
-}
-
-void StringGrid::setCell(int col, int row, std::string text)
-{
-    cells_.setCell(col, row, std::move(text));
-    if (col >= colCount() || row >= rowCount())
-        return;
-    // Only the cell itself: a scan writes every row, and most of them are out of view.
-    followSize();
-    if (row >= fixedRows_ && (row < topRow_ || row > topRow_ + visibleRowCount()))
-        return;
-    update(cellRect(col, row));
-}
-
-void StringGrid::clearRows(int firstRow)
-{
-    if (firstRow >= rowCount())
-        return;
-    cells_.clearRows(firstRow, rowCount());
-    update();
+    return gridWindow(this)->cells_;
 }
 
 void StringGrid::cellsMutated(int rowsBefore) noexcept
 {
-    if (rowCount() != rowsBefore) {
-        if (fixedRows_ >= rowCount())
-            fixedRows_ = rowCount() - 1;
-        row_ = std::clamp(row_, fixedRows_, rowCount() - 1);
-        pullBack();
-    }
-    update();
+    gridWindow(this)->cellsMutated(rowsBefore);
+}
+
+void StringGrid::setCell(int col, int row, std::string text)
+{
+    gridWindow(this)->setCell(col, row, std::move(text));
+}
+
+void StringGrid::clearRows(int firstRow)
+{
+    gridWindow(this)->clearRows(firstRow);
 }
 
 void StringGrid::setColCount(int count)
 {
-    count = std::max(count, 1);
-    cells_.setColCount(count);
-    colWidths_.resize(static_cast<size_t>(count), defaultColWidth);
-    col_ = std::min(col_, count - 1);
-    pullBack();
+    gridWindow(this)->setColCount(count);
 }
 
 void StringGrid::setRowCount(int count)
 {
-    count = std::max(count, 1);
-    if (count == rowCount())
-        return;
-    cells_.setRowCount(count);
-    if (fixedRows_ >= count)
-        fixedRows_ = count - 1;
-    row_ = std::clamp(row_, fixedRows_, count - 1);
-    pullBack();
+    gridWindow(this)->setRowCount(count);
+}
+
+int StringGrid::fixedRows() const
+{
+    return gridWindow(this)->fixedRows();
 }
 
 void StringGrid::setFixedRows(int count)
 {
-    if (count < 0 || count >= rowCount())
-        throw Error("Fixed row count must be less than row count");
-    if (count == fixedRows_)
-        return;
-    fixedRows_ = count;
-    row_ = std::max(row_, fixedRows_);
-    pullBack();
+    gridWindow(this)->setFixedRows(count);
 }
 
 int StringGrid::colWidth(int col) const
 {
-    if (col < 0 || col >= colCount())
-        outOfRange();
-    return colWidths_[static_cast<size_t>(col)];
+    return gridWindow(this)->colWidth(col);
 }
 
 void StringGrid::setColWidth(int col, int width)
 {
-    if (col < 0 || col >= colCount())
-        outOfRange();
-    width = std::max(width, 0);
-    if (width == colWidths_[static_cast<size_t>(col)])
-        return; // not a change: a top row set past the end stays
-    colWidths_[static_cast<size_t>(col)] = width;
-    pullBack();
+    gridWindow(this)->setColWidth(col, width);
+}
+
+int StringGrid::defaultRowHeight() const
+{
+    return gridWindow(this)->defaultRowHeight();
 }
 
 void StringGrid::setDefaultRowHeight(int height)
 {
-    height = std::max(height, 1);
-    if (height == rowHeight_)
-        return;
-    rowHeight_ = height;
-    pullBack();
+    gridWindow(this)->setDefaultRowHeight(height);
 }
 
 int StringGrid::topRow() const
 {
-    return effectiveTopRow();
+    return gridWindow(this)->topRow();
 }
 
 void StringGrid::setTopRow(int row)
 {
-    followSize();
-    if (row < fixedRows_ || row >= rowCount())
-        outOfRange();
-    if (row == topRow_)
-        return;
-    topRow_ = row;
-    laidOutSize_ = windowSize();
-    syncScrollBar();
-    update();
+    gridWindow(this)->setTopRow(row);
 }
 
 int StringGrid::visibleRowCount() const
 {
-    return std::max(0, (viewHeight() - fixedRows_ * rowPitch()) / rowPitch());
+    return gridWindow(this)->visibleRowCount();
+}
+
+int StringGrid::col() const
+{
+    return gridWindow(this)->col();
+}
+
+int StringGrid::row() const
+{
+    return gridWindow(this)->row();
+}
+
+void StringGrid::setCurrentRow(int row)
+{
+    gridWindow(this)->setCurrentRow(row);
 }
 
 void StringGrid::setDrawCellHandler(DrawCellHandler handler)
 {
-    drawCell_ = std::move(handler);
-    update();
+    gridWindow(this)->setDrawCellHandler(std::move(handler));
+}
+
+void StringGrid::setDescribeCellHandler(DescribeCellHandler handler)
+{
+    // Kept for the screen reader's side, which the Windows grid does not offer yet.
+    gridNative(*this).describeCell = std::move(handler);
+}
+
+void StringGrid::setOnRowActivated(RowActivatedHandler handler)
+{
+    gridWindow(this)->setRowActivatedHandler(std::move(handler));
+}
+
+void StringGrid::setTextIndent(int pixels)
+{
+    gridWindow(this)->setTextIndent(pixels);
 }
 
 void StringGrid::invalidate()
 {
-    update();
+    gridWindow(this)->invalidate();
 }
 
-GridRect StringGrid::cellRect(int col, int row) const
+void StringGrid::repaint()
 {
-    const int topRow = effectiveTopRow();
-    if (col < 0 || col >= colCount() || row < 0 || row >= rowCount())
-        return {};
-    int y;
-    if (row < fixedRows_)
-        y = row * rowPitch();
-    else if (row >= topRow)
-        y = (fixedRows_ + (row - topRow)) * rowPitch();
-    else
-        return {};
-    if (y >= viewHeight())
-        return {};
-    return {colLeft(col), y, colWidths_[static_cast<size_t>(col)], rowHeight_};
+    gridWindow(this)->repaint();
 }
 
-bool StringGrid::cellAt(int x, int y, int& col, int& row) const
+Rect StringGrid::cellRect(int col, int row) const
 {
-    if (x < 0 || y < 0)
-        return false;
-    const int slot = y / rowPitch();
-    if (y % rowPitch() == rowHeight_)
-        return false; // on a line
-    const int r = slot < fixedRows_ ? slot : effectiveTopRow() + (slot - fixedRows_);
-    if (r >= rowCount())
-        return false;
-    for (int c = 0, left = 0; c < colCount(); ++c) {
-        const int width = colWidths_[static_cast<size_t>(c)];
-        if (x < left + width) {
-            col = c;
-            row = r;
-            return true;
-        }
-        if (x == left + width)
-            return false;
-        left += width + 1;
-    }
-    return false;
+    return gridWindow(this)->cellRect(col, row);
 }
 
-COLORREF StringGrid::baseColor() const
+Color StringGrid::color() const
 {
-    return GetSysColor(COLOR_WINDOW);
+    return toColor(gridWindow(this)->baseColor());
 }
 
-COLORREF StringGrid::dataLineColor() const
+Color StringGrid::fontColor() const
 {
-    return baseColor() == silver ? grey : silver;
-}
-
-int StringGrid::colLeft(int col) const
-{
-    int x = 0;
-    for (int c = 0; c < col; ++c)
-        x += colWidths_[static_cast<size_t>(c)] + 1;
-    return x;
-}
-
-int StringGrid::gridWidth() const
-{
-    return colLeft(colCount());
-}
-
-int StringGrid::viewHeight() const
-{
-    RECT client{};
-    GetClientRect(window_, &client);
-    return std::max<int>(0, client.bottom);
-}
-
-SIZE StringGrid::windowSize() const
-{
-    RECT bounds{};
-    GetWindowRect(window_, &bounds);
-    return {bounds.right - bounds.left, bounds.bottom - bounds.top};
-}
-
-int StringGrid::maxTopRow() const
-{
-    return std::max(fixedRows_, rowCount() - std::max(visibleRowCount(), 1));
-}
-
-void StringGrid::pullBack()
-{
-    topRow_ = std::clamp(topRow_, fixedRows_, maxTopRow());
-    laidOutSize_ = windowSize();
-    syncScrollBar();
-    update();
-}
-
-int StringGrid::effectiveTopRow() const
-{
-    const SIZE size = windowSize();
-    if (size.cx == laidOutSize_.cx && size.cy == laidOutSize_.cy)
-        return topRow_;
-    return std::clamp(topRow_, fixedRows_, maxTopRow());
-}
-
-void StringGrid::followSize()
-{
-    const SIZE size = windowSize();
-    if (size.cx != laidOutSize_.cx || size.cy != laidOutSize_.cy)
-        pullBack();
-}
-
-void StringGrid::syncScrollBar()
-{
-    // The bar's thumb spans the rows in view; the bar goes when all of them show.
-    SCROLLINFO info{};
-    info.cbSize = sizeof(info);
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMin = fixedRows_;
-    info.nMax = rowCount() - 1;
-    info.nPage = static_cast<UINT>(std::max(visibleRowCount(), 1));
-    // Past the last full page the thumb rests at its end.
-    info.nPos = std::min(topRow_, maxTopRow());
-    SetScrollInfo(window_, SB_VERT, &info, TRUE);
-}
-
-void StringGrid::scrollTo(int row)
-{
-    followSize();
-    row = std::clamp(row, fixedRows_, maxTopRow());
-    if (row == topRow_)
-        return;
-    topRow_ = row;
-    laidOutSize_ = windowSize();
-    syncScrollBar();
-    update();
-}
-
-void StringGrid::vscroll(int request)
-{
-    const int top = effectiveTopRow();
-    const int page = std::max(visibleRowCount(), 1);
-    switch (request) {
-    case SB_LINEUP: scrollTo(top - 1); break;
-    case SB_LINEDOWN: scrollTo(top + 1); break;
-    case SB_PAGEUP: scrollTo(top - page); break;
-    case SB_PAGEDOWN: scrollTo(top + page); break;
-    case SB_TOP: scrollTo(fixedRows_); break;
-    case SB_BOTTOM: scrollTo(maxTopRow()); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        // The 32-bit track position: the message's own is 16 bits, too few for 100,000 rows.
-        SCROLLINFO info{};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_TRACKPOS;
-        GetScrollInfo(window_, SB_VERT, &info);
-        scrollTo(info.nTrackPos);
-        break;
-    }
-    default: break;
-    }
-}
-
-void StringGrid::moveCurrent(int col, int row)
-{
-    followSize();
-    col = std::clamp(col, 0, colCount() - 1);
-    row = std::clamp(row, fixedRows_, rowCount() - 1);
-    scrollIntoView(row);
-    if (col == col_ && row == row_)
-        return;
-    update(cellRect(col_, row_));
-    col_ = col;
-    row_ = row;
-    update(cellRect(col_, row_));
-}
-
-void StringGrid::scrollIntoView(int row)
-{
-    if (row < fixedRows_)
-        return;
-    const int visible = std::max(visibleRowCount(), 1);
-    if (row < topRow_)
-        setTopRow(row);
-    else if (row >= topRow_ + visible)
-        setTopRow(std::max(fixedRows_, row - visible + 1));
-}
-
-void StringGrid::keyDown(WPARAM key)
-{
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    const int page = std::max(visibleRowCount(), 1);
-    const int lastRow = rowCount() - 1;
-    const int lastCol = colCount() - 1;
-    switch (key) {
-    case VK_UP: moveCurrent(col_, row_ - 1); break;
-    case VK_DOWN: moveCurrent(col_, row_ + 1); break;
-    case VK_LEFT: moveCurrent(col_ - 1, row_); break;
-    case VK_RIGHT: moveCurrent(col_ + 1, row_); break;
-    case VK_PRIOR: moveCurrent(col_, row_ - page); break;
-    case VK_NEXT: moveCurrent(col_, row_ + page); break;
-    case VK_HOME: ctrl ? moveCurrent(col_, fixedRows_) : moveCurrent(0, row_); break;
-    case VK_END: ctrl ? moveCurrent(col_, lastRow) : moveCurrent(lastCol, row_); break;
-    case VK_RETURN:
-        if (row_ >= fixedRows_ && row_ < rowCount() && rowActivated_)
-            rowActivated_(row_);
-        break;
-    default: break;
-    }
-}
-
-void StringGrid::paint(HDC dc, const RECT& dirty)
-{
-    followSize();
-    RECT client{};
-    GetClientRect(window_, &client);
-    HGDIOBJ oldFont = SelectObject(dc, font_);
-    int y = 0;
-    for (int r = 0; r < fixedRows_ && y < client.bottom; ++r, y += rowPitch())
-        paintRow(dc, dirty, r, y, true);
-    for (int r = topRow_; r < rowCount() && y < client.bottom; ++r, y += rowPitch())
-        paintRow(dc, dirty, r, y, false);
-
-    // The background beside and below the cells and their lines.
-    const int right = gridWidth();
-    if (right < client.right)
-        fill(dc, RECT{right, 0, client.right, client.bottom}, baseColor());
-    if (y < client.bottom)
-        fill(dc, RECT{0, y, std::min<int>(right, client.right), client.bottom}, baseColor());
-    SelectObject(dc, oldFont);
-}
-
-void StringGrid::paintRow(HDC dc, const RECT& dirty, int row, int y, bool fixed)
-{
-    RECT client{};
-    GetClientRect(window_, &client);
-    const GridRect band{0, y, client.right, rowPitch()};
-    if (!band.intersects(dirty))
-        return;
-    const COLORREF line = fixed ? fixedLineColor : dataLineColor();
-    const bool focused = GetFocus() == window_;
-    int x = 0;
-    for (int c = 0; c < colCount() && x < band.width; ++c) {
-        const int width = colWidths_[static_cast<size_t>(c)];
-        const GridRect rect{x, y, width, rowHeight_};
-        if (width > 0 && rect.intersects(dirty)) {
-            // Each cell starts from a clean device context, clipped to itself, whatever the
-            // handler leaves behind.
-            const int saved = SaveDC(dc);
-            IntersectClipRect(dc, rect.left, rect.top, rect.right(), rect.bottom());
-            if (drawCell_) {
-                CellCanvas canvas(dc);
-                drawCell_(c, row, rect, canvas);
-            } else {
-                fill(dc, rect.toRect(), baseColor());
-            }
-            RestoreDC(dc, saved);
-            if (c == col_ && row == row_ && focused) {
-                const RECT frame{rect.left + 1, rect.top + 1, rect.right() - 1, rect.bottom() - 1};
-                SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-                SetBkColor(dc, baseColor());
-                DrawFocusRect(dc, &frame);
-            }
-        }
-        fill(dc, RECT{x + width, y, x + width + 1, y + rowHeight_}, line);
-        x += width + 1;
-    }
-    fill(dc, RECT{0, y + rowHeight_, gridWidth(), y + rowHeight_ + 1}, line);
+    return toColor(gridWindow(this)->textColor());
 }
 
 } // namespace tandrel

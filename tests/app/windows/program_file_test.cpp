@@ -39,13 +39,15 @@ std::string manifestText()
     if (!found)
         return {};
     HGLOBAL loaded = LoadResource(resources.module, found);
-    return std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(resources.module, found));
+    return std::string(static_cast<const char*>(LockResource(loaded)),
+                       SizeofResource(resources.module, found));
 }
 
 TEST(ProgramFile, ManifestAsksForCommonControls6AndPerMonitorV2)
 {
     const std::string manifest = manifestText();
-    EXPECT_NE(manifest.find(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"), std::string::npos)
+    EXPECT_NE(manifest.find(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"),
+              std::string::npos)
         << manifest;
     EXPECT_NE(manifest.find(">PerMonitorV2</dpiAwareness>"), std::string::npos) << manifest;
 }
@@ -55,7 +57,8 @@ TEST(ProgramFile, IconLoadsAtTheSizesWindowsAsksFor)
     Resources resources;
     ASSERT_NE(resources.module, nullptr);
     for (int size : {16, 32, 48, 256}) {
-        HICON icon = static_cast<HICON>(LoadImageW(resources.module, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+        HICON icon =
+            static_cast<HICON>(LoadImageW(resources.module, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
         ASSERT_NE(icon, nullptr) << size;
         ICONINFO info{};
         ASSERT_TRUE(GetIconInfo(icon, &info));
@@ -78,10 +81,10 @@ TEST(ProgramFile, VersionResourceIsTheProjectVersion)
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    const std::string fixedText = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
-                                  std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
-                                  std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
-                                  std::to_string(LOWORD(fixed->dwFileVersionLS));
+    const std::string fixedText = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "."
+        + std::to_string(LOWORD(fixed->dwFileVersionMS)) + "."
+        + std::to_string(HIWORD(fixed->dwFileVersionLS)) + "."
+        + std::to_string(LOWORD(fixed->dwFileVersionLS));
     // project(VERSION) may give fewer than four numbers; the resource pads them with zeros.
     std::string expected = programVersion;
     while (std::count(expected.begin(), expected.end(), '.') < 3)

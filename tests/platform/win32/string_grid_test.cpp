@@ -1,7 +1,9 @@
 // The Windows grid driven by the messages the system sends it, its pixels read back from
 // WM_PRINTCLIENT.
 #include "core/error.h"
-#include "platform/win32/string_grid.h"
+#include "platform/string_grid.h"
+#include "platform/win32/control_native.h"
+#include "platform/win32/string_grid_window.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,7 @@
 namespace tandrel {
 namespace {
 
-constexpr COLORREF yellow = RGB(255, 255, 0);
+constexpr Color yellow{255, 255, 0};
 constexpr int pitch = 19; // an 18-pixel row and its line
 
 LRESULT CALLBACK parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -31,8 +33,8 @@ HWND makeParent()
         return RegisterClassW(&windowClass);
     }();
     EXPECT_NE(registered, 0);
-    HWND parent = CreateWindowExW(0, L"GridTestParent", L"Grid test", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND parent = CreateWindowExW(0, L"GridTestParent", L"Grid test", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     EXPECT_NE(parent, nullptr);
     ShowWindow(parent, SW_SHOW);
     return parent;
@@ -88,7 +90,9 @@ protected:
     void SetUp() override
     {
         parent_ = makeParent();
-        grid_ = std::make_unique<StringGrid>(parent_, 1);
+        parentControl_ = controlFor(parent_);
+        grid_ = new StringGrid(parentControl_.get());
+        window_ = windowOf(grid_);
         grid_->setColCount(3);
         grid_->setRowCount(2);
         grid_->setFixedRows(1);
@@ -98,20 +102,20 @@ protected:
     }
     void TearDown() override
     {
-        grid_.reset();
+        // The grid ends with its parent's window.
         DestroyWindow(parent_);
     }
 
     void setClientHeight(int height)
     {
         // The frame's thickness is known once the grid has a size.
-        SetWindowPos(grid_->handle(), nullptr, 0, 0, 300, 100, SWP_NOZORDER | SWP_NOMOVE);
+        SetWindowPos(window_, nullptr, 0, 0, 300, 100, SWP_NOZORDER | SWP_NOMOVE);
         RECT window;
         RECT client;
-        GetWindowRect(grid_->handle(), &window);
-        GetClientRect(grid_->handle(), &client);
+        GetWindowRect(window_, &window);
+        GetClientRect(window_, &client);
         const int frame = (window.bottom - window.top) - client.bottom;
-        SetWindowPos(grid_->handle(), nullptr, 0, 0, 300, height + frame, SWP_NOZORDER | SWP_NOMOVE);
+        SetWindowPos(window_, nullptr, 0, 0, 300, height + frame, SWP_NOZORDER | SWP_NOMOVE);
     }
     void fillRows(int rows)
     {
@@ -121,18 +125,20 @@ protected:
                 cells.setCell(0, r, "m" + std::to_string(r) + ".dll");
         });
     }
-    void key(WPARAM virtualKey) { SendMessageW(grid_->handle(), WM_KEYDOWN, virtualKey, 0); }
+    void key(WPARAM virtualKey) { SendMessageW(window_, WM_KEYDOWN, virtualKey, 0); }
     SCROLLINFO scrollBar() const
     {
         SCROLLINFO info{};
         info.cbSize = sizeof(info);
         info.fMask = SIF_ALL;
-        GetScrollInfo(grid_->handle(), SB_VERT, &info);
+        GetScrollInfo(window_, SB_VERT, &info);
         return info;
     }
 
     HWND parent_ = nullptr;
-    std::unique_ptr<StringGrid> grid_;
+    std::unique_ptr<Control> parentControl_;
+    StringGrid* grid_ = nullptr;
+    HWND window_ = nullptr;
 };
 
 TEST_F(GridTest, KeysMoveTheCurrentRowAndScrollItIntoView)
@@ -145,12 +151,10 @@ TEST_F(GridTest, KeysMoveTheCurrentRowAndScrollItIntoView)
         int topRow;
     };
     const Step steps[] = {
-        {VK_UP, 1, 1},      // the title row is never current
-        {VK_DOWN, 2, 1},    {VK_DOWN, 3, 1},
-        {VK_DOWN, 4, 2},    // one past the bottom scrolls by one
-        {VK_NEXT, 7, 5},    // a page is the rows in view
-        {VK_PRIOR, 4, 4},   {VK_PRIOR, 1, 1},
-        {VK_PRIOR, 1, 1},
+        {VK_UP, 1, 1}, // the title row is never current
+        {VK_DOWN, 2, 1},  {VK_DOWN, 3, 1},  {VK_DOWN, 4, 2}, // one past the bottom scrolls by one
+        {VK_NEXT, 7, 5}, // a page is the rows in view
+        {VK_PRIOR, 4, 4}, {VK_PRIOR, 1, 1}, {VK_PRIOR, 1, 1},
     };
     for (const Step& step : steps) {
         key(step.key);
@@ -172,21 +176,21 @@ TEST_F(GridTest, ScrollBarSpansTheDataRowsAndFollowsItsOwnMessages)
     EXPECT_EQ(bar.nPage, 3u);
     EXPECT_EQ(bar.nPos, 1);
 
-    SendMessageW(grid_->handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    SendMessageW(window_, WM_VSCROLL, SB_PAGEDOWN, 0);
     EXPECT_EQ(grid_->topRow(), 4);
-    SendMessageW(grid_->handle(), WM_VSCROLL, SB_BOTTOM, 0);
+    SendMessageW(window_, WM_VSCROLL, SB_BOTTOM, 0);
     EXPECT_EQ(grid_->topRow(), 98); // the last row at the bottom, not the top
     EXPECT_EQ(scrollBar().nPos, 98);
-    SendMessageW(grid_->handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageW(window_, WM_VSCROLL, SB_LINEDOWN, 0);
     EXPECT_EQ(grid_->topRow(), 98);
-    SendMessageW(grid_->handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    SendMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
     EXPECT_LT(grid_->topRow(), 98);
     // Scrolling moves the view, not the current row.
     EXPECT_EQ(grid_->row(), 1);
 
     // A taller grid shows more rows and pulls the top row back to keep the last at the bottom.
     setClientHeight(11 * pitch);
-    SendMessageW(grid_->handle(), WM_VSCROLL, SB_BOTTOM, 0);
+    SendMessageW(window_, WM_VSCROLL, SB_BOTTOM, 0);
     EXPECT_EQ(grid_->topRow(), 91);
     EXPECT_EQ(scrollBar().nPage, 10u);
 }
@@ -195,16 +199,16 @@ TEST_F(GridTest, PaintsTheRowsInViewOnlyWithTheHandlersColours)
 {
     fillRows(100'001);
     int drawn = 0;
-    grid_->setDrawCellHandler([&](int col, int row, const GridRect& rect, CellCanvas& canvas) {
+    grid_->setDrawCellHandler([&](int col, int row, const Rect& rect, Canvas& canvas) {
         ++drawn;
-        canvas.fillRect(rect, row == 3 ? yellow : grid_->baseColor());
-        canvas.drawText(rect.left + 2, rect.top + 3, grid_->cell(col, row), RGB(0, 0, 0), yellow, rect);
+        canvas.fillRect(rect, row == 3 ? yellow : grid_->color());
+        canvas.textOut(rect.left + 2, rect.top + 3, grid_->cell(col, row), rect, Color{}, grid_->color());
     });
-    const Capture capture(grid_->handle());
+    const Capture capture(window_);
     // Four rows of three cells, however many rows the grid holds.
     EXPECT_EQ(drawn, 4 * 3);
-    EXPECT_EQ(capture.at(200, 2 * pitch + 9), grid_->baseColor());
-    EXPECT_EQ(capture.at(200, 3 * pitch + 9), yellow);
+    EXPECT_EQ(capture.at(200, 2 * pitch + 9), toCOLORREF(grid_->color()));
+    EXPECT_EQ(capture.at(200, 3 * pitch + 9), RGB(255, 255, 0));
     // The title row's line is black, a data row's silver, and the text is drawn.
     EXPECT_EQ(capture.at(40, pitch - 1), RGB(0, 0, 0));
     EXPECT_EQ(capture.at(40, 2 * pitch - 1), RGB(192, 192, 192));
@@ -220,17 +224,17 @@ TEST_F(GridTest, MarksTheCurrentCellOnlyWhileItHasTheFocus)
 {
     fillRows(10);
     const auto frameShows = [&] {
-        const Capture capture(grid_->handle());
+        const Capture capture(window_);
         // The dotted frame one pixel inside the current cell, the first data row's first.
         for (int x = 1; x < 89; ++x)
-            if (capture.at(x, pitch + 1) != grid_->baseColor())
+            if (capture.at(x, pitch + 1) != toCOLORREF(grid_->color()))
                 return true;
         return false;
     };
     SetFocus(parent_);
     EXPECT_FALSE(frameShows());
-    SetFocus(grid_->handle());
-    ASSERT_EQ(GetFocus(), grid_->handle());
+    grid_->setFocus();
+    ASSERT_TRUE(grid_->focused());
     EXPECT_TRUE(frameShows());
 }
 
@@ -238,16 +242,16 @@ TEST_F(GridTest, ClicksPickACellAndActivationNamesItsRow)
 {
     fillRows(10);
     int activated = -1;
-    grid_->setRowActivatedHandler([&](int row) { activated = row; });
-    SendMessageW(grid_->handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 2 * pitch + 5));
+    grid_->setOnRowActivated([&](int row) { activated = row; });
+    SendMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 2 * pitch + 5));
     EXPECT_EQ(grid_->col(), 1);
     EXPECT_EQ(grid_->row(), 2);
     EXPECT_EQ(activated, -1);
     // A click on the title row or on a line picks nothing.
-    SendMessageW(grid_->handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 5));
-    SendMessageW(grid_->handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 3 * pitch - 1));
+    SendMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 5));
+    SendMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 3 * pitch - 1));
     EXPECT_EQ(grid_->row(), 2);
-    SendMessageW(grid_->handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 3 * pitch + 5));
+    SendMessageW(window_, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 3 * pitch + 5));
     EXPECT_EQ(activated, 3);
     key(VK_DOWN);
     key(VK_RETURN);
@@ -257,12 +261,12 @@ TEST_F(GridTest, ClicksPickACellAndActivationNamesItsRow)
 TEST_F(GridTest, WritingACellOutOfViewRepaintsNothing)
 {
     fillRows(1000);
-    UpdateWindow(grid_->handle());
+    UpdateWindow(window_);
     grid_->setCell(0, 500, "far.dll");
-    EXPECT_FALSE(GetUpdateRect(grid_->handle(), nullptr, FALSE));
+    EXPECT_FALSE(GetUpdateRect(window_, nullptr, FALSE));
     grid_->setCell(0, 2, "near.dll");
     RECT dirty;
-    ASSERT_TRUE(GetUpdateRect(grid_->handle(), &dirty, FALSE));
+    ASSERT_TRUE(GetUpdateRect(window_, &dirty, FALSE));
     EXPECT_EQ(dirty.top, 2 * pitch);
     EXPECT_EQ(dirty.bottom - dirty.top, 18);
 }

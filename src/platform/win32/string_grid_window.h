@@ -1,11 +1,13 @@
-// The string grid on Windows: a window class of our own, owner-drawn, fixed-height rows, an
-// optional fixed title row, a vertical scroll bar only; it stores cells, not controls, and
-// paints only the rows in view.
+// The window behind StringGrid on Windows (platform/string_grid.h says what it does): a window
+// class of our own, owner-drawn, painting only the rows in view. Tests that look at pixels,
+// scroll bars or messages reach it through gridWindow().
 #pragma once
 
 #include "core/cell_store.h"
+#include "platform/canvas.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,45 +15,30 @@
 
 namespace tandrel {
 
-struct GridRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    bool isEmpty() const { return width <= 0 || height <= 0; }
-    int right() const { return left + width; }
-    int bottom() const { return top + height; }
-    bool intersects(const RECT& other) const
-    {
-        return !isEmpty() && left < other.right && other.left < right() && top < other.bottom && other.top < bottom();
-    }
-    RECT toRect() const { return {left, top, left + width, top + height}; }
-};
-
-// What a cell handler draws with: a device context clipped to nothing, in the grid's font.
-class CellCanvas {
+// A Canvas over a device context, for the grid's draw handler.
+class GdiCanvas : public Canvas {
 public:
-    explicit CellCanvas(HDC dc) : dc_(dc) {}
-    void fillRect(const GridRect& rect, COLORREF colour);
-    // Text whose top is at top, cut off at clip's edges, on background.
-    void drawText(int left, int top, const std::string& text, COLORREF colour, COLORREF background,
-                  const GridRect& clip);
-    HDC dc() const { return dc_; }
+    explicit GdiCanvas(HDC dc) : dc_(dc) {}
+    void fillRect(const Rect& rect, Color colour) override;
+    void textOut(int left, int top, const std::string& text, const Rect& clip, Color ink,
+                 Color background) override;
 
 private:
     HDC dc_;
 };
 
-class StringGrid {
+class StringGrid;
+
+class StringGridWindow {
 public:
-    using DrawCellHandler = std::function<void(int col, int row, const GridRect& rect, CellCanvas& canvas)>;
+    using DrawCellHandler = std::function<void(int col, int row, const Rect& rect, Canvas& canvas)>;
     using RowActivatedHandler = std::function<void(int row)>;
 
-    StringGrid(HWND parent, int id);
-    ~StringGrid();
-    StringGrid(const StringGrid&) = delete;
-    StringGrid& operator=(const StringGrid&) = delete;
+    // A child of parent, or a window of its own without one.
+    explicit StringGridWindow(HWND parent);
+    ~StringGridWindow();
+    StringGridWindow(const StringGridWindow&) = delete;
+    StringGridWindow& operator=(const StringGridWindow&) = delete;
 
     HWND handle() const { return window_; }
 
@@ -63,7 +50,7 @@ public:
     decltype(auto) mutateCells(Edit&& edit)
     {
         struct Settle {
-            StringGrid* grid;
+            StringGridWindow* grid;
             int rowsBefore;
             ~Settle() { grid->cellsMutated(rowsBefore); }
         } settle{this, cells_.rowCount()};
@@ -92,19 +79,23 @@ public:
 
     void setDrawCellHandler(DrawCellHandler handler);
     void setRowActivatedHandler(RowActivatedHandler handler) { rowActivated_ = std::move(handler); }
+    void setTextIndent(int pixels) { textIndent_ = pixels; }
     void invalidate();
 
-    GridRect cellRect(int col, int row) const;
+    Rect cellRect(int col, int row) const;
     bool cellAt(int x, int y, int& col, int& row) const;
 
     // Lines after data cells; grey instead of silver when the background is silver.
     COLORREF dataLineColor() const;
     COLORREF baseColor() const;
+    COLORREF textColor() const;
 
     // Paints the part dirty of the client area into dc, as WM_PAINT and WM_PRINTCLIENT do.
     void paint(HDC dc, const RECT& dirty);
 
 private:
+    friend class StringGrid;
+
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -125,8 +116,10 @@ private:
     void keyDown(WPARAM key);
     void vscroll(int request);
     void paintRow(HDC dc, const RECT& dirty, int row, int y, bool fixed);
-    void update(const GridRect& rect);
+    void update(const Rect& rect);
     void update();
+    // Paints the dirty part at once, not at the next turn of the message loop.
+    void repaint();
 
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
@@ -138,9 +131,13 @@ private:
     int col_ = 0;
     int row_ = 1;
     int wheelRest_ = 0;
+    int textIndent_ = 0;
     DrawCellHandler drawCell_;
     RowActivatedHandler rowActivated_;
     SIZE laidOutSize_{};
 };
+
+// The window behind a grid.
+StringGridWindow* gridWindow(const StringGrid* grid);
 
 } // namespace tandrel

@@ -2,7 +2,7 @@
 # runs copied anywhere with nothing beside it.
 #   cmake -DOBJDUMP=objdump -DPROGRAMS="a.exe;b.exe" -P system_dlls.cmake
 cmake_minimum_required(VERSION 3.25)
-set(system_dlls advapi32 bcrypt comctl32 comdlg32 gdi32 kernel32 msvcrt ole32 oleaut32 shell32 shlwapi user32
+set(system_dlls advapi32 bcrypt comctl32 comdlg32 gdi32 kernel32 msimg32 msvcrt ole32 oleaut32 shell32 shlwapi user32
     uxtheme version)
 foreach(program IN LISTS PROGRAMS)
   execute_process(COMMAND ${OBJDUMP} -p ${program} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)

@@ -116,6 +116,7 @@ void Control::setAccessibleName(const std::string& name)
 
 void Control::setHint(const std::string& hint)
 {
+    native_->hint = hint;
     HWND parent = parentWindow(native_->window);
     HWND owner = parent ? parent : native_->window;
     std::wstring text = toWide(hint);

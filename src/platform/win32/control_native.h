@@ -5,6 +5,7 @@
 #include "platform/control.h"
 
 #include <memory>
+#include <string>
 
 #include <windows.h>
 
@@ -20,6 +21,7 @@ struct Control::Native {
     bool endsWithWindow = false;
     // The hint's tooltip window, made with the first hint.
     HWND tip = nullptr;
+    std::string hint;
 };
 
 // The window behind a control; null for none.

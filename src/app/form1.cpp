@@ -12,6 +12,7 @@
 #include "platform/folder_list.h"
 #include "platform/named_accessibles.h"
 #include "platform/picture.h"
+#include "platform/qt/control_native.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
@@ -178,6 +179,7 @@ void TForm1::leaveUnusableStartFolder()
 void TForm1::createControls()
 {
     installNamedAccessibles();
+    asParent_ = controlFor(this);
     // Created in stacking order: each lies over those before it.
     SLabel = new QLabel("Status", this);
     SLabel->setGeometry(256, 32, 40, 17);
@@ -218,8 +220,8 @@ void TForm1::createControls()
     FilterBox->setAccessibleName("File types");
     FilterBox->setFilter(fileTypeFilter);
 
-    DataGrid = new StringGrid(this);
-    DataGrid->setGeometry(256, 56, 281, 73);
+    DataGrid = new StringGrid(asParent_.get());
+    DataGrid->setBounds({256, 56, 281, 73});
     DataGrid->setAccessibleName("Versions");
     DataGrid->setColCount(columnCount);
     DataGrid->setRowCount(firstDataRow + 1);
@@ -253,14 +255,14 @@ void TForm1::createControls()
 
     setTabOrder(DirectoryList, DriveBox);
     setTabOrder(DriveBox, FilterBox);
-    setTabOrder(FilterBox, DataGrid);
-    setTabOrder(DataGrid, Status);
+    setTabOrder(FilterBox, widgetOf(DataGrid));
+    setTabOrder(widgetOf(DataGrid), Status);
     setTabOrder(Status, History);
 }
 
 void TForm1::connectHandlers()
 {
-    DataGrid->setDrawCellHandler([this](int col, int row, const QRect& rect, QPainter& canvas) {
+    DataGrid->setDrawCellHandler([this](int col, int row, const Rect& rect, Canvas& canvas) {
         DataGridDrawCell(DataGrid, col, row, rect, canvas);
     });
     DataGrid->setDescribeCellHandler([this](int col, int row) { return describeDataCell(col, row); });
@@ -279,8 +281,7 @@ void TForm1::connectHandlers()
     connectGuarded(UpBtn, &SpeedButton::clicked, this, [this] { UpBtnClick(UpBtn); });
     connectGuarded(SaveBtn, &SpeedButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
     connectGuarded(OpenBtn, &SpeedButton::clicked, this, [this] { OpenBtnClick(OpenBtn); });
-    connect(DataGrid, &StringGrid::rowActivated, this,
-            [this](int row) { guarded([&] { DataGridRowActivated(DataGrid, row); }); });
+    DataGrid->setOnRowActivated([this](int row) { guarded([&] { DataGridRowActivated(DataGrid, row); }); });
     connect(HelpBtn, &SpeedButton::mouseReleased, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
                 guarded([&] { HelpBtnMouseUp(HelpBtn, button, shift, pos.x(), pos.y()); });
@@ -315,7 +316,7 @@ void TForm1::FormResize(QObject*)
         setOuterSize(*this, QSize(width, height));
     DataGrid->resize(DataGrid->width(), height - heightBesideLists);
     DirectoryList->resize(DirectoryList->width(), height - heightBesideLists);
-    DataGrid->resize(width - DataGrid->x() - rightMargin, DataGrid->height());
+    DataGrid->resize(width - DataGrid->left() - rightMargin, DataGrid->height());
     Status->resize(width - Status->x() - rightMargin, Status->height());
     DataGrid->setColWidth(fileNameColumn, DataGrid->width() - versionColumnWidth - oldVersionColumnWidth);
     History->resize(width - History->x() - historyRightMargin, History->height());

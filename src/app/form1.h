@@ -4,6 +4,8 @@
 #include "core/folder_reading.h"
 #include "core/program_places.h"
 #include "platform/background_listing.h"
+#include "platform/canvas.h"
+#include "platform/control.h"
 
 #include <QWidget>
 
@@ -84,7 +86,7 @@ public:
     void StatusClick(QObject* sender);
 
     // app/grid_drawing.cpp
-    void DataGridDrawCell(QObject* sender, int col, int row, const QRect& rect, QPainter& canvas);
+    void DataGridDrawCell(Object* sender, int col, int row, const Rect& rect, Canvas& canvas);
     // Where DataGridDrawCell starts a cell's text.
     static constexpr int cellTextLeft = 6;
 
@@ -129,7 +131,7 @@ public:
     }
 
     // details/details_view.cpp: the details window for a row, by double-click or Enter.
-    void DataGridRowActivated(QObject* sender, int row);
+    void DataGridRowActivated(Object* sender, int row);
 
     // about/help_button.cpp: the About box and the help.
     void HelpBtnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -189,6 +191,8 @@ private:
     QRect placementShown_;
     VersionListDialogs* versionLists_ = nullptr;
     DetailsView* detailsView_ = nullptr; // made when first asked for
+    // The window as the stand-ins' parent.
+    std::unique_ptr<Control> asParent_;
     // Asked on threads of their own, since either may hang on a dead share: whether the start
     // folder can be entered (app/form1.cpp) and whether a drop is a version list (app/open_folder.cpp).
     BackgroundTask<bool> startFolderCheck_{this};

@@ -97,7 +97,7 @@ void VersionListDialogs::merge(ReadSavedList list)
         throw;
     }
     Compared = true;
-    form_.DataGrid->viewport()->repaint();
+    form_.DataGrid->repaint();
     // Merged as the rules say, but the user should know the count means nothing.
     status(outcome.notAList ? " Not a version list:" + differencesText(outcome.differences)
                             : differencesText(outcome.differences));

@@ -1,5 +1,6 @@
 #include "support/form_fixture.h"
 
+#include "platform/qt/string_grid_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
@@ -23,7 +24,7 @@ protected:
     DifferenceNavigation()
     {
         showWithoutScanning();
-        grid = form->DataGrid;
+        grid = gridWidget(form->DataGrid);
     }
 
     // Data rows 1..count, equal versions except in the rows named.
@@ -46,7 +47,7 @@ protected:
         return grid->topRow();
     }
 
-    StringGrid* grid = nullptr;
+    StringGridWidget* grid = nullptr;
 };
 
 TEST_F(DifferenceNavigation, DownAndUpWalkFromOneDifferenceToTheNextWithoutWrapping)

@@ -6,6 +6,7 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -45,7 +46,7 @@ TEST_F(MainWindow, FirstStartOpensAtTheOriginWithTheMinimumSize)
 {
     TForm1& f = *form;
     EXPECT_EQ(outerBounds(f), QRect(0, 0, 560, 204));
-    EXPECT_EQ(f.DataGrid->size(), QSize(289, 112));
+    EXPECT_EQ(gridWidget(f.DataGrid)->size(), QSize(289, 112));
     EXPECT_EQ(f.DataGrid->colWidth(0), 97);
     EXPECT_EQ(f.DataGrid->colWidth(1), 90);
     EXPECT_EQ(f.DataGrid->colWidth(2), 102);
@@ -85,14 +86,21 @@ TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
         QWidget* control;
         QRect geometry;
     } cases[] = {
-        {f.SaveBtn, {0, 0, 25, 25}},         {f.OpenBtn, {24, 0, 25, 25}},
-        {f.DownBtn, {48, 0, 25, 25}},        {f.UpBtn, {72, 0, 25, 25}},
-        {f.HelpBtn, {96, 0, 25, 25}},        {f.SpeedButton1, {120, 0, 25, 25}},
-        {f.ExitBtn, {144, 0, 25, 25}},       {f.History, {224, 2, 325, 21}},
-        {f.DriveBox, {8, 32, 73, 19}},       {f.FilterBox, {88, 32, 161, 21}},
-        {f.SLabel, {256, 32, 40, 17}},       {f.Status, {296, 32, 249, 19}},
-        {f.FileListBox, {328, 32, 209, 17}}, {f.DirectoryList, {8, 56, 241, 112}},
-        {f.DataGrid, {256, 56, 289, 112}},
+        {f.SaveBtn, {0, 0, 25, 25}},
+        {f.OpenBtn, {24, 0, 25, 25}},
+        {f.DownBtn, {48, 0, 25, 25}},
+        {f.UpBtn, {72, 0, 25, 25}},
+        {f.HelpBtn, {96, 0, 25, 25}},
+        {f.SpeedButton1, {120, 0, 25, 25}},
+        {f.ExitBtn, {144, 0, 25, 25}},
+        {f.History, {224, 2, 325, 21}},
+        {f.DriveBox, {8, 32, 73, 19}},
+        {f.FilterBox, {88, 32, 161, 21}},
+        {f.SLabel, {256, 32, 40, 17}},
+        {f.Status, {296, 32, 249, 19}},
+        {f.FileListBox, {328, 32, 209, 17}},
+        {f.DirectoryList, {8, 56, 241, 112}},
+        {gridWidget(f.DataGrid), {256, 56, 289, 112}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->accessibleName().toStdString();
@@ -135,7 +143,7 @@ TEST_F(MainWindow, StatusCoversTheHiddenFileListAndHistoryLiesOverTheToolbar)
     EXPECT_LT(place(f.SLabel), place(f.FileListBox));
     EXPECT_LT(place(f.FileListBox), place(f.Panel1));
     EXPECT_LT(place(f.Panel1), place(f.DirectoryList));
-    EXPECT_LT(place(f.DataGrid), place(f.Status));
+    EXPECT_LT(place(gridWidget(f.DataGrid)), place(f.Status));
     EXPECT_LT(place(f.Status), place(f.History));
     f.show();
     QWidget* over = f.childAt(f.FileListBox->geometry().center());
@@ -156,8 +164,8 @@ TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFoldersOverSeenAndNam
             stops.push_back(w);
         w = w->nextInFocusChain();
     } while (w != f.DirectoryList);
-    const std::vector<QWidget*> chain = {f.DirectoryList, f.DriveBox, f.FilterBox,
-                                         f.DataGrid,      f.Status,   f.History};
+    const std::vector<QWidget*> chain = {f.DirectoryList,        f.DriveBox, f.FilterBox,
+                                         gridWidget(f.DataGrid), f.Status,   f.History};
     EXPECT_EQ(stops, chain);
     for (QWidget* stop : stops) {
         const std::string name =
@@ -175,7 +183,7 @@ TEST_F(MainWindow, ControlsCarryAccessibleNamesBesideTheirValues)
 {
     TForm1& f = *form;
     EXPECT_EQ(f.DirectoryList->accessibleName(), "Folders");
-    EXPECT_EQ(f.DataGrid->accessibleName(), "Versions");
+    EXPECT_EQ(gridWidget(f.DataGrid)->accessibleName(), "Versions");
     f.History->addFolder("/srv/app");
     f.History->setCurrentIndex(0);
     const struct {

@@ -9,6 +9,7 @@
 #include "core/version_text.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -408,7 +409,7 @@ TEST_F(FolderScan, StatusAndCellsCanBeReadThroughAccessibility)
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(QAccessible::Name), "Status");
     EXPECT_EQ(status->text(QAccessible::Value), " Processed all files");
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form->DataGrid);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(gridWidget(form->DataGrid));
     ASSERT_NE(grid, nullptr);
     QAccessibleTableInterface* table = grid->tableInterface();
     ASSERT_NE(table, nullptr);

@@ -4,6 +4,7 @@
 #include "platform/announce.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "support/gated_listing.h"
@@ -114,7 +115,7 @@ protected:
     }
     void fill(const Rows& nameAndVersion)
     {
-        StringGrid* grid = form->DataGrid;
+        StringGridWidget* grid = gridWidget(form->DataGrid);
         grid->setRowCount(static_cast<int>(nameAndVersion.size()) + 1);
         grid->setFixedRows(1);
         for (std::size_t i = 0; i < nameAndVersion.size(); ++i) {
@@ -674,6 +675,37 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
     EXPECT_EQ(temp.read("share/out.csv"), "\r\na.dll,1.0\r\n");
 }
 
+// Abort with a load and a save in flight: neither lands late. The load's status goes back,
+// the save stops before its replace and is never reported, and the old list stays whole.
+TEST_F(VersionListWindow, AbortDropsALoadAndStopsASaveInFlight)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    const std::string list = temp.write("list.csv", "d\r\na.dll,9\r\n");
+    const std::string target = temp.write("out.csv", "old\r\nx.dll,1\r\n");
+    test::GatedListings gates;
+    gates.close(list);
+    gates.close(target);
+    const QString before = form->Status->text();
+    form->versionLists().load(list);
+    form->versionLists().save(form->DataGrid->cells(), target, "new");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(list) == 1 && gates.arrived(target) == 1; },
+                                test::patienceMs));
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(form->Status->text(), before);
+    EXPECT_FALSE(form->versionLists().saving()) << "a new save may start";
+    gates.openAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.saved(target) == 1; }, test::patienceMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(temp.read("out.csv"), "old\r\nx.dll,1\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 2) << "no temporary left";
+    EXPECT_EQ(rows(), (Rows{"a.dll,1.0,"}));
+    EXPECT_EQ(form->Status->text(), before);
+    EXPECT_FALSE(Compared);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(warnings.empty());
+}
+
 TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)
 {
     showWithoutScanning();
@@ -791,7 +823,7 @@ TEST_F(VersionListWindow, ARebuiltModuleTurnsItsRowYellowAndDownScrollsToIt)
     scan(folder);
     load(list);
     EXPECT_EQ(form->Status->text(), " 1 difference");
-    StringGrid* grid = form->DataGrid;
+    StringGridWidget* grid = gridWidget(form->DataGrid);
     grid->setTopRow(1);
     QTest::mouseClick(form->DownBtn, Qt::LeftButton);
     EXPECT_EQ(grid->topRow(), 21);
@@ -843,7 +875,7 @@ TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
     ASSERT_EQ(form->Status->text(), " 3 differences");
 
     QAccessibleTableInterface* table =
-        QAccessible::queryAccessibleInterface(form->DataGrid)->tableInterface();
+        QAccessible::queryAccessibleInterface(gridWidget(form->DataGrid))->tableInterface();
     ASSERT_NE(table, nullptr);
     const auto description = [&](int col, int row) {
         return table->cellAt(row - 1, col)->text(QAccessible::Description).toStdString();

@@ -4,6 +4,7 @@
 #include "platform/announce.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -127,7 +128,7 @@ protected:
     void load(const std::string& path)
     {
         whenDialogShows([path](QFileDialog* dialog) { typeAndAccept(dialog, path); });
-        QTest::mouseClick(form->OpenBtn, Qt::LeftButton);
+        QTest::mouseClick(buttonWidget(form->OpenBtn), Qt::LeftButton);
     }
 
     Tinfo infoWindow;
@@ -315,7 +316,7 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
         typeInto(infoWindow.Memo, "my list");
         typeAndAccept(dialog, target);
     });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(proposed, "SavedDir00.csv");
     EXPECT_EQ(caption, "info (type in 1 line descriptive info for file)");
     EXPECT_TRUE(shownEmpty);
@@ -367,7 +368,7 @@ TEST_F(VersionListWindow, PlantedNamesAreWrittenChangedAndReportedAndThePasteRef
         QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
         typeAndAccept(dialog, target);
     });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(temp.read("out.csv"),
               "before\r\nkernel.dll,4.0.1000.1\r\nzz//015kernel.dll,4.0.1500.1//015.dll,4.0.1500.1\r\n"
               "zz//032.dll,1.0\r\n");
@@ -391,7 +392,7 @@ TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
     showWithoutScanning();
     fill({"a.dll,1.0"});
     whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/missing/x.csv"); });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(errors, (std::vector<std::string>{"Invalid filename"}));
 
     const std::string old = temp.write("old.csv", "old\r\n");
@@ -399,7 +400,7 @@ TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
     ASSERT_EQ(::flock(fd, LOCK_EX), 0) << "another copy reading or writing it";
     errors.clear();
     whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, old); });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     ::close(fd);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(temp.read("old.csv"), "old\r\n");
@@ -654,7 +655,7 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(target) == 1; }, test::patienceMs));
     EXPECT_TRUE(form->versionLists().saving());
     EXPECT_EQ(temp.read("share/out.csv"), "old\r\nx.dll,1\r\n");
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(errors, std::vector<std::string>{"The list is still being saved to " + target});
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
@@ -825,7 +826,7 @@ TEST_F(VersionListWindow, ARebuiltModuleTurnsItsRowYellowAndDownScrollsToIt)
     EXPECT_EQ(form->Status->text(), " 1 difference");
     StringGridWidget* grid = gridWidget(form->DataGrid);
     grid->setTopRow(1);
-    QTest::mouseClick(form->DownBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->DownBtn), Qt::LeftButton);
     EXPECT_EQ(grid->topRow(), 21);
     QApplication::processEvents();
     const QImage shot = grid->viewport()->grab().toImage();

@@ -692,7 +692,7 @@ TEST_F(VersionListWindow, AbortDropsALoadAndStopsASaveInFlight)
     form->versionLists().save(form->DataGrid->cells(), target, "new");
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(list) == 1 && gates.arrived(target) == 1; },
                                 test::patienceMs));
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SpeedButton1), Qt::LeftButton);
     EXPECT_EQ(form->Status->text(), before);
     EXPECT_FALSE(form->versionLists().saving()) << "a new save may start";
     gates.openAll();

@@ -57,9 +57,9 @@ Picture decodeXpm(const char* const* lines, std::size_t count)
     int height = 0;
     int colours = 0;
     int perPixel = 0;
-    if (!readInt(values, width) || !readInt(values, height) || !readInt(values, colours) ||
-        !readInt(values, perPixel) || perPixel < 1 || count < 1 + static_cast<std::size_t>(colours) +
-                                                                 static_cast<std::size_t>(height))
+    if (!readInt(values, width) || !readInt(values, height) || !readInt(values, colours)
+        || !readInt(values, perPixel) || perPixel < 1
+        || count < 1 + static_cast<std::size_t>(colours) + static_cast<std::size_t>(height))
         return {};
     const auto chars = static_cast<std::size_t>(perPixel);
     std::map<std::string, std::uint32_t, std::less<>> table;

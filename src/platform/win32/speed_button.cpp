@@ -57,8 +57,8 @@ void paint(HWND window, const ButtonNative& button, HDC dc)
     const int side = button.glyphSide;
     const int offset = down ? 1 : 0;
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, (client.right - side) / 2 + offset, (client.bottom - side) / 2 + offset, side, side, memory, 0, 0,
-               side, side, blend);
+    AlphaBlend(dc, (client.right - side) / 2 + offset, (client.bottom - side) / 2 + offset, side, side,
+               memory, 0, 0, side, side, blend);
     SelectObject(memory, old);
     DeleteDC(memory);
 }
@@ -142,7 +142,8 @@ LRESULT handle(HWND window, ButtonNative& button, UINT message, WPARAM wParam, L
         // it so.
         InvalidateRect(window, nullptr, FALSE);
         UpdateWindow(window);
-        const ShiftState shift{(wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, GetKeyState(VK_MENU) < 0};
+        const ShiftState shift{(wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0,
+                               GetKeyState(VK_MENU) < 0};
         if (button.mouseUp)
             button.mouseUp(buttonOf(message), shift, x, y);
         if (clicked && button.click)
@@ -162,8 +163,9 @@ LRESULT handle(HWND window, ButtonNative& button, UINT message, WPARAM wParam, L
 LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE)
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+        SetWindowLongPtrW(
+            window, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     ButtonNative* button = nativeOf(window);
     if (!button)
         return DefWindowProcW(window, message, wParam, lParam);

@@ -9,7 +9,8 @@ namespace {
 
 TEST(Pictures, AnXpmDecodesToItsPixelsWithNoneTransparent)
 {
-    const char* const lines[] = {"3 2 3 2", "aa c #FF0000", "bb c None", "cc s  mask  c #0000ff", "aabbcc", "ccaabb"};
+    const char* const lines[] = {"3 2 3 2", "aa c #FF0000", "bb c None", "cc s  mask  c #0000ff",
+                                 "aabbcc",  "ccaabb"};
     const Picture picture = decodeXpm(lines, std::size(lines));
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.width, 3);
@@ -41,7 +42,8 @@ TEST(Pictures, AMalformedXpmIsNull)
 
 TEST(Pictures, TheProgramsPicturesAreCompiledIn)
 {
-    for (const char* name : {"abort", "down", "exit", "folder_closed", "folder_open", "help", "open", "save", "up"})
+    for (const char* name :
+         {"abort", "down", "exit", "folder_closed", "folder_open", "help", "open", "save", "up"})
         EXPECT_EQ(programPicture(name).height, 16) << name;
     EXPECT_EQ(programPicture("save").width, 32);
     EXPECT_EQ(programPicture("tandrel").width, 32);

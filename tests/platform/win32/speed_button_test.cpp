@@ -47,22 +47,26 @@ std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y)
 
 std::uint32_t rgb(COLORREF colour)
 {
-    return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) | (GetGValue(colour) << 8)
+        | GetBValue(colour);
 }
 
 class SpeedButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window_ = CreateWindowExW(0, L"STATIC", L"parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+        window_ = CreateWindowExW(0, L"STATIC", L"parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
         parent_ = controlFor(window_);
         button_ = new SpeedButton(parent_.get());
         button_->setGlyph("save");
         handle_ = windowOf(button_);
     }
     void TearDown() override { DestroyWindow(window_); }
-    void send(UINT message, int x, int y, WPARAM keys = 0) { SendMessageW(handle_, message, keys, MAKELPARAM(x, y)); }
+    void send(UINT message, int x, int y, WPARAM keys = 0)
+    {
+        SendMessageW(handle_, message, keys, MAKELPARAM(x, y));
+    }
 
     HWND window_ = nullptr;
     std::unique_ptr<Control> parent_;

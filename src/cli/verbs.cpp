@@ -2,12 +2,13 @@
 
 #include "cli/date_text.h"
 #include "cli/escape.h"
-#include "cli/module_json.h"
+#include "core/baseline_writer.h"
 #include "core/cell_store.h"
 #include "core/differs.h"
 #include "core/error.h"
 #include "core/folder_reading.h"
 #include "core/list_compare.h"
+#include "core/module_json.h"
 #include "core/saved_list.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -293,22 +294,12 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
     const bool showProgress = !toTerminal;
     bool allRead = true;
     if (arguments.json) {
-        Json head = Json::object();
-        head["format"] = baselineFormat;
-        putText(head, "folder", folder);
-        putText(head, "mask", arguments.mask);
-        head["recursive"] = arguments.recursive;
-        putText(head, "description", arguments.description);
-        JsonArrayWriter rows(std::move(head), "rows", [&](std::string_view text) { output.write(text); });
-        allRead = readRows(std::move(listing), request.extras, showProgress,
-                           [&](std::size_t, const std::string& name, ScannedModule& module) {
-                               Json entry = Json::object();
-                               putText(entry, "name", lowerAscii(name));
-                               putText(entry, "version", module.text.text);
-                               putModule(entry, module.text);
-                               putModuleExtras(entry, module, arguments.details);
-                               rows.add(entry);
-                           });
+        BaselineWriter rows(
+            {folder, arguments.mask, arguments.recursive, arguments.description},
+            [&](std::string_view text) { output.write(text); }, arguments.details);
+        allRead = readRows(
+            std::move(listing), request.extras, showProgress,
+            [&](std::size_t, const std::string& name, ScannedModule& module) { rows.add(name, module); });
         rows.finish();
         output.commit();
         return failed || !allRead ? 2 : 0;

@@ -3,7 +3,7 @@
 #include "cli_runner.h"
 #include "support/sanitizers.h"
 
-#include "cli/module_json.h"
+#include "core/module_json.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,6 @@
 namespace tandrel {
 namespace {
 
-using cli::Json;
-using cli::JsonArrayWriter;
 using test::CliOutcome;
 using test::runCli;
 

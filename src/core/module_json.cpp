@@ -1,13 +1,13 @@
-#include "cli/module_json.h"
+#include "core/module_json.h"
 
-#include "cli/escape.h"
+#include "core/base64.h"
 #include "core/module_description.h"
 #include "core/text.h"
 
 #include <cstdio>
 #include <utility>
 
-namespace tandrel::cli {
+namespace tandrel {
 
 void putText(Json& object, const std::string& key, std::string_view bytes)
 {
@@ -126,4 +126,4 @@ void putModuleExtras(Json& object, const ScannedModule& module, bool allDetails)
     }
 }
 
-} // namespace tandrel::cli
+} // namespace tandrel

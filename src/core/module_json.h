@@ -1,4 +1,4 @@
-// What the verbs' JSON says of one module, written once for details, scan and compare.
+// What the JSON of the command line and of a saved baseline says of one module, written once.
 #pragma once
 
 #include "core/error.h"
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace tandrel::cli {
+namespace tandrel {
 
 using Json = nlohmann::ordered_json;
 
@@ -48,4 +48,4 @@ std::optional<IoError> notRead(const ScannedModule& module);
 // Without allDetails only the format and machine stand beside the hash, as a baseline needs.
 void putModuleExtras(Json& object, const ScannedModule& module, bool allDetails = true);
 
-} // namespace tandrel::cli
+} // namespace tandrel

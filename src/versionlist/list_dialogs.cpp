@@ -24,6 +24,10 @@ namespace tandrel {
 
 namespace {
 
+// Save's file types: the version list first, as it always was.
+const QString versionListSaveFilter = QStringLiteral("Version List (*.csv)");
+const QString baselineSaveFilter = QStringLiteral("Baseline with hashes (*.json)");
+
 // Icons and type names from the directory entry alone. The stock provider asks the
 // mime database, which opens and reads every file the dialog lists to guess its type:
 // in a folder of modules that is every module, and in /proc a read that never ends.
@@ -221,9 +225,28 @@ std::optional<std::string> VersionListDialogs::runOpenDialog()
 
 QFileDialog* VersionListDialogs::saveDialog()
 {
-    if (!form_.SaveDialog)
+    if (!form_.SaveDialog) {
         form_.SaveDialog = makeDialog(QFileDialog::AcceptSave);
+        form_.SaveDialog->setNameFilters({versionListSaveFilter, baselineSaveFilter});
+        // The proposal follows the file type while the user has not typed a name of their own.
+        connect(form_.SaveDialog, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+            QFileDialog* dialog = form_.SaveDialog;
+            const bool baseline = filter == baselineSaveFilter;
+            const QString other = QString::fromUtf8(baseline ? proposed_.list : proposed_.baseline);
+            const QString name = dialog->selectedFiles().isEmpty()
+                ? QString()
+                : QFileInfo(dialog->selectedFiles().first()).fileName();
+            // The toolkit may have put the type's extension on the other proposal already.
+            if (name == other || QFileInfo(name).completeBaseName() == QFileInfo(other).completeBaseName())
+                dialog->selectFile(QString::fromUtf8(baseline ? proposed_.baseline : proposed_.list));
+        });
+    }
     return form_.SaveDialog;
+}
+
+bool VersionListDialogs::baselineChosen() const
+{
+    return form_.SaveDialog && form_.SaveDialog->selectedNameFilter() == baselineSaveFilter;
 }
 
 void VersionListDialogs::showFirstLineOf(const std::string& path)

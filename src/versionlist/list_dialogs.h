@@ -1,6 +1,7 @@
 // The main window's two version-list dialogs and the load of a list into its grid.
 #pragma once
 
+#include "core/baseline_writer.h"
 #include "core/list_compare.h"
 #include "core/version_list_merge.h"
 #include "platform/background_task.h"
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,11 +50,21 @@ public:
     // The nearest folder at or above folder that exists, when the file system answers at once;
     // else the home folder.
     std::string answeringFolder(const std::string& folder);
-    // The name Save proposes for the list of the folder scanned.
-    std::string proposeName(const std::string& scanned, bool makeFolder);
+    // The names Save proposes for the folder scanned, numbered apart: a version list's and
+    // a baseline's. The save dialog offers the one of the file type chosen.
+    struct SaveNames {
+        std::string list;
+        std::string baseline;
+    };
+    SaveNames proposeName(const std::string& scanned, bool makeFolder);
+    // Whether the save dialog's file type is the baseline.
+    bool baselineChosen() const;
     // Writes the cells as a version list, on a thread of its own; its failure, or the names
     // it had to change, are said when it ends.
     void save(const CellStore& cells, const std::string& path, const std::string& description);
+    // Reads the folder anew with the hashes and writes it as a baseline, on a thread of its
+    // own; its failure, or the modules it could not read, are said when it ends.
+    void saveBaseline(const BaselineHead& head, const std::string& path);
     // Whether a save is still being written, and where to.
     bool saving() const { return saving_.pending(); }
     const std::string& savingTo() const { return savingTo_; }
@@ -68,6 +80,8 @@ private:
     QFileDialog* makeDialog(int acceptMode);
     void compareWith(const std::string& path);
     void merge(ReadSavedList list);
+    // Runs the save on saving_; a warning it ends with is said.
+    void startSave(std::function<std::string()> write, const std::string& path);
 
     TForm1& form_;
     std::unique_ptr<QAbstractFileIconProvider> icons_;
@@ -77,9 +91,10 @@ private:
     std::string deferredLoad_; // empty: none
     BackgroundTask<std::optional<std::string>> preview_{this};
     BackgroundTask<ReadSavedList> reading_{this};
-    BackgroundTask<std::string> proposing_{this};
+    BackgroundTask<SaveNames> proposing_{this};
     BackgroundTask<std::string> probing_{this};
-    BackgroundTask<std::vector<int>> saving_{this};
+    BackgroundTask<std::string> saving_{this}; // a warning, or nothing
+    SaveNames proposed_;
     std::string savingTo_;
     QString statusBefore_; // what a failed load puts back
     std::optional<ReadSavedList> deferredList_; // read during a scan, merged at its end

@@ -1,11 +1,14 @@
 // Listings that go on without the window: while it lives, the lists wait for no listing,
 // and a listing or check of a gated folder, a status, a list's read or save of a gated path,
-// or a save proposal in a gated folder, blocks until the test opens its gate.
+// a save proposal in a gated folder, or a baseline's save of a gated folder or path, blocks
+// until the test opens its gate.
 #pragma once
 
+#include "core/baseline_writer.h"
 #include "core/fs.h"
 #include "core/list_compare.h"
 #include "core/save_name.h"
+#include "core/short_date.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
 #include "platform/background_listing.h"
@@ -47,9 +50,14 @@ public:
                  state->pass(path);
                  return saveVersionList(cells, path, description);
              },
-             [state](const std::string& scanned, const std::string& folder) {
+             [state](const std::string& scanned, const std::string& folder, std::string_view extension) {
                  state->pass(folder);
-                 return proposeSaveName(scanned, folder);
+                 return proposeSaveName(scanned, folder, extension);
+             },
+             [state](const BaselineHead& head, const std::string& path) {
+                 state->pass(head.folder);
+                 state->pass(path);
+                 return saveHashedBaseline(head, path, shortDateText);
              }});
     }
     ~GatedListings()

@@ -140,4 +140,22 @@ std::string escapePath(std::string_view path)
     return out;
 }
 
+std::string utf8ForDisplay(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        char32_t codePoint = 0;
+        const std::size_t length = utf8SequenceLength(bytes, codePoint);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            bytes.remove_prefix(1);
+        } else {
+            out.append(bytes.substr(0, length));
+            bytes.remove_prefix(length);
+        }
+    }
+    return out;
+}
+
 } // namespace tandrel::cli

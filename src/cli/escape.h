@@ -26,4 +26,7 @@ void appendEscapedPath(std::string& out, std::string_view path);
 // The Windows form on any system.
 std::string escapeWindowsPath(std::string_view path);
 
+// The text of bytes with every byte that is not part of valid UTF-8 replaced by U+FFFD.
+std::string utf8ForDisplay(std::string_view bytes);
+
 } // namespace tandrel::cli

@@ -1,6 +1,7 @@
 #include "core/baseline_writer.h"
 
 #include "core/fs.h"
+#include "core/module_description.h"
 #include "core/saved_list.h"
 #include "core/text.h"
 
@@ -8,32 +9,27 @@
 
 namespace tandrel {
 
-namespace {
-Json headOf(const BaselineHead& head)
+BaselineWriter::BaselineWriter(const BaselineHead& head, JsonWriter::Write write, bool allDetails)
+    : rows_(std::move(write)), allDetails_(allDetails)
 {
-    Json json = Json::object();
-    json["format"] = baselineFormat;
-    putText(json, "folder", head.folder);
-    putText(json, "mask", head.mask);
-    json["recursive"] = head.recursive;
-    putText(json, "description", head.description);
-    return json;
-}
-} // namespace
-
-BaselineWriter::BaselineWriter(const BaselineHead& head, JsonArrayWriter::Write write, bool allDetails)
-    : rows_(headOf(head), "rows", std::move(write)), allDetails_(allDetails)
-{
+    JsonWriter& json = rows_.json();
+    json.member("format", baselineFormat);
+    json.text("folder", head.folder);
+    json.text("mask", head.mask);
+    json.member("recursive", head.recursive);
+    json.text("description", head.description);
+    rows_.beginArray("rows");
 }
 
 void BaselineWriter::add(const std::string& name, const ScannedModule& module)
 {
-    Json entry = Json::object();
-    putText(entry, "name", lowerAscii(name));
-    putText(entry, "version", module.text.text);
-    putModule(entry, module.text);
-    putModuleExtras(entry, module, allDetails_);
-    rows_.add(entry);
+    JsonWriter& json = rows_.json();
+    json.beginObject();
+    json.text("name", lowerAscii(name));
+    json.text("version", module.text.text);
+    writeModuleMembers(json, module, allDetails_);
+    json.endObject();
+    rows_.elementDone();
 }
 
 void BaselineWriter::finish()
@@ -42,8 +38,14 @@ void BaselineWriter::finish()
 }
 
 std::vector<UnreadModule> saveHashedBaseline(const BaselineHead& head, const std::string& path,
-                                             const DateFormatter& formatDate)
+                                             const DateFormatter& formatDate,
+                                             const std::function<bool()>& stopped)
 {
+    const auto stopIfAsked = [&] {
+        // The file's end removes the temporary.
+        if (stopped && stopped())
+            throw Error("The save was aborted");
+    };
     std::vector<UnreadModule> unread;
     FolderListing listing = head.recursive
         ? listFolderModulesRecursive(head.folder, head.mask,
@@ -57,12 +59,14 @@ std::vector<UnreadModule> saveHashedBaseline(const BaselineHead& head, const std
     FolderReading reading(std::move(listing), formatDate, readScannedModule, readAheadSetting(true),
                           hashedBaselineExtras);
     for (std::size_t k = 0; k < reading.size(); ++k) {
+        stopIfAsked();
         const ScannedModule module = reading.next();
         if (auto error = notRead(module))
             unread.push_back({reading.names()[k], std::move(*error)});
         writer.add(reading.names()[k], module);
     }
     writer.finish();
+    stopIfAsked();
     file.commit();
     return unread;
 }

@@ -4,9 +4,11 @@
 
 #include "core/error.h"
 #include "core/folder_reading.h"
+#include "core/json_writer.h"
 #include "core/module_json.h"
 #include "core/version_text.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,13 +26,13 @@ struct BaselineHead {
 class BaselineWriter {
 public:
     // allDetails: every detail beside the hash, not only the format and machine.
-    BaselineWriter(const BaselineHead& head, JsonArrayWriter::Write write, bool allDetails = false);
+    BaselineWriter(const BaselineHead& head, JsonWriter::Write write, bool allDetails = false);
     // The row of the module listed as name.
     void add(const std::string& name, const ScannedModule& module);
     void finish();
 
 private:
-    JsonArrayWriter rows_;
+    JsonArrayDocument rows_;
     bool allDetails_;
 };
 
@@ -48,8 +50,10 @@ struct UnreadModule {
 // too when recursive), reads each with its hash and writes the baseline to path, which is
 // replaced only once all of it is written. A module not read whole is written as the
 // command line writes it, and returned with why, as is a subfolder that cannot be read.
-// Throws IoError.
+// Once stopped answers true nothing more is read and the target stays as it was. Throws
+// IoError, or Error when stopped.
 std::vector<UnreadModule> saveHashedBaseline(const BaselineHead& head, const std::string& path,
-                                             const DateFormatter& formatDate);
+                                             const DateFormatter& formatDate,
+                                             const std::function<bool()>& stopped = {});
 
 } // namespace tandrel

@@ -39,8 +39,6 @@ int compareIgnoringAsciiCase(std::string_view a, std::string_view b);
 // it is not one (no overlong forms, no surrogates, nothing past U+10FFFF).
 std::size_t utf8SequenceLength(std::string_view s, char32_t& codePoint);
 bool isValidUtf8(std::string_view bytes);
-// The text of bytes with every byte that is not part of valid UTF-8 replaced by U+FFFD.
-std::string utf8ForDisplay(std::string_view bytes);
 // Appends the code point's UTF-8 form. A lone surrogate is written in the same three-byte form,
 // so that a system name holding one comes back as it was.
 void appendUtf8(std::string& out, std::uint32_t codePoint);

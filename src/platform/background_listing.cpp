@@ -36,8 +36,9 @@ const FolderSource& folderSource()
             return proposeSaveName(scanned, folder, extension);
         };
     if (!s.saveBaseline)
-        s.saveBaseline = [](const BaselineHead& head, const std::string& path) {
-            return saveHashedBaseline(head, path, shortDateText);
+        s.saveBaseline = [](const BaselineHead& head, const std::string& path,
+                            const std::function<bool()>& stopped) {
+            return saveHashedBaseline(head, path, shortDateText, stopped);
         };
     return s;
 }

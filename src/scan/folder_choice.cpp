@@ -5,6 +5,7 @@
 #include "platform/folder_list.h"
 #include "platform/recent_folders_combo.h"
 #include "scan/scan_flags.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QTimer>
 
@@ -38,9 +39,10 @@ void TForm1::HistoryChange(QObject*)
         DirectoryList->setDirectory(folder);
 }
 
-void TForm1::SpeedButton1Click(QObject*)
+void TForm1::SpeedButton1Click(Object*)
 {
     requestScanStop();
+    versionLists().abort();
 }
 
 void TForm1::FilterBoxChange(const std::string& mask)

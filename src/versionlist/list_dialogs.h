@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +66,10 @@ public:
     // Reads the folder anew with the hashes and writes it as a baseline, on a thread of its
     // own; its failure, or the modules it could not read, are said when it ends.
     void saveBaseline(const BaselineHead& head, const std::string& path);
+    // Abort: a list still being read is not loaded, and one chosen during the scan waits no
+    // more; a save still being written stops before it replaces the file, unless it already
+    // began to, and its end is not reported.
+    void abort();
     // Whether a save is still being written, and where to.
     bool saving() const { return saving_.pending(); }
     const std::string& savingTo() const { return savingTo_; }
@@ -80,8 +85,9 @@ private:
     QFileDialog* makeDialog(int acceptMode);
     void compareWith(const std::string& path);
     void merge(ReadSavedList list);
-    // Runs the save on saving_; a warning it ends with is said.
-    void startSave(std::function<std::string()> write, const std::string& path);
+    // Runs the save on saving_, stopped by abort(); a warning it ends with is said.
+    void startSave(std::function<std::string(const std::function<bool()>& stopped)> write,
+                   const std::string& path);
 
     TForm1& form_;
     std::unique_ptr<QAbstractFileIconProvider> icons_;
@@ -96,6 +102,7 @@ private:
     BackgroundTask<std::string> saving_{this}; // a warning, or nothing
     SaveNames proposed_;
     std::string savingTo_;
+    std::shared_ptr<std::atomic<bool>> saveStopped_;
     QString statusBefore_; // what a failed load puts back
     std::optional<ReadSavedList> deferredList_; // read during a scan, merged at its end
 };

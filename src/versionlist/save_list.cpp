@@ -17,7 +17,7 @@
 
 namespace tandrel {
 
-void TForm1::SaveBtnClick(QObject*)
+void TForm1::SaveBtnClick(Object*)
 {
     VersionListDialogs& lists = versionLists();
     // One save at a time: a second, to the same file, would find it held by the first.
@@ -70,8 +70,8 @@ void VersionListDialogs::save(const CellStore& cells, const std::string& path, c
     // A copy: the grid may change while the file is written.
     auto grid = std::make_shared<const CellStore>(cells);
     startSave(
-        [write = folderSource().saveList, grid, path, description] {
-            const std::vector<int> changed = write(*grid, path, description);
+        [write = folderSource().saveList, grid, path, description](const std::function<bool()>& stopped) {
+            const std::vector<int> changed = write(*grid, path, description, stopped);
             if (changed.empty())
                 return std::string();
             // Saved, but the user must know which rows will not compare equal.
@@ -92,8 +92,8 @@ void VersionListDialogs::save(const CellStore& cells, const std::string& path, c
 void VersionListDialogs::saveBaseline(const BaselineHead& head, const std::string& path)
 {
     startSave(
-        [write = folderSource().saveBaseline, head, path] {
-            const std::vector<UnreadModule> unread = write(head, path);
+        [write = folderSource().saveBaseline, head, path](const std::function<bool()>& stopped) {
+            const std::vector<UnreadModule> unread = write(head, path, stopped);
             if (unread.empty())
                 return std::string();
             // Written all the same, as the command line writes them: such a row will not
@@ -110,23 +110,26 @@ void VersionListDialogs::saveBaseline(const BaselineHead& head, const std::strin
         path);
 }
 
-void VersionListDialogs::startSave(std::function<std::string()> write, const std::string& path)
+void VersionListDialogs::startSave(std::function<std::string(const std::function<bool()>& stopped)> write,
+                                   const std::string& path)
 {
     const auto saved = [](const std::string& warning) {
         if (!warning.empty())
             reportWarning(warning);
     };
     savingTo_ = path;
-    const auto warning = saving_.start(
-        std::move(write),
-        [saved](std::optional<std::string> late, std::exception_ptr error) {
-            guarded([&] {
-                if (error)
-                    std::rethrow_exception(error);
-                saved(*late);
-            });
-        },
-        listingPatience());
+    saveStopped_ = std::make_shared<std::atomic<bool>>(false);
+    const auto warning =
+        saving_.start([write = std::move(write),
+                       stopped = saveStopped_] { return write([stopped] { return stopped->load(); }); },
+                      [saved](std::optional<std::string> late, std::exception_ptr error) {
+                          guarded([&] {
+                              if (error)
+                                  std::rethrow_exception(error);
+                              saved(*late);
+                          });
+                      },
+                      listingPatience());
     if (warning)
         saved(*warning);
 }

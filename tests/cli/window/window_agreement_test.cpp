@@ -10,6 +10,7 @@
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "versionlist/info.h"
@@ -83,7 +84,7 @@ TEST_F(WindowAgreement, TheWindowsBaselineIsTheOneScanWritesAndComparesClean)
         form->SaveDialog->selectFile(QString::fromStdString(saved));
         QMetaObject::invokeMethod(form->SaveDialog, "accept");
     });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->versionLists().saving(); }, test::patienceMs));
     info = nullptr;
     EXPECT_TRUE(errors.empty());

@@ -431,6 +431,20 @@ TEST_F(VersionListWindow, ABaselineOfAFolderThatDoesNotAnswerIsWrittenWithoutHol
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1]["sha256"], "5674f2829113050098c5d6052bef221746d7005ca2c1035e01b5c644c3f61a57")
         << "read when saved, not when scanned";
+
+    // Abort stops one still reading: the baseline saved before stays, and nothing is said.
+    const std::string before = temp.read("base.json");
+    gates.close(folder);
+    form->versionLists().saveBaseline({folder, "*.dll", false, "later"}, target);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(folder) == 2; }, test::patienceMs));
+    form->versionLists().abort();
+    EXPECT_FALSE(form->versionLists().saving());
+    gates.open(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.saved(target) == 2; }, test::patienceMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(temp.read("base.json"), before);
+    EXPECT_EQ(errors.size(), 1u) << "only the refused second Save";
+    EXPECT_TRUE(warnings.empty());
 }
 
 // Neither a planted name nor a pasted description can add or end a row of the list.

@@ -10,8 +10,7 @@
 #include "platform/string_grid.h"
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
-
-#include <QFileDialog>
+#include "versionlist/list_file_dialog.h"
 
 #include <memory>
 
@@ -26,7 +25,7 @@ void TForm1::SaveBtnClick(QObject*)
     const std::string& folder = lists.folder();
     const std::string name =
         lists.proposeName(FileListBox->directory(), places_.mode == PlacesMode::installed);
-    QFileDialog* dialog = lists.saveDialog();
+    ListFileDialog* dialog = lists.saveDialog();
     dialog->setDirectory(QString::fromUtf8(lists.answeringFolder(folder)));
     dialog->selectFile(QString::fromUtf8(name));
     info->Memo->setReadOnly(false);

@@ -342,12 +342,12 @@ void ListFileDialog::accept()
     if (typed.isEmpty())
         return;
     const std::string text = utf8(typed);
+    const QString path = fs::rootLength(text) ? typed : pathOf(typed);
     if (typed == u".." || text.back() == '/' || text.back() == '\\') {
         name_->clear();
-        setDirectory(typed == u".." ? fromUtf8(fs::folderOf(utf8(folder_))) : pathOf(typed));
+        setDirectory(typed == u".." ? fromUtf8(fs::folderOf(utf8(folder_))) : path);
         return;
     }
-    const QString path = fs::rootLength(text) ? typed : pathOf(typed);
     if (path == selectedPath_)
         return take(path, false);
     // A bare name the folder's listing knows needs no look.

@@ -575,7 +575,7 @@ TEST_F(VersionListWindow, TheDialogListsAndLooksAtTypedPathsOffTheWindowsThread)
     gates.close(share);
     gates.close(sub);
     struct {
-        bool listing = false, checking = false, visible = false, entered = false;
+        bool listing = false, checking = false, visible = false, entered = false, typedFolder = false;
         int rows = -1;
         bool oneIconPerKind = false;
     } seen;
@@ -590,7 +590,9 @@ TEST_F(VersionListWindow, TheDialogListsAndLooksAtTypedPathsOffTheWindowsThread)
         seen.entered = QTest::qWaitFor(
             [&] { return dialog->directory().absolutePath().toStdString() == sub && !dialog->checking(); },
             test::patienceMs);
-        dialog->setDirectory(QString::fromStdString(share));
+        // A folder typed as one is moved into without a look.
+        typeAndAccept(dialog, share + "/");
+        seen.typedFolder = dialog->directory().absolutePath().toStdString() == share && !dialog->checking();
         (void)listedEntry(dialog, 3, "a.csv");
         FolderEntryModel* model = dialog->entries();
         seen.rows = model->rowCount();
@@ -607,6 +609,7 @@ TEST_F(VersionListWindow, TheDialogListsAndLooksAtTypedPathsOffTheWindowsThread)
     EXPECT_TRUE(seen.checking);
     EXPECT_TRUE(seen.visible);
     EXPECT_TRUE(seen.entered);
+    EXPECT_TRUE(seen.typedFolder);
     EXPECT_EQ(seen.rows, 3) << "the folder first, then the lists";
     EXPECT_TRUE(seen.oneIconPerKind);
     EXPECT_EQ(form->Status->text().toStdString().find("Comparing"), std::string::npos) << "nothing chosen";

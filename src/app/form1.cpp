@@ -11,7 +11,7 @@
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
 #include "platform/named_accessibles.h"
-#include "platform/picture.h"
+#include "platform/qt/connect_guarded.h"
 #include "platform/qt/control_native.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/repaint_throttle.h"
@@ -62,13 +62,13 @@ private:
     std::chrono::milliseconds before_;
 };
 
-SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* picture)
+SpeedButton* toolButton(Control* panel, int left, const char* hint, const char* picture)
 {
     auto* button = new SpeedButton(panel);
     button->move(left, 0);
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setAccessibleName(QString::fromUtf8(hint));
-    button->setGlyph(programPicture(picture));
+    button->setHint(hint);
+    button->setAccessibleName(hint);
+    button->setGlyph(picture);
     return button;
 }
 
@@ -192,13 +192,14 @@ void TForm1::createControls()
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setGeometry(0, 0, width(), 25);
-    SaveBtn = toolButton(Panel1, 0, "Save version list", ":/save.xpm");
-    OpenBtn = toolButton(Panel1, 24, "Load version list and compare", ":/open.xpm");
-    DownBtn = toolButton(Panel1, 48, "Next difference down", ":/down.xpm");
-    UpBtn = toolButton(Panel1, 72, "Next difference up", ":/up.xpm");
-    HelpBtn = toolButton(Panel1, 96, "About (help)", ":/help.xpm");
-    SpeedButton1 = toolButton(Panel1, 120, "Abort scan", ":/abort.xpm");
-    ExitBtn = toolButton(Panel1, 144, "Exit", ":/exit.xpm");
+    panelAsParent_ = controlFor(Panel1);
+    SaveBtn = toolButton(panelAsParent_.get(), 0, "Save version list", "save");
+    OpenBtn = toolButton(panelAsParent_.get(), 24, "Load version list and compare", "open");
+    DownBtn = toolButton(panelAsParent_.get(), 48, "Next difference down", "down");
+    UpBtn = toolButton(panelAsParent_.get(), 72, "Next difference up", "up");
+    HelpBtn = toolButton(panelAsParent_.get(), 96, "About (help)", "help");
+    SpeedButton1 = toolButton(panelAsParent_.get(), 120, "Abort scan", "abort");
+    ExitBtn = toolButton(panelAsParent_.get(), 144, "Exit", "exit");
     // On the toolbar's strip, but a child of the window beside History: only a sibling's
     // label is what a screen reader announces for a box.
     Label1 = new QLabel("Scan:", this);
@@ -274,17 +275,16 @@ void TForm1::connectHandlers()
     connectGuarded(History, &QComboBox::activated, this, [this] { HistoryChange(History); });
     connectGuarded(History->lineEdit(), &QLineEdit::textEdited, this, [this] { HistoryChange(History); });
     connectGuarded(WaitTimer, &QTimer::timeout, this, [this] { WaitTimerTimer(WaitTimer); });
-    connectGuarded(ExitBtn, &SpeedButton::clicked, this, [this] { ExitBtnClick(ExitBtn); });
-    connectGuarded(SpeedButton1, &SpeedButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
-    connectGuarded(DownBtn, &SpeedButton::clicked, this, [this] { DownBtnClick(DownBtn); });
-    connectGuarded(UpBtn, &SpeedButton::clicked, this, [this] { UpBtnClick(UpBtn); });
-    connectGuarded(SaveBtn, &SpeedButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
-    connectGuarded(OpenBtn, &SpeedButton::clicked, this, [this] { OpenBtnClick(OpenBtn); });
+    ExitBtn->setOnClick([this] { guarded([this] { ExitBtnClick(ExitBtn); }); });
+    SpeedButton1->setOnClick([this] { guarded([this] { SpeedButton1Click(SpeedButton1); }); });
+    DownBtn->setOnClick([this] { guarded([this] { DownBtnClick(DownBtn); }); });
+    UpBtn->setOnClick([this] { guarded([this] { UpBtnClick(UpBtn); }); });
+    SaveBtn->setOnClick([this] { guarded([this] { SaveBtnClick(SaveBtn); }); });
+    OpenBtn->setOnClick([this] { guarded([this] { OpenBtnClick(OpenBtn); }); });
     DataGrid->setOnRowActivated([this](int row) { guarded([&] { DataGridRowActivated(DataGrid, row); }); });
-    connect(HelpBtn, &SpeedButton::mouseReleased, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
-                guarded([&] { HelpBtnMouseUp(HelpBtn, button, shift, pos.x(), pos.y()); });
-            });
+    HelpBtn->setOnMouseUp([this](MouseButton button, ShiftState shift, int x, int y) {
+        guarded([&] { HelpBtnMouseUp(HelpBtn, button, shift, x, y); });
+    });
 }
 
 void TForm1::FormCreate(QObject*)
@@ -321,7 +321,7 @@ void TForm1::FormResize(QObject*)
     History->resize(width - History->x() - historyRightMargin, History->height());
 }
 
-void TForm1::ExitBtnClick(QObject*)
+void TForm1::ExitBtnClick(Object*)
 {
     close();
 }

@@ -39,7 +39,7 @@ void TForm1::HistoryChange(QObject*)
         DirectoryList->setDirectory(folder);
 }
 
-void TForm1::SpeedButton1Click(QObject*)
+void TForm1::SpeedButton1Click(Object*)
 {
     requestScanStop();
     versionLists().abort();

@@ -16,7 +16,7 @@
 
 namespace tandrel {
 
-void TForm1::OpenBtnClick(QObject*)
+void TForm1::OpenBtnClick(Object*)
 {
     info->setWindowTitle("info from file");
     info->Memo->setReadOnly(true);

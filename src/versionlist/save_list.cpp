@@ -16,7 +16,7 @@
 
 namespace tandrel {
 
-void TForm1::SaveBtnClick(QObject*)
+void TForm1::SaveBtnClick(Object*)
 {
     VersionListDialogs& lists = versionLists();
     // One save at a time: a second, to the same file, would find it held by the first.

@@ -1,5 +1,6 @@
 #include "support/form_fixture.h"
 
+#include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -43,7 +44,7 @@ protected:
     // Clicks the button and returns the top row afterwards.
     int click(SpeedButton* button)
     {
-        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(buttonWidget(button), Qt::LeftButton);
         return grid->topRow();
     }
 

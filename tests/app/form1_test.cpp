@@ -6,6 +6,7 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
@@ -86,13 +87,13 @@ TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
         QWidget* control;
         QRect geometry;
     } cases[] = {
-        {f.SaveBtn, {0, 0, 25, 25}},
-        {f.OpenBtn, {24, 0, 25, 25}},
-        {f.DownBtn, {48, 0, 25, 25}},
-        {f.UpBtn, {72, 0, 25, 25}},
-        {f.HelpBtn, {96, 0, 25, 25}},
-        {f.SpeedButton1, {120, 0, 25, 25}},
-        {f.ExitBtn, {144, 0, 25, 25}},
+        {buttonWidget(f.SaveBtn), {0, 0, 25, 25}},
+        {buttonWidget(f.OpenBtn), {24, 0, 25, 25}},
+        {buttonWidget(f.DownBtn), {48, 0, 25, 25}},
+        {buttonWidget(f.UpBtn), {72, 0, 25, 25}},
+        {buttonWidget(f.HelpBtn), {96, 0, 25, 25}},
+        {buttonWidget(f.SpeedButton1), {120, 0, 25, 25}},
+        {buttonWidget(f.ExitBtn), {144, 0, 25, 25}},
         {f.History, {224, 2, 325, 21}},
         {f.DriveBox, {8, 32, 73, 19}},
         {f.FilterBox, {88, 32, 161, 21}},
@@ -114,17 +115,17 @@ TEST_F(MainWindow, ToolbarButtonsShowTheirHintsAndShortcutsAndTakeNoFocus)
 {
     TForm1& f = *form;
     const struct {
-        SpeedButton* button;
+        SpeedButtonWidget* button;
         const char* hint;
         const char* toolTip;
     } buttons[] = {
-        {f.SaveBtn, "Save version list", "Save version list (Ctrl+S)"},
-        {f.OpenBtn, "Load version list and compare", "Load version list and compare (Ctrl+O)"},
-        {f.DownBtn, "Next difference down", "Next difference down (F3)"},
-        {f.UpBtn, "Next difference up", "Next difference up (Shift+F3)"},
-        {f.HelpBtn, "About (help)", "About (help)"},
-        {f.SpeedButton1, "Abort scan", "Abort scan (Esc)"},
-        {f.ExitBtn, "Exit", "Exit (Ctrl+Q)"},
+        {buttonWidget(f.SaveBtn), "Save version list", "Save version list (Ctrl+S)"},
+        {buttonWidget(f.OpenBtn), "Load version list and compare", "Load version list and compare (Ctrl+O)"},
+        {buttonWidget(f.DownBtn), "Next difference down", "Next difference down (F3)"},
+        {buttonWidget(f.UpBtn), "Next difference up", "Next difference up (Shift+F3)"},
+        {buttonWidget(f.HelpBtn), "About (help)", "About (help)"},
+        {buttonWidget(f.SpeedButton1), "Abort scan", "Abort scan (Esc)"},
+        {buttonWidget(f.ExitBtn), "Exit", "Exit (Ctrl+Q)"},
     };
     for (const auto& b : buttons) {
         EXPECT_EQ(b.button->toolTip(), b.toolTip);
@@ -273,7 +274,7 @@ TEST_F(MainWindow, ExitButtonClosesTheWindowLikeItsCloseBox)
 {
     TForm1& f = *form;
     f.show();
-    QTest::mouseClick(f.ExitBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(f.ExitBtn), Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
     f.show();
     EXPECT_TRUE(f.close());
@@ -383,7 +384,7 @@ TEST(StartFolder, OneWhoseCheckHangsIsLeftWhenItFailsUnlessAFolderWasChosenMeanw
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         // The check and the folder list's listing, both held.
         ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(start) == 2; }, test::patienceMs));
-        QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(buttonWidget(form.SpeedButton1), Qt::LeftButton);
         EXPECT_TRUE(AbortScan);
         // A remembered folder is scanned without waiting for the check; the start folder is not.
         if (remembered) {

@@ -1,6 +1,7 @@
 #include "support/form_fixture.h"
 
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
@@ -156,7 +157,7 @@ TEST_F(DroppedOnTheWindow, AListWhoseStatHangsIsLoadedWhenItAnswers)
     gates.close(list);
     ASSERT_TRUE(drop(gridWidget(form->DataGrid)->viewport(), {local(list)}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(list) == 1; }, test::patienceMs));
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SpeedButton1), Qt::LeftButton);
     EXPECT_TRUE(AbortScan);
     EXPECT_FALSE(Compared);
     gates.open(list);

@@ -6,6 +6,7 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
@@ -75,7 +76,7 @@ TEST_F(FolderListing, WhileAFolderIsListedTheWindowPaintsAndAnswersThenScansIt)
     PaintCounter painted(gridWidget(form->DataGrid)->viewport());
     gridWidget(form->DataGrid)->viewport()->update();
     ASSERT_TRUE(waitFor([&] { return painted.count > 0; }));
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SpeedButton1), Qt::LeftButton);
     EXPECT_TRUE(AbortScan);
     EXPECT_EQ(form->DirectoryList->directory(), a);
     EXPECT_TRUE(statusTexts.empty());

@@ -9,6 +9,7 @@
 #include "core/version_text.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
@@ -111,14 +112,14 @@ protected:
     void postAbortClick()
     {
         const QPointF at(5, 5);
-        QCoreApplication::postEvent(form->SpeedButton1,
+        QCoreApplication::postEvent(buttonWidget(form->SpeedButton1),
                                     new QMouseEvent(QEvent::MouseButtonPress, at,
-                                                    form->SpeedButton1->mapToGlobal(at), Qt::LeftButton,
-                                                    Qt::LeftButton, {}));
-        QCoreApplication::postEvent(form->SpeedButton1,
+                                                    buttonWidget(form->SpeedButton1)->mapToGlobal(at),
+                                                    Qt::LeftButton, Qt::LeftButton, {}));
+        QCoreApplication::postEvent(buttonWidget(form->SpeedButton1),
                                     new QMouseEvent(QEvent::MouseButtonRelease, at,
-                                                    form->SpeedButton1->mapToGlobal(at), Qt::LeftButton,
-                                                    Qt::NoButton, {}));
+                                                    buttonWidget(form->SpeedButton1)->mapToGlobal(at),
+                                                    Qt::LeftButton, Qt::NoButton, {}));
     }
     // Modules with versions that tell the folders and the files apart, every third file
     // a plain one that shows its date.

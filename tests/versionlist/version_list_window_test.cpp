@@ -4,6 +4,7 @@
 #include "platform/announce.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -134,7 +135,7 @@ protected:
     void load(const std::string& path)
     {
         whenDialogShows([path](ListFileDialog* dialog) { typeAndAccept(dialog, path); });
-        QTest::mouseClick(form->OpenBtn, Qt::LeftButton);
+        QTest::mouseClick(buttonWidget(form->OpenBtn), Qt::LeftButton);
     }
 
     Tinfo infoWindow;
@@ -318,7 +319,7 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
         typeInto(infoWindow.Memo, "my list");
         typeAndAccept(dialog, target);
     });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(proposed, "SavedDir00.csv");
     EXPECT_EQ(caption, "info (type in 1 line descriptive info for file)");
     EXPECT_TRUE(shownEmpty);
@@ -370,7 +371,7 @@ TEST_F(VersionListWindow, PlantedNamesAreWrittenChangedAndReportedAndThePasteRef
         QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
         typeAndAccept(dialog, target);
     });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(temp.read("out.csv"),
               "before\r\nkernel.dll,4.0.1000.1\r\nzz//015kernel.dll,4.0.1500.1//015.dll,4.0.1500.1\r\n"
               "zz//032.dll,1.0\r\n");
@@ -394,7 +395,7 @@ TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
     showWithoutScanning();
     fill({"a.dll,1.0"});
     whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/missing/x.csv"); });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(errors, (std::vector<std::string>{"Invalid filename"}));
 
     const std::string old = temp.write("old.csv", "old\r\n");
@@ -402,7 +403,7 @@ TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
     ASSERT_EQ(::flock(fd, LOCK_EX), 0) << "another copy reading or writing it";
     errors.clear();
     whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, old); });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     ::close(fd);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(temp.read("old.csv"), "old\r\n");
@@ -694,7 +695,7 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(target) == 1; }, test::patienceMs));
     EXPECT_TRUE(form->versionLists().saving());
     EXPECT_EQ(temp.read("share/out.csv"), "old\r\nx.dll,1\r\n");
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(errors, std::vector<std::string>{"The list is still being saved to " + target});
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
@@ -731,7 +732,7 @@ TEST_F(VersionListWindow, AbortDropsALoadAndStopsASaveInFlight)
     form->versionLists().save(form->DataGrid->cells(), target, "new");
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(list) == 1 && gates.arrived(target) == 1; },
                                 test::patienceMs));
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SpeedButton1), Qt::LeftButton);
     EXPECT_EQ(form->Status->text(), before);
     EXPECT_FALSE(form->versionLists().saving()) << "a new save may start";
     gates.openAll();
@@ -862,7 +863,7 @@ TEST_F(VersionListWindow, ARebuiltModuleTurnsItsRowYellowAndDownScrollsToIt)
     EXPECT_EQ(form->Status->text(), " 1 difference");
     StringGridWidget* grid = gridWidget(form->DataGrid);
     grid->setTopRow(1);
-    QTest::mouseClick(form->DownBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->DownBtn), Qt::LeftButton);
     EXPECT_EQ(grid->topRow(), 21);
     QApplication::processEvents();
     const QImage shot = grid->viewport()->grab().toImage();

@@ -16,15 +16,13 @@
 #include <string>
 #include <vector>
 
-class QAbstractFileIconProvider;
-class QFileDialog;
-
 namespace tandrel {
 
+class ListFileDialog;
 class TForm1;
 
 // Owned by the main window. The dialogs are made on first use, in folder(), so that no
-// hidden dialog reads a folder; they go with this object, before their icon provider.
+// hidden dialog reads a folder; they go with this object.
 class VersionListDialogs : public QObject {
     Q_OBJECT
 public:
@@ -36,8 +34,8 @@ public:
     void setFolder(std::string folder) { folder_ = std::move(folder); }
 
     // Make the form's OpenDialog and SaveDialog when they do not exist yet.
-    QFileDialog* openDialog();
-    QFileDialog* saveDialog();
+    ListFileDialog* openDialog();
+    ListFileDialog* saveDialog();
     // Runs the open dialog: the file chosen, which the next run offers again, or nothing when
     // the user cancels. A cancelled run changes nothing: the next starts as this one did.
     std::optional<std::string> runOpenDialog();
@@ -82,7 +80,7 @@ public:
     void applyDeferredLoad();
 
 private:
-    QFileDialog* makeDialog(int acceptMode);
+    ListFileDialog* makeDialog(bool save);
     void compareWith(const std::string& path);
     void merge(ReadSavedList list);
     // Runs the save on saving_, stopped by abort(); a warning it ends with is said.
@@ -90,7 +88,6 @@ private:
                    const std::string& path);
 
     TForm1& form_;
-    std::unique_ptr<QAbstractFileIconProvider> icons_;
     std::string folder_;
     std::string openDialogCurrent_;
     std::string lastOpened_; // empty: none yet

@@ -10,8 +10,7 @@
 #include "platform/string_grid.h"
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
-
-#include <QFileDialog>
+#include "versionlist/list_file_dialog.h"
 
 #include <memory>
 
@@ -26,7 +25,7 @@ void TForm1::SaveBtnClick(Object*)
     const std::string& folder = lists.folder();
     const VersionListDialogs::SaveNames names =
         lists.proposeName(FileListBox->directory(), places_.mode == PlacesMode::installed);
-    QFileDialog* dialog = lists.saveDialog();
+    ListFileDialog* dialog = lists.saveDialog();
     dialog->setDirectory(QString::fromUtf8(lists.answeringFolder(folder)));
     dialog->selectFile(QString::fromUtf8(lists.baselineChosen() ? names.baseline : names.list));
     info->Memo->setReadOnly(false);

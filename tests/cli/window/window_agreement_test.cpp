@@ -15,8 +15,8 @@
 #include "platform/string_grid.h"
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
+#include "versionlist/list_file_dialog.h"
 
-#include <QFileDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>

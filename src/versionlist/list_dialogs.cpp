@@ -23,6 +23,10 @@ namespace tandrel {
 
 namespace {
 
+// Save's file types: the version list first, as it always was.
+const QString versionListSaveFilter = QStringLiteral("Version List (*.csv)");
+const QString baselineSaveFilter = QStringLiteral("Baseline with hashes (*.json)");
+
 // Raises the dialog's show and hide as the two handlers.
 class DialogWatcher : public QObject {
 public:
@@ -177,9 +181,24 @@ std::optional<std::string> VersionListDialogs::runOpenDialog()
 
 ListFileDialog* VersionListDialogs::saveDialog()
 {
-    if (!form_.SaveDialog)
+    if (!form_.SaveDialog) {
         form_.SaveDialog = makeDialog(true);
+        form_.SaveDialog->setNameFilters({versionListSaveFilter, baselineSaveFilter});
+        // The proposal follows the file type while the user has not typed a name of their own.
+        connect(form_.SaveDialog, &ListFileDialog::filterSelected, this, [this](const QString& filter) {
+            const bool baseline = filter == baselineSaveFilter;
+            if (form_.SaveDialog->typedName().toStdString()
+                == (baseline ? proposed_.list : proposed_.baseline))
+                form_.SaveDialog->selectFile(
+                    QString::fromUtf8(baseline ? proposed_.baseline : proposed_.list));
+        });
+    }
     return form_.SaveDialog;
+}
+
+bool VersionListDialogs::baselineChosen() const
+{
+    return form_.SaveDialog && form_.SaveDialog->selectedNameFilter() == baselineSaveFilter;
 }
 
 void VersionListDialogs::showFirstLineOf(const std::string& path)

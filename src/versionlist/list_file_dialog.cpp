@@ -214,7 +214,10 @@ ListFileDialog::ListFileDialog(QWidget* owner, const QString& folder, AcceptMode
     });
     connect(lookIn_, &QComboBox::activated, this,
             [this](int index) { setDirectory(lookIn_->itemText(index)); });
-    connect(types_, &QComboBox::activated, this, [this] { list(); });
+    connect(types_, &QComboBox::activated, this, [this] {
+        list();
+        emit filterSelected(selectedNameFilter());
+    });
     connect(view_, &QListView::activated, this, &ListFileDialog::entryActivated);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
@@ -346,6 +349,20 @@ void ListFileDialog::setNameFilters(const QStringList& filters)
 QString ListFileDialog::selectedNameFilter() const
 {
     return types_->currentText().isEmpty() ? QStringLiteral("*") : types_->currentText();
+}
+
+void ListFileDialog::selectNameFilter(const QString& filter)
+{
+    if (const int at = types_->findText(filter); at >= 0) {
+        types_->setCurrentIndex(at);
+        if (isVisible())
+            list();
+    }
+}
+
+QString ListFileDialog::typedName() const
+{
+    return name_->text();
 }
 
 void ListFileDialog::entryActivated(const QModelIndex& index)

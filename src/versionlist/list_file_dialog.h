@@ -79,6 +79,9 @@ public:
     void setNameFilters(const QStringList& filters);
     QStringList nameFilters() const { return filters_; }
     QString selectedNameFilter() const;
+    void selectNameFilter(const QString& filter);
+    // The name box's text as it stands.
+    QString typedName() const;
 
     FolderEntryModel* entries() const { return entries_; }
     // Whether the folder's listing, or the look at a typed path, is still on its way.
@@ -94,6 +97,8 @@ public slots:
 signals:
     // The entry made current in the list, as a full path.
     void currentChanged(const QString& path);
+    // The user chose the file type.
+    void filterSelected(const QString& filter);
 
 protected:
     void showEvent(QShowEvent* event) override;

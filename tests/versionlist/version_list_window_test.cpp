@@ -19,6 +19,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDir>
 #include <QListView>
@@ -28,6 +29,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <optional>
@@ -354,6 +356,98 @@ TEST_F(VersionListWindow, SaveKeepsATypedNameWithoutExtensionAndCancelWritesNoth
     EXPECT_FALSE(fs::status(temp.path() + "/no.csv"));
     EXPECT_FALSE(infoWindow.isVisible());
     EXPECT_TRUE(errors.empty());
+}
+
+// The second file type saves a baseline, its name numbered among the baselines; the name
+// follows the type, and the next Save starts with the type chosen last.
+TEST_F(VersionListWindow, SaveOffersABaselineWithANameOfItsOwn)
+{
+    const std::string folder = folderWithFiles("Sys", 2);
+    scan(folder);
+    const std::string lists = temp.makeFolder("lists");
+    form->versionLists().setFolder(lists);
+    for (const char* taken : {"lists/Sys00.csv", "lists/sys01.CSV", "lists/SYS00.JSON"})
+        temp.write(taken, "x");
+    const std::string target = temp.path() + "/base.json";
+    QStringList types;
+    std::vector<std::string> names;
+    const auto name = [](ListFileDialog* dialog) {
+        return dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+    };
+    whenDialogShows([&](ListFileDialog* dialog) {
+        types = dialog->nameFilters();
+        auto* typeBox = dialog->findChild<QComboBox*>("fileTypeCombo");
+        names.push_back(name(dialog));
+        typeBox->setFocus();
+        QTest::keyClick(typeBox, Qt::Key_Down);
+        names.push_back(name(dialog));
+        QTest::keyClick(typeBox, Qt::Key_Up);
+        names.push_back(name(dialog));
+        QTest::keyClick(typeBox, Qt::Key_Down);
+        infoWindow.Memo->setFocus();
+        typeInto(infoWindow.Memo, "golden");
+        typeAndAccept(dialog, target);
+    });
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
+    EXPECT_EQ(types, (QStringList{"Version List (*.csv)", "Baseline with hashes (*.json)"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Sys02.csv", "Sys01.json", "Sys02.csv"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->versionLists().saving(); }, test::patienceMs));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(warnings.empty());
+    const auto baseline = nlohmann::json::parse(temp.read("base.json"));
+    EXPECT_EQ(baseline["description"], "golden");
+    EXPECT_EQ(baseline["folder"], folder);
+    ASSERT_EQ(baseline["rows"].size(), 2u);
+    EXPECT_EQ(baseline["rows"][1]["name"], "f001.dll");
+    EXPECT_EQ(baseline["rows"][1]["sha256"].get<std::string>().size(), 64u);
+
+    whenDialogShows([&](ListFileDialog* dialog) {
+        names.push_back(name(dialog));
+        dialog->reject();
+    });
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
+    EXPECT_EQ(names.back(), "Sys01.json");
+}
+
+// The folder is read anew for its hashes on a thread of its own: a folder that does not
+// answer holds neither the dialog nor the window, and the baseline is written once it does.
+TEST_F(VersionListWindow, ABaselineOfAFolderThatDoesNotAnswerIsWrittenWithoutHoldingTheWindow)
+{
+    const std::string folder = folderWithFiles("share", 3);
+    scan(folder);
+    temp.write("share/f001.dll", "changed since the scan");
+    const std::string target = temp.path() + "/base.json";
+    form->versionLists().saveDialog()->selectNameFilter("Baseline with hashes (*.json)");
+    test::GatedListings gates;
+    gates.close(folder);
+    whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, target); });
+    form->SaveBtnClick(form->SaveBtn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(folder) == 1; }, test::patienceMs));
+    EXPECT_TRUE(form->versionLists().saving());
+    EXPECT_FALSE(fs::status(target));
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
+    EXPECT_EQ(errors, std::vector<std::string>{"The list is still being saved to " + target});
+    EXPECT_TRUE(form->close());
+    gates.open(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->versionLists().saving(); }, test::patienceMs));
+    const auto rows = nlohmann::json::parse(temp.read("base.json"))["rows"];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1]["sha256"], "5674f2829113050098c5d6052bef221746d7005ca2c1035e01b5c644c3f61a57")
+        << "read when saved, not when scanned";
+
+    // Abort stops one still reading: the baseline saved before stays, and nothing is said.
+    const std::string before = temp.read("base.json");
+    gates.close(folder);
+    form->versionLists().saveBaseline({folder, "*.dll", false, "later"}, target);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(folder) == 2; }, test::patienceMs));
+    form->versionLists().abort();
+    EXPECT_FALSE(form->versionLists().saving());
+    gates.open(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.saved(target) == 2; }, test::patienceMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(temp.read("base.json"), before);
+    EXPECT_EQ(errors.size(), 1u) << "only the refused second Save";
+    EXPECT_TRUE(warnings.empty());
 }
 
 // Neither a planted name nor a pasted description can add or end a row of the list.

@@ -18,11 +18,11 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QFileDialog;
 
 namespace tandrel {
 
 class SpeedButton;
+class ListFileDialog;
 class FolderList;
 class DriveCombo;
 class FilterCombo;
@@ -58,8 +58,8 @@ public:
     // Controls, named as the handlers speak of them.
     QFrame* Panel1 = nullptr;
     SpeedButton* OpenBtn = nullptr;
-    QFileDialog* OpenDialog = nullptr;
-    QFileDialog* SaveDialog = nullptr;
+    ListFileDialog* OpenDialog = nullptr;
+    ListFileDialog* SaveDialog = nullptr;
     FolderList* DirectoryList = nullptr;
     DriveCombo* DriveBox = nullptr;
     FilterCombo* FilterBox = nullptr;

@@ -893,6 +893,37 @@ TEST_F(VersionListWindow, TheOpenDialogShowsTheFirstLineOfEachSelectedFile)
     EXPECT_TRUE(openAfterError);
 }
 
+// A baseline is told apart by its description, as a list is by its first line; a file that
+// only begins like one shows its first line, as any other file does.
+TEST_F(VersionListWindow, TheOpenDialogShowsABaselinesDescription)
+{
+    const std::string lists = temp.makeFolder("lists");
+    const auto baseline = [](const std::string& description) {
+        return "{\n  \"format\": 1,\n  \"description\": " + nlohmann::json(description).dump()
+            + ",\n  \"rows\": [\n    {\"name\": \"a.dll\", \"version\": \"1.0\"}\n  ]\n}\n";
+    };
+    temp.write("lists/golden.json", baseline("Golden, \"before\" the update"));
+    temp.write("lists/long.json", baseline(std::string(300, 'B')));
+    temp.write("lists/none.json", "{\"rows\": []}\n");
+    temp.write("lists/broken.json", "{ not a baseline\r\nx.dll,1\r\n");
+    std::vector<std::string> shown;
+    whenDialogShows([&](ListFileDialog* dialog) {
+        dialog->setDirectory(QString::fromStdString(lists));
+        dialog->selectNameFilter("Baselines (*.json)");
+        auto* view = dialog->findChild<QListView*>("listView");
+        for (const char* name : {"golden.json", "long.json", "none.json", "broken.json"}) {
+            view->setCurrentIndex(listedEntry(dialog, 4, name));
+            shown.push_back(infoWindow.Memo->toPlainText().toStdString());
+        }
+        dialog->reject();
+    });
+    form->OpenBtnClick(form->OpenBtn);
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Golden, \"before\" the update", std::string(250, 'B'), "",
+                                        "{ not a baseline"}));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(VersionListWindow, ALoadChosenDuringAScanIsAppliedWhenTheScanEnds)
 {
     const std::string folder = folderWithFiles("during", 25);

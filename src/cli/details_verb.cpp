@@ -35,7 +35,7 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
             continue;
         }
         // A FIFO or a device says nothing of itself: named as the list reader names it.
-        if (text.outcome == ModuleText::Outcome::noVersion) {
+        if (text.outcome == ModuleText::Outcome::noVersion && text.notAFile) {
             if (const auto kind = fs::notAFileKind(path)) {
                 reportError(path, IoError(EINVAL, *kind));
                 status = 2;

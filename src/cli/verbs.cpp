@@ -201,7 +201,7 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
         }
         // A FIFO or a device opens, but its date is no module's: it is named as the list
         // reader names it.
-        if (module.outcome == Outcome::noVersion) {
+        if (module.outcome == Outcome::noVersion && module.notAFile) {
             if (const auto kind = fs::notAFileKind(path)) {
                 reportError(path, IoError(EINVAL, *kind));
                 status = 2;

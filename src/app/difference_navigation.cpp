@@ -8,7 +8,7 @@ namespace tandrel {
 // from one differing row to the next; neither wraps round. The row reached becomes the
 // current one, which is what a screen reader tells: a scroll alone it passes over.
 
-void TForm1::DownBtnClick(QObject*)
+void TForm1::DownBtnClick(Object*)
 {
     const CellStore& cells = DataGrid->cells();
     for (int r = DataGrid->topRow() + 1; r < DataGrid->rowCount(); ++r) {
@@ -20,7 +20,7 @@ void TForm1::DownBtnClick(QObject*)
     }
 }
 
-void TForm1::UpBtnClick(QObject*)
+void TForm1::UpBtnClick(Object*)
 {
     const CellStore& cells = DataGrid->cells();
     for (int r = DataGrid->topRow() - 1; r >= firstDataRow; --r) {

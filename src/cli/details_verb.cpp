@@ -1,12 +1,12 @@
 // tandrel-cli details: what each module says of itself.
 #include "cli/date_text.h"
 #include "cli/escape.h"
-#include "cli/module_json.h"
 #include "cli/verbs.h"
 #include "core/error.h"
 #include "core/folder_reading.h"
 #include "core/fs.h"
 #include "core/module_description.h"
+#include "core/module_json.h"
 
 #include <cerrno>
 #include <optional>
@@ -22,20 +22,22 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
     FolderReading reading({{}, arguments.operands}, dateText, readScannedModule, readAheadSetting(true),
                           {.details = true, .hash = arguments.hash});
     int status = 0;
-    std::optional<JsonArrayWriter> files;
-    if (arguments.json)
-        files.emplace(Json::object(), "files", [&](std::string_view text) { out.write(text); });
+    std::optional<JsonArrayDocument> files;
+    if (arguments.json) {
+        files.emplace([&](std::string_view text) { out.write(text); });
+        files->beginArray("files");
+    }
     bool first = true;
     for (const std::string& path : arguments.operands) {
         const ScannedModule module = reading.next();
         const ModuleText& text = module.text;
-        if (text.outcome == ModuleText::Outcome::notOpenable) {
+        if (text.nothingToShow()) {
             reportError(path, *notRead(module));
             status = 2;
             continue;
         }
         // A FIFO or a device says nothing of itself: named as the list reader names it.
-        if (text.outcome == ModuleText::Outcome::noVersion && text.notAFile) {
+        if (text.opened() && text.kind != ModuleText::Kind::version && text.notAFile) {
             if (const auto kind = fs::notAFileKind(path)) {
                 reportError(path, IoError(EINVAL, *kind));
                 status = 2;
@@ -46,13 +48,14 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
             reportError(path, *error);
             status = 2;
         }
-        if (arguments.json) {
-            Json entry = Json::object();
-            putText(entry, "path", path);
-            putText(entry, "version", text.text);
-            putModule(entry, text);
-            putModuleExtras(entry, module);
-            files->add(entry);
+        if (files) {
+            JsonWriter& json = files->json();
+            json.beginObject();
+            json.text("path", path);
+            json.text("version", text.text);
+            writeModuleMembers(json, module);
+            json.endObject();
+            files->elementDone();
             continue;
         }
         const DetailLines lines = detailLines(module);

@@ -5,8 +5,7 @@
 #include "platform/folder_list.h"
 #include "platform/recent_folders_combo.h"
 #include "scan/scan_flags.h"
-
-#include <QTimer>
+#include "versionlist/list_dialogs.h"
 
 namespace tandrel {
 
@@ -18,7 +17,7 @@ void TForm1::DirectoryListChange(QObject*)
         stopScanAndRetry();
         return;
     }
-    WaitTimerTimer(DirectoryList);
+    WaitTimerTimer(this);
 }
 
 void TForm1::stopScanAndRetry()
@@ -38,9 +37,10 @@ void TForm1::HistoryChange(QObject*)
         DirectoryList->setDirectory(folder);
 }
 
-void TForm1::SpeedButton1Click(QObject*)
+void TForm1::SpeedButton1Click(Object*)
 {
     requestScanStop();
+    versionLists().abort();
 }
 
 void TForm1::FilterBoxChange(const std::string& mask)

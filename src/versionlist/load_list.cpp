@@ -9,14 +9,14 @@
 #include "scan/scan_flags.h"
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
+#include "versionlist/list_file_dialog.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 
 namespace tandrel {
 
-void TForm1::OpenBtnClick(QObject*)
+void TForm1::OpenBtnClick(Object*)
 {
     info->setWindowTitle("info from file");
     info->Memo->setReadOnly(true);
@@ -97,7 +97,7 @@ void VersionListDialogs::merge(ReadSavedList list)
         throw;
     }
     Compared = true;
-    form_.DataGrid->viewport()->repaint();
+    form_.DataGrid->repaint();
     // Merged as the rules say, but the user should know the count means nothing.
     status(outcome.notAList ? " Not a version list:" + differencesText(outcome.differences)
                             : differencesText(outcome.differences));

@@ -1,11 +1,14 @@
 // Listings that go on without the window: while it lives, the lists wait for no listing,
 // and a listing or check of a gated folder, a status, a list's read or save of a gated path,
-// or a save proposal in a gated folder, blocks until the test opens its gate.
+// a save proposal in a gated folder, or a baseline's save of a gated folder or path, blocks
+// until the test opens its gate.
 #pragma once
 
+#include "core/baseline_writer.h"
 #include "core/fs.h"
 #include "core/list_compare.h"
 #include "core/save_name.h"
+#include "core/short_date.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
 #include "platform/background_listing.h"
@@ -43,13 +46,30 @@ public:
                  state->pass(path);
                  return readSavedListWhole(path);
              },
-             [state](const CellStore& cells, const std::string& path, const std::string& description) {
+             [state](const CellStore& cells, const std::string& path, const std::string& description,
+                     const std::function<bool()>& stopped) {
                  state->pass(path);
-                 return saveVersionList(cells, path, description);
+                 const struct Finished {
+                     std::shared_ptr<State> state;
+                     std::string path;
+                     ~Finished() { state->finished(path); }
+                 } finished{state, path};
+                 return saveVersionList(cells, path, description, stopped);
              },
-             [state](const std::string& scanned, const std::string& folder) {
+             [state](const std::string& scanned, const std::string& folder, std::string_view extension) {
                  state->pass(folder);
-                 return proposeSaveName(scanned, folder);
+                 return proposeSaveName(scanned, folder, extension);
+             },
+             [state](const BaselineHead& head, const std::string& path,
+                     const std::function<bool()>& stopped) {
+                 state->pass(head.folder);
+                 state->pass(path);
+                 const struct Finished {
+                     std::shared_ptr<State> state;
+                     std::string path;
+                     ~Finished() { state->finished(path); }
+                 } finished{state, path};
+                 return saveHashedBaseline(head, path, shortDateText, stopped);
              }});
     }
     ~GatedListings()
@@ -88,6 +108,13 @@ public:
         const auto it = state_->gates.find(folder);
         return it == state_->gates.end() ? 0 : it->second.arrived;
     }
+    // How many saves to path have ended, written or not.
+    int saved(const std::string& path) const
+    {
+        const std::lock_guard lock(state_->mutex);
+        const auto it = state_->gates.find(path);
+        return it == state_->gates.end() ? 0 : it->second.saved;
+    }
     int listed(const std::string& folder) const
     {
         const std::lock_guard lock(state_->mutex);
@@ -100,6 +127,7 @@ private:
         bool open = true;
         int arrived = 0;
         int listed = 0;
+        int saved = 0;
     };
     // Shared with the listings' threads, which may outlive the test's object.
     struct State {
@@ -112,6 +140,11 @@ private:
             std::unique_lock lock(mutex);
             ++gates[folder].arrived;
             changed.wait(lock, [&] { return gates[folder].open; });
+        }
+        void finished(const std::string& path)
+        {
+            const std::lock_guard lock(mutex);
+            ++gates[path].saved;
         }
         void listed(const std::string& folder)
         {

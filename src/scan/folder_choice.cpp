@@ -7,8 +7,6 @@
 #include "scan/scan_flags.h"
 #include "versionlist/list_dialogs.h"
 
-#include <QTimer>
-
 namespace tandrel {
 
 void TForm1::DirectoryListChange(QObject*)
@@ -19,7 +17,7 @@ void TForm1::DirectoryListChange(QObject*)
         stopScanAndRetry();
         return;
     }
-    WaitTimerTimer(DirectoryList);
+    WaitTimerTimer(this);
 }
 
 void TForm1::stopScanAndRetry()

@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "platform/application.h"
 #include "platform/qt/thin_frame_edit.h"
+#include "support/environment.h"
 #include "support/offscreen.h"
 #include "support/temp_folder.h"
 #include "tools/generated_modules.h"
@@ -94,8 +95,8 @@ Run runProcess(const std::string& folder, const std::string& home, std::vector<s
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(126);
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
+        tandrel::test::setEnvironment("HOME", home.c_str());
+        tandrel::test::setEnvironment("XDG_CONFIG_HOME", nullptr);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         if (window) {

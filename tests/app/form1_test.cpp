@@ -18,6 +18,7 @@
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
+#include "support/environment.h"
 #include "support/gated_listing.h"
 #include "versionlist/list_dialogs.h"
 
@@ -292,24 +293,15 @@ TEST_F(MainWindow, ExitButtonClosesTheWindowLikeItsCloseBox)
 // both are put back afterwards.
 class StartedIn {
 public:
-    explicit StartedIn(const std::string& home) : cwd_(std::filesystem::current_path())
+    explicit StartedIn(const std::string& home)
+        : cwd_(std::filesystem::current_path()), home_("HOME", home.c_str())
     {
-        if (const char* was = std::getenv("HOME"))
-            home_ = was;
-        setenv("HOME", home.c_str(), 1);
     }
-    ~StartedIn()
-    {
-        std::filesystem::current_path(cwd_);
-        if (home_)
-            setenv("HOME", home_->c_str(), 1);
-        else
-            unsetenv("HOME");
-    }
+    ~StartedIn() { std::filesystem::current_path(cwd_); }
 
 private:
     std::filesystem::path cwd_;
-    std::optional<std::string> home_;
+    test::ScopedEnvironment home_;
 };
 
 TEST(StartFolder, OneThatCannotBeEnteredIsReportedOnceAndTheHomeFolderUsed)

@@ -4,8 +4,11 @@
 #include "platform/announce.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/folder_list_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
+#include "platform/qt/thin_frame_edit.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "support/gated_listing.h"
@@ -110,7 +113,7 @@ protected:
 
     void scan(const std::string& folder)
     {
-        form->DirectoryList->setDirectory(folder);
+        widgetOf(form->DirectoryList)->setDirectory(folder);
         statusTexts.clear();
         form->WaitTimerTimer(form->WaitTimer);
     }
@@ -527,7 +530,7 @@ TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)
         EXPECT_EQ(statusTexts, (std::vector<std::string>{" Comparing versions", c.status})) << c.list;
         EXPECT_TRUE(Compared);
         // Where a screen reader reads the count when Qt cannot announce it.
-        EXPECT_EQ(form->focusWidget(), form->Status) << c.list;
+        EXPECT_EQ(form->focusWidget(), widgetOf(form->Status)) << c.list;
         form->DataGrid->setFocus();
     }
     EXPECT_TRUE(errors.empty());
@@ -740,7 +743,7 @@ TEST_F(VersionListWindow, TheDialogListsAndLooksAtTypedPathsOffTheWindowsThread)
     EXPECT_TRUE(seen.typedFolder);
     EXPECT_EQ(seen.rows, 3) << "the folder first, then the lists";
     EXPECT_TRUE(seen.oneIconPerKind);
-    EXPECT_EQ(form->Status->text().toStdString().find("Comparing"), std::string::npos) << "nothing chosen";
+    EXPECT_EQ(form->Status->text().find("Comparing"), std::string::npos) << "nothing chosen";
     EXPECT_TRUE(errors.empty());
 }
 
@@ -803,7 +806,8 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
     const std::string lists = temp.makeFolder("share");
     form->versionLists().setFolder(lists);
     const std::string target = temp.write("share/out.csv", "old\r\nx.dll,1\r\n");
-    temp.write("share/" + fs::lastComponent(form->FileListBox->directory()) + "00.csv", "taken\r\n");
+    temp.write("share/" + fs::lastComponent(widgetOf(form->FileListBox)->directory()) + "00.csv",
+               "taken\r\n");
     test::GatedListings gates;
     gates.close(lists);
     gates.close(target);
@@ -816,7 +820,7 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
         QMetaObject::invokeMethod(dialog, "accept");
     });
     form->SaveBtnClick(form->SaveBtn);
-    EXPECT_EQ(proposed, fs::lastComponent(form->FileListBox->directory()) + "00.csv");
+    EXPECT_EQ(proposed, fs::lastComponent(widgetOf(form->FileListBox)->directory()) + "00.csv");
     EXPECT_EQ(startedIn, QDir(QString::fromStdString(fs::homeFolder())).absolutePath().toStdString())
         << "the dialog would ask the folder that does not answer";
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(target) == 1; }, test::patienceMs));
@@ -854,7 +858,7 @@ TEST_F(VersionListWindow, AbortDropsALoadAndStopsASaveInFlight)
     test::GatedListings gates;
     gates.close(list);
     gates.close(target);
-    const QString before = form->Status->text();
+    const std::string before = form->Status->text();
     form->versionLists().load(list);
     form->versionLists().save(form->DataGrid->cells(), target, "new");
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(list) == 1 && gates.arrived(target) == 1; },
@@ -964,7 +968,7 @@ TEST_F(VersionListWindow, ALoadChosenDuringAScanIsAppliedWhenTheScanEnds)
     whenStatusShows(" Processed 10 files", [&] {
         whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, path); });
         form->OpenBtnClick(form->OpenBtn);
-        atChoice = {form->Status->text().toStdString()};
+        atChoice = {form->Status->text()};
     });
     scan(folder);
     ASSERT_EQ(atChoice.size(), 1u);
@@ -984,7 +988,7 @@ TEST_F(VersionListWindow, ALoadChosenDuringAScanThatAFolderChangeReplacesIsDropp
     whenStatusShows(" Processed 10 files", [&] {
         whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, path); });
         form->OpenBtnClick(form->OpenBtn);
-        form->DirectoryList->setDirectory(second);
+        widgetOf(form->DirectoryList)->setDirectory(second);
     });
     scan(first);
     EXPECT_EQ(form->Status->text(), " Scanning aborted");
@@ -1089,7 +1093,8 @@ TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
         for (int col = 0; col < 3; ++col)
             EXPECT_EQ(description(col, r.row), r.description) << r.row << "," << col;
 
-    const std::vector<std::pair<QWidget*, std::string>> countRead = {{form->Status, " 3 differences"}};
+    const std::vector<std::pair<QWidget*, std::string>> countRead = {
+        {widgetOf(form->Status), " 3 differences"}};
     EXPECT_EQ(announced, countRead);
 
     Compared = false; // as the next scan leaves it

@@ -19,6 +19,8 @@
 #include "platform/application.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/folder_list_widget.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "support/module_builder.h"
@@ -195,7 +197,7 @@ void ScanAgainstOneFileAfterAnother(benchmark::State& state)
         tandrel::setUpWindows(tandrel::TandrelApplication::instance());
         tandrel::TForm1 form;
         form.show();
-        form.DirectoryList->setDirectory(folder);
+        widgetOf(form.DirectoryList)->setDirectory(folder);
         const auto scanBegin = std::chrono::steady_clock::now();
         form.WaitTimerTimer(form.WaitTimer); // the first scan, the folder's listing included
         // A listing slower than the lists' patience comes through the message loop, and the
@@ -305,7 +307,7 @@ double windowScan(benchmark::State& state, const std::string& folder, const Seri
     tandrel::setUpWindows(tandrel::TandrelApplication::instance());
     tandrel::TForm1 form;
     form.show();
-    form.DirectoryList->setDirectory(folder);
+    widgetOf(form.DirectoryList)->setDirectory(folder);
     const auto begin = std::chrono::steady_clock::now();
     form.WaitTimerTimer(form.WaitTimer);
     const bool ended = scanEnds(form);
@@ -365,7 +367,7 @@ void SerialMountFolderChange(benchmark::State& state)
         tandrel::setUpWindows(tandrel::TandrelApplication::instance());
         tandrel::TForm1 form;
         form.show();
-        form.DirectoryList->setDirectory(oldFolder);
+        widgetOf(form.DirectoryList)->setDirectory(oldFolder);
         std::chrono::steady_clock::time_point changed{};
         bool changing = false;
         QObject::connect(form.Status, &QLineEdit::textChanged, &form, [&](const QString& text) {
@@ -376,7 +378,7 @@ void SerialMountFolderChange(benchmark::State& state)
                 &form,
                 [&] {
                     changed = std::chrono::steady_clock::now();
-                    form.DirectoryList->setDirectory(newFolder);
+                    widgetOf(form.DirectoryList)->setDirectory(newFolder);
                 },
                 Qt::QueuedConnection);
         });
@@ -386,7 +388,7 @@ void SerialMountFolderChange(benchmark::State& state)
         }
         form.WaitTimerTimer(form.WaitTimer);
         // The old folder's scan ends aborted; the wait timer's next tick scans the new one.
-        const bool ended = scanEnds(form) && form.FileListBox->directory() == newFolder;
+        const bool ended = scanEnds(form) && widgetOf(form.FileListBox)->directory() == newFolder;
         const double toNewScanEnd = seconds(changed);
         if (!changing || !ended || form.DataGrid->rowCount() != newFolderModuleCount + 1)
             state.SkipWithError("the new folder's scan did not finish");

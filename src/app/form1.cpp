@@ -13,11 +13,16 @@
 #include "platform/named_accessibles.h"
 #include "platform/qt/connect_guarded.h"
 #include "platform/qt/control_native.h"
+#include "platform/qt/drive_combo_widget.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/filter_combo_widget.h"
+#include "platform/qt/folder_list_widget.h"
+#include "platform/qt/recent_folders_combo_widget.h"
+#include "platform/qt/thin_frame_edit.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
-#include "platform/thin_frame_edit.h"
 #include "platform/window_frame.h"
 #include "scan/scan_flags.h"
 #include "settings/settings_file.h"
@@ -177,16 +182,16 @@ void TForm1::leaveUnusableStartFolder()
 void TForm1::createControls()
 {
     installNamedAccessibles();
-    asParent_ = controlFor(this);
     // Created in stacking order: each lies over those before it.
     SLabel = new QLabel("Status", this);
     SLabel->setGeometry(256, 32, 40, 17);
     SLabel->setAlignment(Qt::AlignCenter);
 
-    FileListBox = new FileList(this);
-    FileListBox->setGeometry(328, 32, 209, 17);
+    asParent_ = controlFor(this);
+    FileListBox = new FileList(asParent_.get());
+    FileListBox->setBounds({328, 32, 209, 17});
     // Never seen: a Tab stop there would be announced and show nothing.
-    FileListBox->setFocusPolicy(Qt::NoFocus);
+    widgetOf(FileListBox)->setFocusPolicy(Qt::NoFocus);
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -205,17 +210,17 @@ void TForm1::createControls()
     Label1->move(192, 5);
     Label1->adjustSize();
 
-    DirectoryList = new FolderList(this);
-    DirectoryList->setGeometry(8, 56, 241, 73);
+    DirectoryList = new FolderList(asParent_.get());
+    DirectoryList->setBounds({8, 56, 241, 73});
     DirectoryList->setAccessibleName("Folders");
 
-    DriveBox = new DriveCombo(this);
-    DriveBox->setGeometry(8, 32, 73, 19);
+    DriveBox = new DriveCombo(asParent_.get());
+    DriveBox->setBounds({8, 32, 73, 19});
     DriveBox->setAccessibleName("Drive");
     DriveBox->setDirList(DirectoryList);
 
-    FilterBox = new FilterCombo(this);
-    FilterBox->setGeometry(88, 32, 161, 21);
+    FilterBox = new FilterCombo(asParent_.get());
+    FilterBox->setBounds({88, 32, 161, 21});
     FilterBox->setAccessibleName("File types");
     FilterBox->setFilter(fileTypeFilter);
 
@@ -240,23 +245,23 @@ void TForm1::createControls()
     Status->setFont(statusFont);
     Status->installEventFilter(this);
 
-    History = new RecentFoldersCombo(this);
-    History->setGeometry(224, 2, 313, 21);
+    History = new RecentFoldersCombo(asParent_.get());
+    History->setBounds({224, 2, 313, 21});
     History->setAccessibleName("Scan");
     // A folder dropped on it is opened, as anywhere on the window, not typed in.
-    History->lineEdit()->setAcceptDrops(false);
+    widgetOf(History)->lineEdit()->setAcceptDrops(false);
     // What a screen reader announces as the boxes' labels.
-    Label1->setBuddy(History);
+    Label1->setBuddy(widgetOf(History));
     SLabel->setBuddy(Status);
 
     WaitTimer = &waitTimer_;
     WaitTimer->setInterval(500);
 
-    setTabOrder(DirectoryList, DriveBox);
-    setTabOrder(DriveBox, FilterBox);
-    setTabOrder(FilterBox, widgetOf(DataGrid));
+    setTabOrder(widgetOf(DirectoryList), widgetOf(DriveBox));
+    setTabOrder(widgetOf(DriveBox), widgetOf(FilterBox));
+    setTabOrder(widgetOf(FilterBox), widgetOf(DataGrid));
     setTabOrder(widgetOf(DataGrid), Status);
-    setTabOrder(Status, History);
+    setTabOrder(Status, widgetOf(History));
 }
 
 void TForm1::connectHandlers()
@@ -266,13 +271,11 @@ void TForm1::connectHandlers()
     });
     DataGrid->setDescribeCellHandler([this](int col, int row) { return describeDataCell(col, row); });
     DataGrid->setTextIndent(cellTextLeft);
-    connectGuarded(FileListBox, &FileList::changed, this, [this] { FileListBoxChange(FileListBox); });
-    connectGuarded(FileListBox, &FileList::readFailed, this, [this] { showFilterInForce(); });
-    connectGuarded(DirectoryList, &FolderList::changed, this, [this] { DirectoryListChange(DirectoryList); });
-    connect(FilterBox, &FilterCombo::maskChosen, this,
-            [this](const std::string& mask) { guarded([&] { FilterBoxChange(mask); }); });
-    connectGuarded(History, &QComboBox::activated, this, [this] { HistoryChange(History); });
-    connectGuarded(History->lineEdit(), &QLineEdit::textEdited, this, [this] { HistoryChange(History); });
+    FileListBox->setOnChange([this] { guarded([this] { FileListBoxChange(FileListBox); }); });
+    FileListBox->setOnReadFailed([this] { guarded([this] { showFilterInForce(); }); });
+    DirectoryList->setOnChange([this] { guarded([this] { DirectoryListChange(DirectoryList); }); });
+    FilterBox->setOnMaskChosen([this](const std::string& mask) { guarded([&] { FilterBoxChange(mask); }); });
+    History->setOnChange([this] { guarded([this] { HistoryChange(History); }); });
     WaitTimer->setOnTimer([this] { guarded([this] { WaitTimerTimer(WaitTimer); }); });
     ExitBtn->setOnClick([this] { guarded([this] { ExitBtnClick(ExitBtn); }); });
     SpeedButton1->setOnClick([this] { guarded([this] { SpeedButton1Click(SpeedButton1); }); });
@@ -317,7 +320,7 @@ void TForm1::FormResize(QObject*)
     DataGrid->resize(width - DataGrid->left() - rightMargin, DataGrid->height());
     Status->resize(width - Status->x() - rightMargin, Status->height());
     DataGrid->setColWidth(fileNameColumn, DataGrid->width() - versionColumnWidth - oldVersionColumnWidth);
-    History->resize(width - History->x() - historyRightMargin, History->height());
+    History->resize(width - History->left() - historyRightMargin, History->height());
 }
 
 void TForm1::ExitBtnClick(Object*)

@@ -96,13 +96,13 @@ public:
 
     // scan/folder_scan.cpp: the wait-timer step and the scan itself.
     void WaitTimerTimer(Object* sender);
-    void FileListBoxChange(QObject* sender);
+    void FileListBoxChange(Object* sender);
     // For tests: a stand-in for GetVersionText, under the same rules.
     void setModuleReader(ModuleReader read) { scanReader_ = std::move(read); }
 
     // scan/folder_choice.cpp: folder, recent-folder and filter choices, and Abort.
-    void DirectoryListChange(QObject* sender);
-    void HistoryChange(QObject* sender);
+    void DirectoryListChange(Object* sender);
+    void HistoryChange(Object* sender);
     void SpeedButton1Click(Object* sender);
 
     // versionlist/list_dialogs.cpp: the two file dialogs and the description window beside them.

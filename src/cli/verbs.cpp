@@ -202,7 +202,7 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
         }
         // A FIFO or a device opens, but its date is no module's: it is named as the list
         // reader names it.
-        if (module.opened() && module.kind != TextKind::version) {
+        if (module.opened() && module.kind != TextKind::version && module.notAFile) {
             if (const auto kind = fs::notAFileKind(path)) {
                 reportError(path, IoError(EINVAL, *kind));
                 status = 2;

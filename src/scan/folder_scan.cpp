@@ -78,7 +78,7 @@ void TForm1::WaitTimerTimer(Object*)
     }
 }
 
-void TForm1::FileListBoxChange(QObject*)
+void TForm1::FileListBoxChange(Object*)
 {
     if (!Ready)
         return;

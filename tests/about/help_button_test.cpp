@@ -3,6 +3,7 @@
 #include "about/about_box.h"
 #include "about/help_viewer.h"
 #include "platform/folder_list.h"
+#include "platform/qt/folder_list_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/speed_button.h"
 
@@ -127,7 +128,7 @@ TEST_F(HelpButton, F1OpensNothing)
 {
     temp.write("tandrel.hlp", guide("Guide"));
     QApplication::setActiveWindow(form.get());
-    form->DirectoryList->setFocus();
+    widgetOf(form->DirectoryList)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     QTest::keyClick(form.get(), Qt::Key_F1);
     QCoreApplication::processEvents();

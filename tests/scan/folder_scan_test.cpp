@@ -9,6 +9,9 @@
 #include "core/version_text.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/folder_list_widget.h"
+#include "platform/qt/recent_folders_combo_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
 #include "platform/recent_folders_combo.h"
@@ -104,7 +107,7 @@ protected:
     // Points the folder list at folder before the first tick, then ticks.
     void scan(const std::string& folder)
     {
-        form->DirectoryList->setDirectory(folder);
+        widgetOf(form->DirectoryList)->setDirectory(folder);
         statusTexts.clear();
         form->WaitTimerTimer(form->WaitTimer);
     }
@@ -141,9 +144,9 @@ protected:
     // The rows a scan that reads one file after another writes, from row first on.
     void expectRowsOfSerialScan(const std::string& folder, int first = 1)
     {
-        const auto names = form->FileListBox->count();
+        const auto names = widgetOf(form->FileListBox)->count();
         for (int r = first; r <= names; ++r) {
-            const std::string& name = form->FileListBox->item(r - 1);
+            const std::string& name = widgetOf(form->FileListBox)->item(r - 1);
             EXPECT_EQ(form->DataGrid->cell(0, r), lowerAscii(name)) << r;
             EXPECT_EQ(form->DataGrid->cell(1, r),
                       versionText(fs::joinPath(folder, name), userLanguageId(), shortDateText))
@@ -218,7 +221,7 @@ TEST_F(FolderScan, ProgressIsShownEveryTenFiles)
         EXPECT_EQ(filledRows(), c.files);
         EXPECT_FALSE(Scanning);
         EXPECT_FALSE(AbortScan);
-        EXPECT_EQ(form->History->currentText().toStdString(), folder);
+        EXPECT_EQ(widgetOf(form->History)->currentText().toStdString(), folder);
     }
     EXPECT_EQ(form->DataGrid->cell(0, 0), " File Name");
 }
@@ -310,7 +313,7 @@ TEST_F(FolderScan, AListChangedUnderTheScanIsReadAfreshFromThere)
     // The same names in both folders: only the versions show which folder a row came from.
     const std::string first = folderOfModules("first", 60, 1);
     const std::string second = folderOfModules("second", 60, 2);
-    whenStatusShows(" Processed 10 files of 60", [&] { form->FileListBox->applyFilePath(second); });
+    whenStatusShows(" Processed 10 files of 60", [&] { widgetOf(form->FileListBox)->applyFilePath(second); });
     scan(first);
     EXPECT_EQ(statusTexts.back(), " Processed all files");
     EXPECT_EQ(form->DataGrid->cell(1, 10), "1.9.0.1");
@@ -328,7 +331,8 @@ TEST_F(FolderScan, AFolderChangeOpensNoFileOfTheFolderLeft)
     const std::string other = folderWithFiles("elsewhere", 3);
     expectNoOpenOnceStopped([this, other] {
         QMetaObject::invokeMethod(
-            form.get(), [this, other] { form->DirectoryList->setDirectory(other); }, Qt::QueuedConnection);
+            form.get(), [this, other] { widgetOf(form->DirectoryList)->setDirectory(other); },
+            Qt::QueuedConnection);
     });
     EXPECT_TRUE(form->WaitTimer->isActive()); // the retry in the other folder
 }
@@ -336,7 +340,7 @@ TEST_F(FolderScan, AFolderChangeOpensNoFileOfTheFolderLeft)
 TEST_F(FolderScan, PendingAbortOpensNoFile)
 {
     const std::string folder = folderWithFiles("pending", 5);
-    form->DirectoryList->setDirectory(folder);
+    widgetOf(form->DirectoryList)->setDirectory(folder);
     form->WaitTimerTimer(form->WaitTimer); // Ready, idle
     AbortScan = true;
     statusTexts.clear();
@@ -372,7 +376,7 @@ TEST_F(FolderScan, ErrorPartWayLeavesTheProgramAbleToScanAgain)
     const std::string big = folderWithFiles("long", 25);
     const std::string small = folderWithFiles("short", 3);
     // The list changes under the running scan, which then runs past its end.
-    whenStatusShows(" Processed 10 files of 25", [&] { form->FileListBox->applyFilePath(small); });
+    whenStatusShows(" Processed 10 files of 25", [&] { widgetOf(form->FileListBox)->applyFilePath(small); });
     scan(big);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "List index out of bounds (10)");
@@ -386,7 +390,7 @@ TEST_F(FolderScan, ErrorPartWayLeavesTheProgramAbleToScanAgain)
 TEST_F(FolderScan, ClosingDuringAScanStopsItAndEndsTheProgram)
 {
     const std::string folder = folderWithFiles("close", 40);
-    form->DirectoryList->setDirectory(folder);
+    widgetOf(form->DirectoryList)->setDirectory(folder);
     form->show();
     // The close box, as the window system delivers it: handled by the scan's pump.
     whenStatusShows(" Processed 10 files of 40",
@@ -424,11 +428,11 @@ TEST_F(FolderScan, StatusAndCellsCanBeReadThroughAccessibility)
 TEST_F(FolderScan, FirstTickScansTheFolderTheListShows)
 {
     const std::string folder = folderWithFiles("first", 3);
-    form->DirectoryList->setDirectory(folder);
+    widgetOf(form->DirectoryList)->setDirectory(folder);
     EXPECT_EQ(form->Status->text(), "Status"); // no scan before the first tick
     ASSERT_TRUE(QTest::qWaitFor([] { return Ready && !Scanning; }, test::patienceMs));
     EXPECT_EQ(form->Status->text(), " Processed all files");
-    EXPECT_EQ(form->FileListBox->directory(), folder);
+    EXPECT_EQ(widgetOf(form->FileListBox)->directory(), folder);
     EXPECT_FALSE(form->WaitTimer->isActive());
     EXPECT_EQ(filledRows(), 3);
 }
@@ -479,7 +483,7 @@ TEST_F(FolderScan, AReadThatDoesNotReturnFreezesNothingAndAbortDoesNotWaitForIt)
 TEST_F(FolderScan, ExitWithAReadThatDoesNotReturnClosesTheWindowAndEndsTheLoop)
 {
     const std::string folder = folderWithFiles("exit", 40);
-    form->DirectoryList->setDirectory(folder);
+    widgetOf(form->DirectoryList)->setDirectory(folder);
     form->show();
     HeldRead held("f012.dll", [this] {
         QMetaObject::invokeMethod(

@@ -4,6 +4,8 @@
 #include "platform/announce.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/folder_list_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
 #include "platform/speed_button.h"
@@ -110,7 +112,7 @@ protected:
 
     void scan(const std::string& folder)
     {
-        form->DirectoryList->setDirectory(folder);
+        widgetOf(form->DirectoryList)->setDirectory(folder);
         statusTexts.clear();
         form->WaitTimerTimer(form->WaitTimer);
     }
@@ -770,7 +772,8 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
     const std::string lists = temp.makeFolder("share");
     form->versionLists().setFolder(lists);
     const std::string target = temp.write("share/out.csv", "old\r\nx.dll,1\r\n");
-    temp.write("share/" + fs::lastComponent(form->FileListBox->directory()) + "00.csv", "taken\r\n");
+    temp.write("share/" + fs::lastComponent(widgetOf(form->FileListBox)->directory()) + "00.csv",
+               "taken\r\n");
     test::GatedListings gates;
     gates.close(lists);
     gates.close(target);
@@ -783,7 +786,7 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
         QMetaObject::invokeMethod(dialog, "accept");
     });
     form->SaveBtnClick(form->SaveBtn);
-    EXPECT_EQ(proposed, fs::lastComponent(form->FileListBox->directory()) + "00.csv");
+    EXPECT_EQ(proposed, fs::lastComponent(widgetOf(form->FileListBox)->directory()) + "00.csv");
     EXPECT_EQ(startedIn, QDir(QString::fromStdString(fs::homeFolder())).absolutePath().toStdString())
         << "the dialog would ask the folder that does not answer";
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(target) == 1; }, test::patienceMs));
@@ -951,7 +954,7 @@ TEST_F(VersionListWindow, ALoadChosenDuringAScanThatAFolderChangeReplacesIsDropp
     whenStatusShows(" Processed 10 files", [&] {
         whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, path); });
         form->OpenBtnClick(form->OpenBtn);
-        form->DirectoryList->setDirectory(second);
+        widgetOf(form->DirectoryList)->setDirectory(second);
     });
     scan(first);
     EXPECT_EQ(form->Status->text(), " Scanning aborted");

@@ -7,6 +7,7 @@
 #include "platform/qt/recent_folders_combo_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
+#include "platform/qt/thin_frame_edit.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -86,7 +87,7 @@ TEST_F(OpenFolder, AListNamedAtStartIsComparedInItsFolder)
         form->WaitTimerTimer(form->WaitTimer);
         EXPECT_EQ(form->DirectoryList->directory(), folder);
         EXPECT_EQ(Compared, !c.status.empty());
-        EXPECT_EQ(form->Status->text().toStdString(), c.status.empty() ? " Processed all files" : c.status);
+        EXPECT_EQ(form->Status->text(), c.status.empty() ? " Processed all files" : c.status);
         EXPECT_TRUE(errors.empty());
     }
 }
@@ -113,7 +114,7 @@ TEST_F(OpenFolder, AListNamedAtStartWhoseShareHangsIsComparedWhenItAnswers)
         },
         test::patienceMs));
     EXPECT_EQ(form->DirectoryList->directory(), folder);
-    EXPECT_EQ(form->Status->text().toStdString(), " 2 differences");
+    EXPECT_EQ(form->Status->text(), " 2 differences");
     EXPECT_TRUE(errors.empty());
 }
 
@@ -183,7 +184,7 @@ TEST_F(DroppedOnTheWindow, AFolderOrAFileIsScannedAsIfChosenInTheFolderList)
     EXPECT_EQ(widgetOf(form->History)->itemText(0).toStdString(), other);
 
     // Over the status box and the recent folders' text too, which take no drop of their own.
-    ASSERT_TRUE(drop(form->Status, {local(third + "/f001.dll")}));
+    ASSERT_TRUE(drop(widgetOf(form->Status), {local(third + "/f001.dll")}));
     EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), third);
     EXPECT_EQ(names().size(), 2u);
     ASSERT_TRUE(drop(widgetOf(form->History)->lineEdit(), {local(other)}));

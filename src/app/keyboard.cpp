@@ -4,6 +4,7 @@
 #include "platform/error_report.h"
 #include "platform/speed_button.h"
 #include "scan/scan_flags.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -23,9 +24,10 @@ void TForm1::createShortcuts()
     bind(OpenBtn, QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenBtnClick(OpenBtn); });
     bind(DownBtn, QKeySequence(Qt::Key_F3), [this] { DownBtnClick(DownBtn); });
     bind(UpBtn, QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { UpBtnClick(UpBtn); });
-    // Only while a scan runs: at other times Escape is no request to stop the next one.
+    // Only while a scan or a comparison's reading runs: at other times Escape is no request
+    // to stop the next scan.
     bind(SpeedButton1, QKeySequence(Qt::Key_Escape), [this] {
-        if (Scanning)
+        if (Scanning || versionLists().comparing())
             SpeedButton1Click(SpeedButton1);
     });
     // Through the window's own close, so that the settings are written as by Exit.

@@ -5,7 +5,9 @@
 #include "platform/folder_list.h"
 #include "platform/recent_folders_combo.h"
 #include "scan/scan_flags.h"
+#include "versionlist/list_dialogs.h"
 
+#include <QLineEdit>
 #include <QTimer>
 
 namespace tandrel {
@@ -40,6 +42,12 @@ void TForm1::HistoryChange(QObject*)
 
 void TForm1::SpeedButton1Click(QObject*)
 {
+    // With no scan running, a comparison reading the folder's modules is what is stopped;
+    // the Abort is spent on it and not left pending for the next scan.
+    if (!Scanning && versionLists().stopComparing()) {
+        Status->setText(QStringLiteral(" Comparing aborted"));
+        return;
+    }
     requestScanStop();
 }
 

@@ -4,6 +4,7 @@
 #include "core/list_compare.h"
 #include "core/version_list_merge.h"
 #include "platform/background_task.h"
+#include "versionlist/row_facts_reading.h"
 
 #include <QObject>
 #include <QString>
@@ -63,11 +64,16 @@ public:
     // Called by the scan handler as it ends: applies the load chosen during that scan, unless
     // a folder change has stopped it and the next scan is due.
     void applyDeferredLoad();
+    // Whether a comparison is reading the folder's modules for what a baseline compares; and
+    // stopping it, which leaves the comparison unmade and the status as it stands; whether one was.
+    bool comparing() const { return factsReading_.running(); }
+    bool stopComparing();
 
 private:
     QFileDialog* makeDialog(int acceptMode);
     void compareWith(const std::string& path);
     void merge(ReadSavedList list);
+    void mergeWith(ReadSavedList list, std::vector<RowFacts> scannedFacts);
 
     TForm1& form_;
     std::unique_ptr<QAbstractFileIconProvider> icons_;
@@ -83,6 +89,7 @@ private:
     std::string savingTo_;
     QString statusBefore_; // what a failed load puts back
     std::optional<ReadSavedList> deferredList_; // read during a scan, merged at its end
+    RowFactsReading factsReading_;
 };
 
 } // namespace tandrel

@@ -5,6 +5,7 @@
 #include "core/grid_layout.h"
 #include "platform/application.h"
 #include "platform/error_report.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
 #include "scan/scan_flags.h"
@@ -52,7 +53,7 @@ void Repaint(benchmark::State& state)
     const int rows = static_cast<int>(state.range(0));
     const auto position = static_cast<Position>(state.range(1));
     auto form = comparedForm(rows);
-    tandrel::StringGrid* grid = form->DataGrid;
+    tandrel::StringGridWidget* grid = tandrel::gridWidget(form->DataGrid);
     const int visible = grid->visibleRowCount();
     grid->setTopRow(position == Middle ? rows / 2 : rows - visible + 1);
     QImage image(grid->viewport()->size(), QImage::Format_RGB32);

@@ -5,10 +5,10 @@
 
 namespace tandrel {
 
-void TForm1::HelpBtnMouseUp(QObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int)
+void TForm1::HelpBtnMouseUp(Object*, MouseButton button, ShiftState, int, int)
 {
     // The pointer's position is not examined: a press that moves off the button still counts.
-    if (button == Qt::RightButton) {
+    if (button == MouseButton::right) {
         showHelpContents(*this);
         return;
     }

@@ -8,7 +8,7 @@ namespace tandrel {
 // current one, which is what a screen reader tells: a scroll alone it passes over. A row
 // differs as the last comparison found, which may have compared more than its texts.
 
-void TForm1::DownBtnClick(QObject*)
+void TForm1::DownBtnClick(Object*)
 {
     const CellStore& cells = DataGrid->cells();
     for (int r = DataGrid->topRow() + 1; r < DataGrid->rowCount(); ++r) {
@@ -20,7 +20,7 @@ void TForm1::DownBtnClick(QObject*)
     }
 }
 
-void TForm1::UpBtnClick(QObject*)
+void TForm1::UpBtnClick(Object*)
 {
     const CellStore& cells = DataGrid->cells();
     for (int r = DataGrid->topRow() - 1; r >= firstDataRow; --r) {

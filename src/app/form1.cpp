@@ -11,7 +11,8 @@
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
 #include "platform/named_accessibles.h"
-#include "platform/picture.h"
+#include "platform/qt/connect_guarded.h"
+#include "platform/qt/control_native.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
@@ -62,13 +63,13 @@ private:
     std::chrono::milliseconds before_;
 };
 
-SpeedButton* toolButton(QWidget* panel, int left, const char* hint, const char* picture)
+SpeedButton* toolButton(Control* panel, int left, const char* hint, const char* picture)
 {
     auto* button = new SpeedButton(panel);
     button->move(left, 0);
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setAccessibleName(QString::fromUtf8(hint));
-    button->setGlyph(programPicture(picture));
+    button->setHint(hint);
+    button->setAccessibleName(hint);
+    button->setGlyph(picture);
     return button;
 }
 
@@ -178,6 +179,7 @@ void TForm1::leaveUnusableStartFolder()
 void TForm1::createControls()
 {
     installNamedAccessibles();
+    asParent_ = controlFor(this);
     // Created in stacking order: each lies over those before it.
     SLabel = new QLabel("Status", this);
     SLabel->setGeometry(256, 32, 40, 17);
@@ -191,13 +193,14 @@ void TForm1::createControls()
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setGeometry(0, 0, width(), 25);
-    SaveBtn = toolButton(Panel1, 0, "Save version list", ":/save.xpm");
-    OpenBtn = toolButton(Panel1, 24, "Load version list and compare", ":/open.xpm");
-    DownBtn = toolButton(Panel1, 48, "Next difference down", ":/down.xpm");
-    UpBtn = toolButton(Panel1, 72, "Next difference up", ":/up.xpm");
-    HelpBtn = toolButton(Panel1, 96, "About (help)", ":/help.xpm");
-    SpeedButton1 = toolButton(Panel1, 120, "Abort scan", ":/abort.xpm");
-    ExitBtn = toolButton(Panel1, 144, "Exit", ":/exit.xpm");
+    panelAsParent_ = controlFor(Panel1);
+    SaveBtn = toolButton(panelAsParent_.get(), 0, "Save version list", "save");
+    OpenBtn = toolButton(panelAsParent_.get(), 24, "Load version list and compare", "open");
+    DownBtn = toolButton(panelAsParent_.get(), 48, "Next difference down", "down");
+    UpBtn = toolButton(panelAsParent_.get(), 72, "Next difference up", "up");
+    HelpBtn = toolButton(panelAsParent_.get(), 96, "About (help)", "help");
+    SpeedButton1 = toolButton(panelAsParent_.get(), 120, "Abort scan", "abort");
+    ExitBtn = toolButton(panelAsParent_.get(), 144, "Exit", "exit");
     // On the toolbar's strip, but a child of the window beside History: only a sibling's
     // label is what a screen reader announces for a box.
     Label1 = new QLabel("Scan:", this);
@@ -218,8 +221,8 @@ void TForm1::createControls()
     FilterBox->setAccessibleName("File types");
     FilterBox->setFilter(fileTypeFilter);
 
-    DataGrid = new StringGrid(this);
-    DataGrid->setGeometry(256, 56, 281, 73);
+    DataGrid = new StringGrid(asParent_.get());
+    DataGrid->setBounds({256, 56, 281, 73});
     DataGrid->setAccessibleName("Versions");
     DataGrid->setColCount(columnCount);
     DataGrid->setRowCount(firstDataRow + 1);
@@ -253,14 +256,14 @@ void TForm1::createControls()
 
     setTabOrder(DirectoryList, DriveBox);
     setTabOrder(DriveBox, FilterBox);
-    setTabOrder(FilterBox, DataGrid);
-    setTabOrder(DataGrid, Status);
+    setTabOrder(FilterBox, widgetOf(DataGrid));
+    setTabOrder(widgetOf(DataGrid), Status);
     setTabOrder(Status, History);
 }
 
 void TForm1::connectHandlers()
 {
-    DataGrid->setDrawCellHandler([this](int col, int row, const QRect& rect, QPainter& canvas) {
+    DataGrid->setDrawCellHandler([this](int col, int row, const Rect& rect, Canvas& canvas) {
         DataGridDrawCell(DataGrid, col, row, rect, canvas);
     });
     DataGrid->setDescribeCellHandler([this](int col, int row) { return describeDataCell(col, row); });
@@ -273,18 +276,16 @@ void TForm1::connectHandlers()
     connectGuarded(History, &QComboBox::activated, this, [this] { HistoryChange(History); });
     connectGuarded(History->lineEdit(), &QLineEdit::textEdited, this, [this] { HistoryChange(History); });
     connectGuarded(WaitTimer, &QTimer::timeout, this, [this] { WaitTimerTimer(WaitTimer); });
-    connectGuarded(ExitBtn, &SpeedButton::clicked, this, [this] { ExitBtnClick(ExitBtn); });
-    connectGuarded(SpeedButton1, &SpeedButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
-    connectGuarded(DownBtn, &SpeedButton::clicked, this, [this] { DownBtnClick(DownBtn); });
-    connectGuarded(UpBtn, &SpeedButton::clicked, this, [this] { UpBtnClick(UpBtn); });
-    connectGuarded(SaveBtn, &SpeedButton::clicked, this, [this] { SaveBtnClick(SaveBtn); });
-    connectGuarded(OpenBtn, &SpeedButton::clicked, this, [this] { OpenBtnClick(OpenBtn); });
-    connect(DataGrid, &StringGrid::rowActivated, this,
-            [this](int row) { guarded([&] { DataGridRowActivated(DataGrid, row); }); });
-    connect(HelpBtn, &SpeedButton::mouseReleased, this,
-            [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
-                guarded([&] { HelpBtnMouseUp(HelpBtn, button, shift, pos.x(), pos.y()); });
-            });
+    ExitBtn->setOnClick([this] { guarded([this] { ExitBtnClick(ExitBtn); }); });
+    SpeedButton1->setOnClick([this] { guarded([this] { SpeedButton1Click(SpeedButton1); }); });
+    DownBtn->setOnClick([this] { guarded([this] { DownBtnClick(DownBtn); }); });
+    UpBtn->setOnClick([this] { guarded([this] { UpBtnClick(UpBtn); }); });
+    SaveBtn->setOnClick([this] { guarded([this] { SaveBtnClick(SaveBtn); }); });
+    OpenBtn->setOnClick([this] { guarded([this] { OpenBtnClick(OpenBtn); }); });
+    DataGrid->setOnRowActivated([this](int row) { guarded([&] { DataGridRowActivated(DataGrid, row); }); });
+    HelpBtn->setOnMouseUp([this](MouseButton button, ShiftState shift, int x, int y) {
+        guarded([&] { HelpBtnMouseUp(HelpBtn, button, shift, x, y); });
+    });
 }
 
 void TForm1::FormCreate(QObject*)
@@ -315,13 +316,13 @@ void TForm1::FormResize(QObject*)
         setOuterSize(*this, QSize(width, height));
     DataGrid->resize(DataGrid->width(), height - heightBesideLists);
     DirectoryList->resize(DirectoryList->width(), height - heightBesideLists);
-    DataGrid->resize(width - DataGrid->x() - rightMargin, DataGrid->height());
+    DataGrid->resize(width - DataGrid->left() - rightMargin, DataGrid->height());
     Status->resize(width - Status->x() - rightMargin, Status->height());
     DataGrid->setColWidth(fileNameColumn, DataGrid->width() - versionColumnWidth - oldVersionColumnWidth);
     History->resize(width - History->x() - historyRightMargin, History->height());
 }
 
-void TForm1::ExitBtnClick(QObject*)
+void TForm1::ExitBtnClick(Object*)
 {
     close();
 }

@@ -5,6 +5,8 @@
 #include "core/list_compare.h"
 #include "core/program_places.h"
 #include "platform/background_listing.h"
+#include "platform/canvas.h"
+#include "platform/control.h"
 
 #include <QWidget>
 
@@ -81,17 +83,17 @@ public:
     // app/form1.cpp: start-up, layout, Exit and the status box.
     void FormCreate(QObject* sender);
     void FormResize(QObject* sender);
-    void ExitBtnClick(QObject* sender);
+    void ExitBtnClick(Object* sender);
     void StatusClick(QObject* sender);
 
     // app/grid_drawing.cpp
-    void DataGridDrawCell(QObject* sender, int col, int row, const QRect& rect, QPainter& canvas);
+    void DataGridDrawCell(Object* sender, int col, int row, const Rect& rect, Canvas& canvas);
     // Where DataGridDrawCell starts a cell's text.
     static constexpr int cellTextLeft = 6;
 
     // app/difference_navigation.cpp
-    void DownBtnClick(QObject* sender);
-    void UpBtnClick(QObject* sender);
+    void DownBtnClick(Object* sender);
+    void UpBtnClick(Object* sender);
 
     // scan/folder_scan.cpp: the wait-timer step and the scan itself.
     void WaitTimerTimer(QObject* sender);
@@ -104,7 +106,7 @@ public:
     // scan/folder_choice.cpp: folder, recent-folder and filter choices, and Abort.
     void DirectoryListChange(QObject* sender);
     void HistoryChange(QObject* sender);
-    void SpeedButton1Click(QObject* sender);
+    void SpeedButton1Click(Object* sender);
 
     // versionlist/list_dialogs.cpp: the two file dialogs and the description window beside them.
     void DialogShow(QObject* sender);
@@ -112,10 +114,10 @@ public:
     void OpenDialogSelectionChange(QObject* sender);
 
     // versionlist/save_list.cpp
-    void SaveBtnClick(QObject* sender);
+    void SaveBtnClick(Object* sender);
 
     // versionlist/load_list.cpp
-    void OpenBtnClick(QObject* sender);
+    void OpenBtnClick(Object* sender);
 
     // settings/settings_file.cpp: the settings file at close; RunSettings reads it at start-up.
     // Runs on every close of the window; an error it throws abandons the close. A write that
@@ -132,10 +134,10 @@ public:
     }
 
     // details/details_view.cpp: the details window for a row, by double-click or Enter.
-    void DataGridRowActivated(QObject* sender, int row);
+    void DataGridRowActivated(Object* sender, int row);
 
     // about/help_button.cpp: the About box and the help.
-    void HelpBtnMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void HelpBtnMouseUp(Object* sender, MouseButton button, ShiftState shift, int x, int y);
 
     // app/open_folder.cpp: a folder named on the command line or dropped on the window, moved
     // to as a choice in the folder list is; a file stands for its folder.
@@ -197,6 +199,9 @@ private:
     QRect placementShown_;
     VersionListDialogs* versionLists_ = nullptr;
     DetailsView* detailsView_ = nullptr; // made when first asked for
+    // The window as the stand-ins' parent.
+    std::unique_ptr<Control> asParent_;
+    std::unique_ptr<Control> panelAsParent_;
     // Asked on threads of their own, since either may hang on a dead share: whether the start
     // folder can be entered (app/form1.cpp) and whether a drop is a version list (app/open_folder.cpp).
     BackgroundTask<bool> startFolderCheck_{this};

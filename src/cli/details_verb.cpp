@@ -22,20 +22,22 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
     FolderReading reading({{}, arguments.operands}, dateText, readScannedModule, readAheadSetting(true),
                           {.details = true, .hash = arguments.hash});
     int status = 0;
-    std::optional<JsonArrayWriter> files;
-    if (arguments.json)
-        files.emplace(Json::object(), "files", [&](std::string_view text) { out.write(text); });
+    std::optional<JsonArrayDocument> files;
+    if (arguments.json) {
+        files.emplace([&](std::string_view text) { out.write(text); });
+        files->beginArray("files");
+    }
     bool first = true;
     for (const std::string& path : arguments.operands) {
         const ScannedModule module = reading.next();
         const ModuleText& text = module.text;
-        if (text.outcome == ModuleText::Outcome::notOpenable) {
+        if (text.nothingToShow()) {
             reportError(path, *notRead(module));
             status = 2;
             continue;
         }
         // A FIFO or a device says nothing of itself: named as the list reader names it.
-        if (text.outcome == ModuleText::Outcome::noVersion) {
+        if (text.opened() && text.kind != ModuleText::Kind::version) {
             if (const auto kind = fs::notAFileKind(path)) {
                 reportError(path, IoError(EINVAL, *kind));
                 status = 2;
@@ -46,13 +48,14 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
             reportError(path, *error);
             status = 2;
         }
-        if (arguments.json) {
-            Json entry = Json::object();
-            putText(entry, "path", path);
-            putText(entry, "version", text.text);
-            putModule(entry, text);
-            putModuleExtras(entry, module);
-            files->add(entry);
+        if (files) {
+            JsonWriter& json = files->json();
+            json.beginObject();
+            json.text("path", path);
+            json.text("version", text.text);
+            writeModuleMembers(json, module);
+            json.endObject();
+            files->elementDone();
             continue;
         }
         const DetailLines lines = detailLines(module);

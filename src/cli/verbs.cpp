@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/folder_reading.h"
 #include "core/list_compare.h"
+#include "core/module_description.h"
 #include "core/saved_list.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -15,8 +16,6 @@
 #include "core/version_list_merge.h"
 #include "core/version_order.h"
 #include "core/version_text.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,7 +29,6 @@ namespace tandrel::cli {
 namespace {
 
 using TextKind = ModuleText::Kind;
-using Outcome = ModuleText::Outcome;
 
 struct ScanRequest {
     std::string folder;
@@ -92,14 +90,14 @@ std::string folderOperand(const Arguments& arguments)
 }
 
 // The other side of a changed row, beside the folder's machine and sha256.
-void putListedFacts(Json& object, const RowFacts* listed)
+void putListedFacts(JsonWriter& json, const RowFacts* listed)
 {
     if (!listed)
         return;
     if (!listed->machine.empty())
-        object["old_machine"] = listed->machine;
+        json.member("old_machine", listed->machine);
     if (!listed->sha256.empty())
-        object["old_sha256"] = listed->sha256;
+        json.member("old_sha256", listed->sha256);
 }
 
 // What a baseline compares besides texts, from its first rows that tell it: the folder is
@@ -166,38 +164,42 @@ int runVersion(const Arguments& arguments, CheckedOutput& out)
     // The paths move into the reading, which holds them once; each row is written as it
     // comes out.
     FolderReading reading({{}, std::move(paths)}, dateText, readScannedModule, readAheadSetting(true));
-    std::optional<JsonArrayWriter> files;
-    if (arguments.json)
-        files.emplace(Json::object(), "files", [&](std::string_view text) { out.write(text); });
+    std::optional<JsonArrayDocument> files;
+    if (arguments.json) {
+        files.emplace([&](std::string_view text) { out.write(text); });
+        files->beginArray("files");
+    }
     std::string line;
     for (std::size_t k = 0; k < reading.size(); ++k) {
         const std::string& path = reading.names()[k];
         const ScannedModule scanned = reading.next();
         const ModuleText& module = scanned.text;
-        if (module.outcome == Outcome::notOpenable) {
+        if (module.nothingToShow()) {
             reportError(path, *notRead(scanned));
             status = 2;
             continue;
         }
         // A FIFO or a device opens, but its date is no module's: it is named as the list
         // reader names it.
-        if (module.outcome == Outcome::noVersion) {
+        if (module.opened() && module.kind != TextKind::version) {
             if (const auto kind = fs::notAFileKind(path)) {
                 reportError(path, IoError(EINVAL, *kind));
                 status = 2;
                 continue;
             }
         }
-        if (module.outcome == Outcome::readFailed) {
+        if (!module.opened()) {
             reportError(path, *notRead(scanned));
             status = 2;
         }
         if (files) {
-            Json entry = Json::object();
-            putText(entry, "path", path);
-            putText(entry, "version", module.text);
-            putModule(entry, module);
-            files->add(entry);
+            JsonWriter& json = files->json();
+            json.beginObject();
+            json.text("path", path);
+            json.text("version", module.text);
+            writeModuleMembers(json, scanned);
+            json.endObject();
+            files->elementDone();
             continue;
         }
         line.clear();
@@ -273,21 +275,22 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
     const bool showProgress = !toTerminal;
     bool allRead = true;
     if (arguments.json) {
-        Json head = Json::object();
-        head["format"] = baselineFormat;
-        putText(head, "folder", folder);
-        putText(head, "mask", arguments.mask);
-        head["recursive"] = arguments.recursive;
-        putText(head, "description", arguments.description);
-        JsonArrayWriter rows(std::move(head), "rows", [&](std::string_view text) { output.write(text); });
+        JsonArrayDocument rows([&](std::string_view text) { output.write(text); });
+        JsonWriter& json = rows.json();
+        json.member("format", baselineFormat);
+        json.text("folder", folder);
+        json.text("mask", arguments.mask);
+        json.member("recursive", arguments.recursive);
+        json.text("description", arguments.description);
+        rows.beginArray("rows");
         allRead = readRows(std::move(listing), request.extras, showProgress,
                            [&](std::size_t, const std::string& name, ScannedModule& module) {
-                               Json entry = Json::object();
-                               putText(entry, "name", lowerAscii(name));
-                               putText(entry, "version", module.text.text);
-                               putModule(entry, module.text);
-                               putModuleExtras(entry, module, arguments.details);
-                               rows.add(entry);
+                               json.beginObject();
+                               json.text("name", lowerAscii(name));
+                               json.text("version", module.text.text);
+                               writeModuleMembers(json, module, arguments.details);
+                               json.endObject();
+                               rows.elementDone();
                            });
         rows.finish();
         output.commit();
@@ -364,10 +367,10 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
                              firstFacts.push_back(scannedFacts(module));
                          writeScannedRow(cells, static_cast<int>(k), name, std::move(module.text.text));
                          if (arguments.json) {
-                             Json report = Json::object();
-                             putModule(report, module.text);
-                             putModuleExtras(report, module);
-                             reports.push_back(report.dump(-1, ' ', false, Json::error_handler_t::replace));
+                             // Members of a row object in the report's rows array.
+                             JsonWriter report = JsonWriter::inObject(3);
+                             writeModuleMembers(report, module);
+                             reports.push_back(report.written());
                          }
                      });
         failed = failed || !allRead;
@@ -394,15 +397,16 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
         throw VerbError(errorLine(list, e));
     }
     const int differences = comparison.differences();
-    std::optional<JsonArrayWriter> rows;
+    std::optional<JsonArrayDocument> rows;
     if (arguments.json) {
-        Json head = Json::object();
-        putText(head, firstIsFolder ? "folder" : "first_list", first);
-        putText(head, "list", list);
-        putText(head, "mask", arguments.mask);
-        head["status"] = differencesText(differences);
-        head["differences"] = differences;
-        rows.emplace(std::move(head), "rows", [&](std::string_view text) { out.write(text); });
+        rows.emplace([&](std::string_view text) { out.write(text); });
+        JsonWriter& json = rows->json();
+        json.text(firstIsFolder ? "folder" : "first_list", first);
+        json.text("list", list);
+        json.text("mask", arguments.mask);
+        json.member("status", differencesText(differences));
+        json.member("differences", differences);
+        rows->beginArray("rows");
     }
     for (int row = firstDataRow; row < cells.rowCount(); ++row) {
         const RowState state = comparison.state(row);
@@ -415,22 +419,21 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
             out.line(escapeField(name) + ',' + escapeField(version) + ',' + escapeField(oldVersion));
             continue;
         }
-        Json object = Json::object();
-        putText(object, "name", name);
-        putText(object, "version", version);
-        putText(object, "old_version", oldVersion);
-        object["difference"] = rowStateName(state);
+        JsonWriter& json = rows->json();
+        json.beginObject();
+        json.text("name", name);
+        json.text("version", version);
+        json.text("old_version", oldVersion);
+        json.member("difference", rowStateName(state));
         if (state == RowState::versionChanged) {
             if (const int order = compareFourPartVersions(version, oldVersion))
-                object["direction"] = order > 0 ? "newer" : "older";
+                json.member("direction", order > 0 ? "newer" : "older");
         }
-        if (row < comparison.firstRows() && firstIsFolder) {
-            Json report = Json::parse(reports[static_cast<std::size_t>(row - firstDataRow)]);
-            for (auto& [key, value] : report.items())
-                object[key] = std::move(value);
-        }
-        putListedFacts(object, comparison.listedFacts(row));
-        rows->add(object);
+        if (row < comparison.firstRows() && firstIsFolder)
+            json.members(reports[static_cast<std::size_t>(row - firstDataRow)]);
+        putListedFacts(json, comparison.listedFacts(row));
+        json.endObject();
+        rows->elementDone();
     }
     if (rows)
         rows->finish();

@@ -1,6 +1,7 @@
 #include "core/version_list.h"
 
 #include "core/differs.h"
+#include "core/error.h"
 #include "core/fs.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -221,10 +222,13 @@ WrittenRow versionListLine(std::string_view name, std::string_view version)
 }
 
 std::vector<int> saveVersionList(const CellStore& cells, const std::string& path,
-                                 std::string_view description)
+                                 std::string_view description, const std::function<bool()>& stopped)
 {
     TextFileWriter writer(path);
     forEachVersionListLine(cells, description, [&](std::string_view line) { writer.writeLine(line); });
+    // The writer's end removes the temporary.
+    if (stopped && stopped())
+        throw Error("The save was aborted");
     writer.commit();
     return rowsWrittenChanged(cells);
 }

@@ -5,6 +5,7 @@
 #include "core/grid_layout.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,8 +89,9 @@ void forEachVersionListLine(const CellStore& cells, std::string_view description
 }
 
 // Writes forEachVersionListLine's lines. The file is replaced only once all of it is
-// written. Returns rowsWrittenChanged. Throws IoError.
+// written, and not at all when stopped answers true then: the target stays as it was.
+// Returns rowsWrittenChanged. Throws IoError, or Error when stopped.
 std::vector<int> saveVersionList(const CellStore& cells, const std::string& path,
-                                 std::string_view description);
+                                 std::string_view description, const std::function<bool()>& stopped = {});
 
 } // namespace tandrel

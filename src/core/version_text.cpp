@@ -42,12 +42,7 @@ ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int
         if (file) {
             const auto version = read(*file);
             if (version)
-                return {formatVersion(*version),
-                        ModuleText::Kind::version,
-                        ModuleText::Outcome::version,
-                        {},
-                        0,
-                        {}};
+                return {formatVersion(*version), ModuleText::Kind::version, {}, 0, {}};
             if (file->status().isDirectory) {
                 err = folderErrorCode;
             } else {
@@ -76,13 +71,6 @@ ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int
         result.text = unreadableMarker;
         result.kind = ModuleText::Kind::unreadable;
     }
-    // Without a date of its own a file that did not open has nothing to list.
-    if (result.openError == 0)
-        result.outcome = ModuleText::Outcome::noVersion;
-    else if (result.kind == ModuleText::Kind::date)
-        result.outcome = ModuleText::Outcome::readFailed;
-    else
-        result.outcome = ModuleText::Outcome::notOpenable;
     return result;
 }
 

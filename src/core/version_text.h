@@ -15,27 +15,28 @@ namespace tandrel {
 using DateFormatter = std::function<std::string(const fs::LocalDate&)>;
 
 struct ModuleText {
-    // What the text is.
-    enum class Kind { version, date, unreadable };
-    // What became of the file.
-    enum class Outcome {
+    // What the text is: with whether the file opened, what became of the file.
+    enum class Kind {
         version, // opened and read: the text is its version
-        noVersion, // opened, but it holds no version: its date stands
-        readFailed, // listed, but it would not open: its folder entry's date stands
-        notOpenable, // missing, a folder, a loop of links...: nothing of its own to show
+        date, // no version: the date of its last change stands, from the open file or, when
+              // it would not open, from its folder entry
+        unreadable, // neither: a fixed marker stands
     };
 
     // The file version as four numbers, or else the date of the file's last change,
     // or else a fixed marker when not even that can be read; never empty.
     std::string text;
     Kind kind = Kind::unreadable;
-    Outcome outcome = Outcome::notOpenable;
     // Why there is no version: the reader's reason, or the failed open's message.
     std::string reason;
     // errno of the failed open (ENOENT, folderErrorCode for a folder, ...); 0 when the file opened.
     int openError = 0;
     // The time of the last change the date shows, in seconds since 1970 (UTC).
     std::optional<std::int64_t> modifiedSeconds;
+
+    bool opened() const { return openError == 0; }
+    // Missing, a folder, a loop of links...: it did not open and has no date of its own to show.
+    bool nothingToShow() const { return !opened() && kind == Kind::unreadable; }
 };
 
 // The kind's name in the command line's JSON and a baseline: "version", "date", "unreadable".

@@ -184,7 +184,7 @@ void DetailsView::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
 }
 
-void TForm1::DataGridRowActivated(QObject*, int row)
+void TForm1::DataGridRowActivated(Object*, int row)
 {
     const int k = row - firstDataRow;
     const std::string name = DataGrid->cell(fileNameColumn, row);

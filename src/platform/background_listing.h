@@ -29,7 +29,7 @@ struct FolderSource {
     std::function<ReadSavedList(const std::string& path)> readList;
     // The grid written as a version list, as saveVersionList does.
     std::function<std::vector<int>(const CellStore& cells, const std::string& path,
-                                   const std::string& description)>
+                                   const std::string& description, const std::function<bool()>& stopped)>
         saveList;
     // The name Save proposes in folder, as proposeSaveName does.
     std::function<std::string(const std::string& scanned, const std::string& folder)> proposeName;

@@ -1,7 +1,6 @@
-// The application's default error report, and the one guard where Qt calls Tandrel's code.
+// The message box for errors and warnings, and the one guard where the toolkit calls Tandrel's
+// code (qt/connect_guarded.h puts it on a Qt signal).
 #pragma once
-
-#include <QObject>
 
 #include <functional>
 #include <string>
@@ -32,13 +31,6 @@ bool guarded(Handler&& handler) noexcept
         reportCurrentError();
         return false;
     }
-}
-
-// Connects a signal to a handler behind the guard; the handler's arguments are dropped.
-template <typename Sender, typename Signal, typename Handler>
-QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, QObject* context, Handler handler)
-{
-    return QObject::connect(sender, signal, context, [handler](auto&&...) { guarded(handler); });
 }
 
 } // namespace tandrel

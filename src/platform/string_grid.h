@@ -1,31 +1,32 @@
 // A string grid of our own: fixed-height rows, an optional fixed title row, a vertical
 // scroll bar only, owner-drawn cells; it stores cells, not widgets, and paints only what shows.
+// Written over Control as every stand-in is: see control.h for the pattern.
 #pragma once
 
 #include "core/cell_store.h"
-
-#include <QAbstractScrollArea>
-#include <QColor>
+#include "platform/canvas.h"
+#include "platform/control.h"
 
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace tandrel {
 
-class StringGrid : public QAbstractScrollArea {
-    Q_OBJECT
+class StringGrid : public Control {
 public:
-    // Paints one cell; rect is the cell's area in viewport coordinates without its grid lines.
-    using DrawCellHandler = std::function<void(int col, int row, const QRect& rect, QPainter& canvas)>;
+    // Paints one cell; rect is the cell's area without its grid lines. Each call gets a
+    // canvas of its own: what it sets is gone for the next cell.
+    using DrawCellHandler = std::function<void(int col, int row, const Rect& rect, Canvas& canvas)>;
     // What a screen reader hears about a cell beyond its text; empty for nothing.
     using DescribeCellHandler = std::function<std::string(int col, int row)>;
+    // A double-click on a data row, or Enter on the current one.
+    using RowActivatedHandler = std::function<void(int row)>;
 
-    explicit StringGrid(QWidget* parent = nullptr);
+    explicit StringGrid(Control* parent = nullptr);
 
-    const CellStore& cells() const { return cells_; }
-    const std::string& cell(int col, int row) const { return cells_.cell(col, row); }
-    // Repaints that cell if it shows; repaints are coalesced by Qt's update().
+    const CellStore& cells() const;
+    const std::string& cell(int col, int row) const { return cells().cell(col, row); }
+    // Repaints that cell if it shows; repaints are coalesced.
     void setCell(int col, int row, std::string text);
     // Blanks every cell of the rows from firstRow to the last one.
     void clearRows(int firstRow);
@@ -38,25 +39,25 @@ public:
             StringGrid* grid;
             int rowsBefore;
             ~Settle() { grid->cellsMutated(rowsBefore); }
-        } settle{this, cells_.rowCount()};
-        return edit(cells_);
+        } settle{this, rowCount()};
+        return edit(editableCells());
     }
 
-    int colCount() const { return cells_.colCount(); }
+    int colCount() const { return cells().colCount(); }
     // At least one column; new columns get the default width of 64.
     void setColCount(int count);
-    int rowCount() const { return cells_.rowCount(); }
+    int rowCount() const { return cells().rowCount(); }
     // At least one row. Keeps the text of rows that drop off the end. A count of 1
     // unfixes the title row.
     void setRowCount(int count);
-    int fixedRows() const { return fixedRows_; }
+    int fixedRows() const;
     // Throws Error("Fixed row count must be less than row count") unless below rowCount().
     void setFixedRows(int count);
 
     // Throws Error("Grid index out of range") for a column outside the grid.
     int colWidth(int col) const;
     void setColWidth(int col, int width);
-    int defaultRowHeight() const { return rowHeight_; }
+    int defaultRowHeight() const;
     void setDefaultRowHeight(int height);
 
     // The first scrollable row shown. Setting it is not clamped; the next change of
@@ -69,82 +70,36 @@ public:
 
     // The current cell: moved by clicks and arrow keys, marked by a dotted frame while the
     // grid has the focus.
-    int col() const { return col_; }
-    int row() const { return row_; }
+    int col() const;
+    int row() const;
     // Makes the row's cell in the current column the current one, scrolled into view; a
     // screen reader following the grid's focus hears it.
-    void setCurrentRow(int row) { moveCurrent(col_, row); }
+    void setCurrentRow(int row);
 
     void setDrawCellHandler(DrawCellHandler handler);
-    void setDescribeCellHandler(DescribeCellHandler handler) { describeCell_ = std::move(handler); }
-    std::string cellDescription(int col, int row) const;
+    void setDescribeCellHandler(DescribeCellHandler handler);
+    void setOnRowActivated(RowActivatedHandler handler);
     // Where the draw handler starts a cell's text: a text running past its cell's right
     // edge from there shows whole in a tooltip.
-    void setTextIndent(int pixels) { textIndent_ = pixels; }
-    // The tooltip of the cell under a viewport point: toolTipText's.
-    QString toolTipAt(const QPoint& point) const;
-    // What a cell's tooltip says: its text when textCutOff, then its description, one under
-    // the other; empty for no tooltip.
+    void setTextIndent(int pixels);
+    // What a cell's tooltip says: its text when textCutOff, then what a screen reader hears
+    // of it beyond its text, one under the other; empty for no tooltip.
     std::string toolTipText(int col, int row, bool textCutOff) const;
     // Repaints every visible cell.
     void invalidate();
+    // The same, done before this returns rather than at the next turn of the event loop.
+    void repaint();
 
-    // Where a cell stands in the viewport, lines excluded; empty when it is scrolled away.
-    QRect cellRect(int col, int row) const;
-    // The cell under a viewport point, or false when the point is on no cell.
-    bool cellAt(const QPoint& point, int& col, int& row) const;
-
-    // Lines after data cells; grey instead of silver when the background is silver.
-    QColor dataLineColor() const;
-
-signals:
-    // A double-click on a data row, or Enter on the current one.
-    void rowActivated(int row);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
+    // Where a cell stands in the grid's client area, lines excluded; empty when scrolled away.
+    Rect cellRect(int col, int row) const;
+    // The cells' background and their text's colour, as the system or the user set them.
+    Color color() const;
+    Color fontColor() const;
 
 private:
-    int rowPitch() const { return rowHeight_ + 1; }
-    int colLeft(int col) const;
-    int gridWidth() const;
-    int viewHeight() const;
-    int maxTopRow() const;
-    void pullBack();
-    // A hidden grid gets its resize event only when shown. Until then the getters work out
-    // the pulled-back top row without storing it; the next change or paint stores it.
-    int effectiveTopRow() const;
-    void followSize();
-    void syncScrollBar();
+    CellStore& editableCells();
     // After mutateCells: what setRowCount does for a new count, then a full repaint.
     void cellsMutated(int rowsBefore) noexcept;
-    void moveCurrent(int col, int row);
-    void scrollIntoView(int row);
-    void paintRow(QPainter& painter, const QRect& dirty, int row, int y, bool fixed);
-
-    CellStore cells_{3, 2};
-    std::vector<int> colWidths_;
-    int rowHeight_ = 18;
-    int fixedRows_ = 1;
-    int topRow_ = 1;
-    int col_ = 0;
-    int row_ = 1;
-    DrawCellHandler drawCell_;
-    DescribeCellHandler describeCell_;
-    int textIndent_ = 0;
-    // The grid's size when the top row was last set or pulled back: only a change
-    // from it pulls the top row back.
-    QSize laidOutSize_;
-    bool syncingScrollBar_ = false;
 };
 
 } // namespace tandrel

@@ -40,7 +40,7 @@ void TForm1::HistoryChange(QObject*)
         DirectoryList->setDirectory(folder);
 }
 
-void TForm1::SpeedButton1Click(QObject*)
+void TForm1::SpeedButton1Click(Object*)
 {
     // With no scan running, a comparison reading the folder's modules is what is stopped;
     // the Abort is spent on it and not left pending for the next scan.
@@ -49,6 +49,7 @@ void TForm1::SpeedButton1Click(QObject*)
         return;
     }
     requestScanStop();
+    versionLists().abort();
 }
 
 void TForm1::FilterBoxChange(const std::string& mask)

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWindow>
 
@@ -246,6 +247,19 @@ void VersionListDialogs::showFirstLineOf(const std::string& path)
                        listingPatience());
     if (line)
         show(*line);
+}
+
+void VersionListDialogs::abort()
+{
+    if (saving_.pending())
+        saveStopped_->store(true);
+    saving_.drop();
+    deferredLoad_.clear();
+    deferredList_.reset();
+    if (reading_.pending()) {
+        reading_.drop();
+        form_.Status->setText(statusBefore_);
+    }
 }
 
 void TForm1::DialogShow(QObject*)

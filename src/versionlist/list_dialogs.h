@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ public:
     // Writes the cells as a version list, on a thread of its own; its failure, or the names
     // it had to change, are said when it ends.
     void save(const CellStore& cells, const std::string& path, const std::string& description);
+    // Abort: a list still being read is not loaded, and one chosen during the scan waits no
+    // more; a save still being written stops before it replaces the file, unless it already
+    // began to, and its end is not reported.
+    void abort();
     // Whether a save is still being written, and where to.
     bool saving() const { return saving_.pending(); }
     const std::string& savingTo() const { return savingTo_; }
@@ -87,6 +92,7 @@ private:
     BackgroundTask<std::string> probing_{this};
     BackgroundTask<std::vector<int>> saving_{this};
     std::string savingTo_;
+    std::shared_ptr<std::atomic<bool>> saveStopped_;
     QString statusBefore_; // what a failed load puts back
     std::optional<ReadSavedList> deferredList_; // read during a scan, merged at its end
     RowFactsReading factsReading_;

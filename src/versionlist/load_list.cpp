@@ -22,7 +22,7 @@
 
 namespace tandrel {
 
-void TForm1::OpenBtnClick(QObject*)
+void TForm1::OpenBtnClick(Object*)
 {
     info->setWindowTitle("info from file");
     info->Memo->setReadOnly(true);
@@ -158,7 +158,7 @@ void VersionListDialogs::mergeWith(ReadSavedList list, std::vector<RowFacts> sca
         throw;
     }
     Compared = true;
-    form_.DataGrid->viewport()->repaint();
+    form_.DataGrid->repaint();
     // Merged as the rules say, but the user should know the count means nothing.
     status(outcome.notAList ? " Not a version list:" + differencesText(outcome.differences)
                             : differencesText(outcome.differences));

@@ -17,7 +17,7 @@
 
 namespace tandrel {
 
-void TForm1::SaveBtnClick(QObject*)
+void TForm1::SaveBtnClick(Object*)
 {
     VersionListDialogs& lists = versionLists();
     // One save at a time: a second, to the same file, would find it held by the first.
@@ -77,17 +77,19 @@ void VersionListDialogs::save(const CellStore& cells, const std::string& path, c
         reportWarning(message);
     };
     savingTo_ = path;
-    const auto changed =
-        saving_.start([write = folderSource().saveList, grid, path,
-                       description] { return write(*grid, path, description); },
-                      [saved](std::optional<std::vector<int>> late, std::exception_ptr error) {
-                          guarded([&] {
-                              if (error)
-                                  std::rethrow_exception(error);
-                              saved(*late);
-                          });
-                      },
-                      listingPatience());
+    saveStopped_ = std::make_shared<std::atomic<bool>>(false);
+    const auto changed = saving_.start(
+        [write = folderSource().saveList, grid, path, description, stopped = saveStopped_] {
+            return write(*grid, path, description, [stopped] { return stopped->load(); });
+        },
+        [saved](std::optional<std::vector<int>> late, std::exception_ptr error) {
+            guarded([&] {
+                if (error)
+                    std::rethrow_exception(error);
+                saved(*late);
+            });
+        },
+        listingPatience());
     if (changed)
         saved(*changed);
 }

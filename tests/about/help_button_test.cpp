@@ -3,6 +3,7 @@
 #include "about/about_box.h"
 #include "about/help_viewer.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
 #include "platform/speed_button.h"
 
 #include <QApplication>
@@ -52,8 +53,8 @@ protected:
             if (aboutShown)
                 box.done(result);
         });
-        QTest::mousePress(form->HelpBtn, button, {}, QPoint(5, 5));
-        QTest::mouseRelease(form->HelpBtn, button, {}, release);
+        QTest::mousePress(buttonWidget(form->HelpBtn), button, {}, QPoint(5, 5));
+        QTest::mouseRelease(buttonWidget(form->HelpBtn), button, {}, release);
         QCoreApplication::processEvents();
     }
 

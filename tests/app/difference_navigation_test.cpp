@@ -1,5 +1,7 @@
 #include "support/form_fixture.h"
 
+#include "platform/qt/speed_button_widget.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
@@ -23,7 +25,7 @@ protected:
     DifferenceNavigation()
     {
         showWithoutScanning();
-        grid = form->DataGrid;
+        grid = gridWidget(form->DataGrid);
     }
 
     // Data rows 1..count, equal versions except in the rows named.
@@ -42,11 +44,11 @@ protected:
     // Clicks the button and returns the top row afterwards.
     int click(SpeedButton* button)
     {
-        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(buttonWidget(button), Qt::LeftButton);
         return grid->topRow();
     }
 
-    StringGrid* grid = nullptr;
+    StringGridWidget* grid = nullptr;
 };
 
 TEST_F(DifferenceNavigation, DownAndUpWalkFromOneDifferenceToTheNextWithoutWrapping)

@@ -6,6 +6,8 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -45,7 +47,7 @@ TEST_F(MainWindow, FirstStartOpensAtTheOriginWithTheMinimumSize)
 {
     TForm1& f = *form;
     EXPECT_EQ(outerBounds(f), QRect(0, 0, 560, 204));
-    EXPECT_EQ(f.DataGrid->size(), QSize(289, 112));
+    EXPECT_EQ(gridWidget(f.DataGrid)->size(), QSize(289, 112));
     EXPECT_EQ(f.DataGrid->colWidth(0), 97);
     EXPECT_EQ(f.DataGrid->colWidth(1), 90);
     EXPECT_EQ(f.DataGrid->colWidth(2), 102);
@@ -85,14 +87,21 @@ TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
         QWidget* control;
         QRect geometry;
     } cases[] = {
-        {f.SaveBtn, {0, 0, 25, 25}},         {f.OpenBtn, {24, 0, 25, 25}},
-        {f.DownBtn, {48, 0, 25, 25}},        {f.UpBtn, {72, 0, 25, 25}},
-        {f.HelpBtn, {96, 0, 25, 25}},        {f.SpeedButton1, {120, 0, 25, 25}},
-        {f.ExitBtn, {144, 0, 25, 25}},       {f.History, {224, 2, 325, 21}},
-        {f.DriveBox, {8, 32, 73, 19}},       {f.FilterBox, {88, 32, 161, 21}},
-        {f.SLabel, {256, 32, 40, 17}},       {f.Status, {296, 32, 249, 19}},
-        {f.FileListBox, {328, 32, 209, 17}}, {f.DirectoryList, {8, 56, 241, 112}},
-        {f.DataGrid, {256, 56, 289, 112}},
+        {buttonWidget(f.SaveBtn), {0, 0, 25, 25}},
+        {buttonWidget(f.OpenBtn), {24, 0, 25, 25}},
+        {buttonWidget(f.DownBtn), {48, 0, 25, 25}},
+        {buttonWidget(f.UpBtn), {72, 0, 25, 25}},
+        {buttonWidget(f.HelpBtn), {96, 0, 25, 25}},
+        {buttonWidget(f.SpeedButton1), {120, 0, 25, 25}},
+        {buttonWidget(f.ExitBtn), {144, 0, 25, 25}},
+        {f.History, {224, 2, 325, 21}},
+        {f.DriveBox, {8, 32, 73, 19}},
+        {f.FilterBox, {88, 32, 161, 21}},
+        {f.SLabel, {256, 32, 40, 17}},
+        {f.Status, {296, 32, 249, 19}},
+        {f.FileListBox, {328, 32, 209, 17}},
+        {f.DirectoryList, {8, 56, 241, 112}},
+        {gridWidget(f.DataGrid), {256, 56, 289, 112}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->accessibleName().toStdString();
@@ -106,17 +115,17 @@ TEST_F(MainWindow, ToolbarButtonsShowTheirHintsAndShortcutsAndTakeNoFocus)
 {
     TForm1& f = *form;
     const struct {
-        SpeedButton* button;
+        SpeedButtonWidget* button;
         const char* hint;
         const char* toolTip;
     } buttons[] = {
-        {f.SaveBtn, "Save version list", "Save version list (Ctrl+S)"},
-        {f.OpenBtn, "Load version list and compare", "Load version list and compare (Ctrl+O)"},
-        {f.DownBtn, "Next difference down", "Next difference down (F3)"},
-        {f.UpBtn, "Next difference up", "Next difference up (Shift+F3)"},
-        {f.HelpBtn, "About (help)", "About (help)"},
-        {f.SpeedButton1, "Abort scan", "Abort scan (Esc)"},
-        {f.ExitBtn, "Exit", "Exit (Ctrl+Q)"},
+        {buttonWidget(f.SaveBtn), "Save version list", "Save version list (Ctrl+S)"},
+        {buttonWidget(f.OpenBtn), "Load version list and compare", "Load version list and compare (Ctrl+O)"},
+        {buttonWidget(f.DownBtn), "Next difference down", "Next difference down (F3)"},
+        {buttonWidget(f.UpBtn), "Next difference up", "Next difference up (Shift+F3)"},
+        {buttonWidget(f.HelpBtn), "About (help)", "About (help)"},
+        {buttonWidget(f.SpeedButton1), "Abort scan", "Abort scan (Esc)"},
+        {buttonWidget(f.ExitBtn), "Exit", "Exit (Ctrl+Q)"},
     };
     for (const auto& b : buttons) {
         EXPECT_EQ(b.button->toolTip(), b.toolTip);
@@ -135,7 +144,7 @@ TEST_F(MainWindow, StatusCoversTheHiddenFileListAndHistoryLiesOverTheToolbar)
     EXPECT_LT(place(f.SLabel), place(f.FileListBox));
     EXPECT_LT(place(f.FileListBox), place(f.Panel1));
     EXPECT_LT(place(f.Panel1), place(f.DirectoryList));
-    EXPECT_LT(place(f.DataGrid), place(f.Status));
+    EXPECT_LT(place(gridWidget(f.DataGrid)), place(f.Status));
     EXPECT_LT(place(f.Status), place(f.History));
     f.show();
     QWidget* over = f.childAt(f.FileListBox->geometry().center());
@@ -156,8 +165,8 @@ TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFoldersOverSeenAndNam
             stops.push_back(w);
         w = w->nextInFocusChain();
     } while (w != f.DirectoryList);
-    const std::vector<QWidget*> chain = {f.DirectoryList, f.DriveBox, f.FilterBox,
-                                         f.DataGrid,      f.Status,   f.History};
+    const std::vector<QWidget*> chain = {f.DirectoryList,        f.DriveBox, f.FilterBox,
+                                         gridWidget(f.DataGrid), f.Status,   f.History};
     EXPECT_EQ(stops, chain);
     for (QWidget* stop : stops) {
         const std::string name =
@@ -175,7 +184,7 @@ TEST_F(MainWindow, ControlsCarryAccessibleNamesBesideTheirValues)
 {
     TForm1& f = *form;
     EXPECT_EQ(f.DirectoryList->accessibleName(), "Folders");
-    EXPECT_EQ(f.DataGrid->accessibleName(), "Versions");
+    EXPECT_EQ(gridWidget(f.DataGrid)->accessibleName(), "Versions");
     f.History->addFolder("/srv/app");
     f.History->setCurrentIndex(0);
     const struct {
@@ -265,7 +274,7 @@ TEST_F(MainWindow, ExitButtonClosesTheWindowLikeItsCloseBox)
 {
     TForm1& f = *form;
     f.show();
-    QTest::mouseClick(f.ExitBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(f.ExitBtn), Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());
     f.show();
     EXPECT_TRUE(f.close());
@@ -375,7 +384,7 @@ TEST(StartFolder, OneWhoseCheckHangsIsLeftWhenItFailsUnlessAFolderWasChosenMeanw
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         // The check and the folder list's listing, both held.
         ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(start) == 2; }, test::patienceMs));
-        QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(buttonWidget(form.SpeedButton1), Qt::LeftButton);
         EXPECT_TRUE(AbortScan);
         // A remembered folder is scanned without waiting for the check; the start folder is not.
         if (remembered) {

@@ -1,5 +1,7 @@
 #include "support/form_fixture.h"
 
+#include "platform/qt/painter_canvas.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
 
@@ -28,7 +30,7 @@ protected:
     GridDrawing()
     {
         showWithoutScanning();
-        grid = form->DataGrid;
+        grid = gridWidget(form->DataGrid);
         base = grid->viewport()->palette().color(QPalette::Base);
     }
 
@@ -62,7 +64,7 @@ protected:
         return box;
     }
 
-    StringGrid* grid = nullptr;
+    StringGridWidget* grid = nullptr;
     QColor base;
 };
 
@@ -162,7 +164,8 @@ TEST_F(GridDrawing, ALongNameIsCutAtTheColumnsEdge)
     {
         QPainter painter(&canvas);
         painter.setFont(grid->viewport()->font());
-        form->DataGridDrawCell(grid, 0, 1, QRect(10, 10, 60, 18), painter);
+        PainterCanvas cell(painter);
+        form->DataGridDrawCell(form->DataGrid, 0, 1, Rect{10, 10, 60, 18}, cell);
     }
     EXPECT_EQ(ink(canvas, QRect(70, 0, 130, 40), Qt::magenta), QRect()) << "nothing right of the cell";
     const QRect text = ink(canvas, QRect(10, 10, 60, 18), base);

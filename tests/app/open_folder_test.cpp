@@ -1,6 +1,8 @@
 #include "support/form_fixture.h"
 
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -113,7 +115,7 @@ TEST_F(DroppedOnTheWindow, AFolderOrAFileIsScannedAsIfChosenInTheFolderList)
 {
     const std::string other = folderWithFiles("other", 3);
     const std::string third = folderWithFiles("third", 2);
-    ASSERT_TRUE(drop(form->DataGrid->viewport(), {local(other)}));
+    ASSERT_TRUE(drop(gridWidget(form->DataGrid)->viewport(), {local(other)}));
     EXPECT_EQ(form->DirectoryList->directory(), other);
     EXPECT_EQ(names().size(), 3u);
     EXPECT_EQ(form->History->itemText(0).toStdString(), other);
@@ -138,7 +140,7 @@ TEST_F(DroppedOnTheWindow, AVersionListOrABaselineIsLoadedAndComparedAsIfChosenI
     for (const std::string& list : lists) {
         SCOPED_TRACE(list);
         Compared = false;
-        ASSERT_TRUE(drop(form->DataGrid->viewport(), {local(list)}));
+        ASSERT_TRUE(drop(gridWidget(form->DataGrid)->viewport(), {local(list)}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Compared; }, test::patienceMs));
         EXPECT_EQ(form->DataGrid->cell(2, 1), "1.0");
         EXPECT_EQ(form->DirectoryList->directory(), start);
@@ -153,9 +155,9 @@ TEST_F(DroppedOnTheWindow, AListWhoseStatHangsIsLoadedWhenItAnswers)
     const std::string list = temp.write("saved.CSV", "d\r\nf000.dll,1.0\r\n");
     test::GatedListings gates;
     gates.close(list);
-    ASSERT_TRUE(drop(form->DataGrid->viewport(), {local(list)}));
+    ASSERT_TRUE(drop(gridWidget(form->DataGrid)->viewport(), {local(list)}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(list) == 1; }, test::patienceMs));
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SpeedButton1), Qt::LeftButton);
     EXPECT_TRUE(AbortScan);
     EXPECT_FALSE(Compared);
     gates.open(list);
@@ -177,7 +179,7 @@ TEST_F(DroppedOnTheWindow, WhatIsNoLocalFileIsRefused)
 TEST_F(DroppedOnTheWindow, AFolderNamedBeyondAsciiIsEnteredByItsUtf8Name)
 {
     const std::string other = folderWithFiles("Me\xC3\x9Fwerte \xE2\x82\xAC", 2);
-    ASSERT_TRUE(drop(form->DataGrid->viewport(), {local(other)}));
+    ASSERT_TRUE(drop(gridWidget(form->DataGrid)->viewport(), {local(other)}));
     EXPECT_EQ(form->DirectoryList->directory(), other);
     EXPECT_EQ(names().size(), 2u);
     EXPECT_TRUE(errors.empty());

@@ -11,6 +11,8 @@
 #include "support/patience.h"
 #include "support/temp_folder.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -30,6 +32,18 @@ bool folderListShows(const FolderList& list, const std::string& name)
             return true;
     }
     return false;
+}
+
+// A plugin loaded once the window is up (an image format, accessibility) is looked for in Qt's
+// folders, never in the program's, which may lie on a share that stops answering.
+TEST(StartUp, PluginsAreNotLookedForInTheProgramsFolder)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Qt's plugins lie beside the program there";
+#endif
+    const QStringList paths = QCoreApplication::libraryPaths();
+    EXPECT_FALSE(paths.contains(QCoreApplication::applicationDirPath())) << paths.join(' ').toStdString();
+    EXPECT_TRUE(paths.contains(QLibraryInfo::path(QLibraryInfo::PluginsPath)));
 }
 
 TEST(StartUp, TheWindowIsMadeWithoutWaitingForItsFirstListings)

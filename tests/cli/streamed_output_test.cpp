@@ -1,9 +1,6 @@
-// The verbs write each row as it comes: the bytes are those of the whole document, and a
-// scan's memory does not grow with its rows.
+// The verbs write each row as it comes: a scan's memory does not grow with its rows.
 #include "cli_runner.h"
 #include "support/sanitizers.h"
-
-#include "cli/module_json.h"
 
 #include <gtest/gtest.h>
 
@@ -14,39 +11,7 @@
 namespace tandrel {
 namespace {
 
-using cli::Json;
-using cli::JsonArrayWriter;
 using test::CliOutcome;
-using test::runCli;
-
-TEST(StreamedOutput, AnArrayWrittenElementByElementIsTheWholeDocumentsDump)
-{
-    Json head = Json::object();
-    head["folder"] = "/a \"quoted\"\nfolder";
-    head["count"] = 3;
-    head["nested"] = Json::parse(R"({"list": [1, [], {}], "empty": {}})");
-    const std::vector<Json> elementSets[] = {
-        {},
-        {Json::parse(R"({"name": "a.dll"})")},
-        {Json::parse(R"({"name": "line\nend", "strings": {}, "flags": ["debug", "patched"]})"),
-         Json::parse(R"({"deep": {"deeper": [{"x": null}, []]}, "n": -1.5})"), Json::parse("[]"),
-         Json::parse(R"("text")"), Json::object()},
-    };
-    for (const Json& before : {head, Json::object()}) {
-        for (const auto& elements : elementSets) {
-            std::string written;
-            JsonArrayWriter writer(before, "rows", [&](std::string_view text) { written += text; });
-            Json whole = before;
-            whole["rows"] = Json::array();
-            for (const Json& element : elements) {
-                writer.add(element);
-                whole["rows"].push_back(element);
-            }
-            writer.finish();
-            EXPECT_EQ(written, whole.dump(2) + "\n");
-        }
-    }
-}
 
 // A scan keeps the listed names and no more of a row: where the whole output built before
 // the first write needs several times the limit, the streamed one fits under it.

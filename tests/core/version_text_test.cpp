@@ -72,7 +72,6 @@ std::string bindSocket(const std::string& path)
 TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
 {
     using Kind = ModuleText::Kind;
-    using Outcome = ModuleText::Outcome;
 #ifdef _WIN32
     constexpr int noFile = 2; // the system's own codes: a file, then a path, not found
     constexpr int noPath = 3;
@@ -91,16 +90,14 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
         Kind kind;
         const char* reason;
         int openError;
-        Outcome outcome;
+        bool nothingToShow;
     };
     std::vector<Case> cases = {
-        {module, "3.1.0.103", Kind::version, "", 0, Outcome::version},
-        {data, "2021-03-05", Kind::date, "not a module", 0, Outcome::noVersion},
-        {folder.path() + "/gone.dll", "unreadable", Kind::unreadable, "File not found", noFile,
-         Outcome::notOpenable},
-        {folder.path() + "/none/gone.dll", "unreadable", Kind::unreadable, "Invalid filename", noPath,
-         Outcome::notOpenable},
-        {folder.path(), "unreadable", Kind::unreadable, "is a folder", folderErrorCode, Outcome::notOpenable},
+        {module, "3.1.0.103", Kind::version, "", 0, false},
+        {data, "2021-03-05", Kind::date, "not a module", 0, false},
+        {folder.path() + "/gone.dll", "unreadable", Kind::unreadable, "File not found", noFile, true},
+        {folder.path() + "/none/gone.dll", "unreadable", Kind::unreadable, "Invalid filename", noPath, true},
+        {folder.path(), "unreadable", Kind::unreadable, "is a folder", folderErrorCode, true},
     };
 #ifndef _WIN32
     // Entries Windows has no form of: a FIFO, a socket, a link to itself.
@@ -112,9 +109,9 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
     ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
     for (const auto& path : {fifo, socket})
         setModified(path, 1'614'902'400);
-    cases.push_back({fifo, "2021-03-05", Kind::date, "not a regular file", 0, Outcome::noVersion});
-    cases.push_back({socket, "2021-03-05", Kind::date, "I/O error 6", ENXIO, Outcome::readFailed});
-    cases.push_back({loop, "unreadable", Kind::unreadable, "I/O error 40", ELOOP, Outcome::notOpenable});
+    cases.push_back({fifo, "2021-03-05", Kind::date, "not a regular file", 0, false});
+    cases.push_back({socket, "2021-03-05", Kind::date, "I/O error 6", ENXIO, false});
+    cases.push_back({loop, "unreadable", Kind::unreadable, "I/O error 40", ELOOP, true});
 #endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -123,12 +120,12 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
         EXPECT_EQ(result.kind, c.kind);
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(result.openError, c.openError);
-        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.nothingToShow(), c.nothingToShow);
     }
     const auto noDate = moduleText(data, 0x0409, [](const fs::LocalDate&) { return std::string(); });
     EXPECT_EQ(noDate.kind, Kind::unreadable);
     EXPECT_EQ(noDate.reason, "not a module");
-    EXPECT_EQ(noDate.outcome, Outcome::noVersion);
+    EXPECT_TRUE(noDate.opened());
 }
 
 // A failed open is a folder by the folder's own code alone: on Windows, EISDIR's number is

@@ -5,6 +5,7 @@
 #include "details/details_view.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/string_grid.h"
 #include "support/module_builder.h"
 
@@ -49,8 +50,8 @@ protected:
 
     void doubleClickRow(int row)
     {
-        const QRect cell = form->DataGrid->cellRect(0, row);
-        QTest::mouseDClick(form->DataGrid->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell = gridWidget(form->DataGrid)->cellRect(0, row);
+        QTest::mouseDClick(gridWidget(form->DataGrid)->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
     std::string folder_;
@@ -69,8 +70,8 @@ TEST_F(DetailsWindow, DoubleClickOrEnterShowsTheRowsModuleInOneWindow)
 
     // Enter on another row refreshes the same window.
     form->DataGrid->setFocus();
-    QTest::keyClick(form->DataGrid, Qt::Key_Down);
-    QTest::keyClick(form->DataGrid, Qt::Key_Return);
+    QTest::keyClick(gridWidget(form->DataGrid), Qt::Key_Down);
+    QTest::keyClick(gridWidget(form->DataGrid), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->reading(); }, test::patienceMs));
     EXPECT_EQ(valueOf("Version"), "3.10.0.103");
     EXPECT_EQ(valueOf("Machine"), "16-bit");

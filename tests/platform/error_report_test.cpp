@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "platform/error_report.h"
+#include "platform/qt/connect_guarded.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/speed_button.h"
+#include "platform/qt/speed_button_widget.h"
 
 #include <QImage>
 #include <QPainter>
@@ -27,19 +27,19 @@ QPixmap twoImageGlyph(bool withAlpha = false)
     return QPixmap::fromImage(image);
 }
 
-TEST(SpeedButton, FlatSquareAndNeverFocused)
+TEST(SpeedButtonWidget, FlatSquareAndNeverFocused)
 {
-    SpeedButton button;
+    SpeedButtonWidget button;
     EXPECT_EQ(button.size(), QSize(25, 25));
     EXPECT_TRUE(button.autoRaise());
     EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(button.iconSize(), QSize(16, 16));
 }
 
-TEST(SpeedButton, GlyphSplitsIntoNormalAndDisabledImagesWithTransparency)
+TEST(SpeedButtonWidget, GlyphSplitsIntoNormalAndDisabledImagesWithTransparency)
 {
     for (bool withAlpha : {false, true}) {
-        SpeedButton button;
+        SpeedButtonWidget button;
         button.setGlyph(twoImageGlyph(withAlpha));
         const QImage normal = button.icon().pixmap(16, QIcon::Normal).toImage();
         const QImage disabled = button.icon().pixmap(16, QIcon::Disabled).toImage();
@@ -52,11 +52,11 @@ TEST(SpeedButton, GlyphSplitsIntoNormalAndDisabledImagesWithTransparency)
     }
 }
 
-TEST(SpeedButton, PaintsTheImageOfItsState)
+TEST(SpeedButtonWidget, PaintsTheImageOfItsState)
 {
     QWidget window;
     window.resize(60, 60);
-    SpeedButton button(&window);
+    SpeedButtonWidget button(&window);
     button.setGlyph(twoImageGlyph());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -78,13 +78,13 @@ TEST(SpeedButton, PaintsTheImageOfItsState)
     EXPECT_EQ(countInk(greyedInk), 64);
 }
 
-TEST(SpeedButton, ReportsEveryReleaseAndClicksOnlyInside)
+TEST(SpeedButtonWidget, ReportsEveryReleaseAndClicksOnlyInside)
 {
-    SpeedButton button;
+    SpeedButtonWidget button;
     button.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
-    QSignalSpy clicks(&button, &SpeedButton::clicked);
-    QSignalSpy releases(&button, &SpeedButton::mouseReleased);
+    QSignalSpy clicks(&button, &SpeedButtonWidget::clicked);
+    QSignalSpy releases(&button, &SpeedButtonWidget::mouseReleased);
 
     QTest::mouseClick(&button, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 6));
     EXPECT_EQ(clicks.count(), 1);

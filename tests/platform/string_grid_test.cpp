@@ -1,4 +1,4 @@
-#include "platform/string_grid.h"
+#include "platform/qt/string_grid_widget.h"
 
 #include "core/error.h"
 #include "support/expect_error.h"
@@ -38,7 +38,7 @@ class Grid : public testing::Test {
 protected:
     void SetUp() override
     {
-        grid = std::make_unique<StringGrid>();
+        grid = std::make_unique<StringGridWidget>();
         QPalette palette = grid->palette();
         palette.setColor(QPalette::Base, white);
         grid->setPalette(palette);
@@ -78,7 +78,7 @@ protected:
         return rows;
     }
 
-    std::unique_ptr<StringGrid> grid;
+    std::unique_ptr<StringGridWidget> grid;
     std::vector<Call> calls;
 };
 
@@ -167,11 +167,11 @@ TEST_F(Grid, TopRowIsNotClampedUntilTheNextChangeOfSizeWidthOrRowCount)
 
     struct Change {
         const char* what;
-        std::function<void(StringGrid&)> apply;
+        std::function<void(StringGridWidget&)> apply;
     } changes[] = {
-        {"size", [](StringGrid& g) { g.resize(289, 120); }},
-        {"column width", [](StringGrid& g) { g.setColWidth(1, 91); }},
-        {"row count", [](StringGrid& g) { g.setRowCount(31); }},
+        {"size", [](StringGridWidget& g) { g.resize(289, 120); }},
+        {"column width", [](StringGridWidget& g) { g.setColWidth(1, 91); }},
+        {"row count", [](StringGridWidget& g) { g.setRowCount(31); }},
     };
     grid->setTopRow(28);
     grid->setColWidth(0, 97);
@@ -240,8 +240,9 @@ TEST_F(Grid, OutOfRangeIndexesThrow)
 {
     fill(10);
     for (auto bad :
-         {+[](StringGrid& g) { g.setTopRow(0); }, +[](StringGrid& g) { g.setTopRow(10); },
-          +[](StringGrid& g) { g.setColWidth(3, 5); }, +[](StringGrid& g) { (void)g.colWidth(-1); }})
+         {+[](StringGridWidget& g) { g.setTopRow(0); }, +[](StringGridWidget& g) { g.setTopRow(10); },
+          +[](StringGridWidget& g) { g.setColWidth(3, 5); },
+          +[](StringGridWidget& g) { (void)g.colWidth(-1); }})
         EXPECT_ERROR_MSG(bad(*grid), Error, "Grid index out of range");
 }
 

@@ -6,6 +6,8 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -71,10 +73,10 @@ TEST_F(FolderListing, WhileAFolderIsListedTheWindowPaintsAndAnswersThenScansIt)
     form->DirectoryList->setDirectory(b);
     ASSERT_TRUE(waitFor([&] { return gates.arrived(b) == 1; }));
     // Blocked in the listing, yet the window repaints and takes the Abort button.
-    PaintCounter painted(form->DataGrid->viewport());
-    form->DataGrid->viewport()->update();
+    PaintCounter painted(gridWidget(form->DataGrid)->viewport());
+    gridWidget(form->DataGrid)->viewport()->update();
     ASSERT_TRUE(waitFor([&] { return painted.count > 0; }));
-    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SpeedButton1), Qt::LeftButton);
     EXPECT_TRUE(AbortScan);
     EXPECT_EQ(form->DirectoryList->directory(), a);
     EXPECT_TRUE(statusTexts.empty());

@@ -9,6 +9,8 @@
 #include "core/version_text.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -52,14 +54,14 @@ protected:
     void postAbortClick()
     {
         const QPointF at(5, 5);
-        QCoreApplication::postEvent(form->SpeedButton1,
+        QCoreApplication::postEvent(buttonWidget(form->SpeedButton1),
                                     new QMouseEvent(QEvent::MouseButtonPress, at,
-                                                    form->SpeedButton1->mapToGlobal(at), Qt::LeftButton,
-                                                    Qt::LeftButton, {}));
-        QCoreApplication::postEvent(form->SpeedButton1,
+                                                    buttonWidget(form->SpeedButton1)->mapToGlobal(at),
+                                                    Qt::LeftButton, Qt::LeftButton, {}));
+        QCoreApplication::postEvent(buttonWidget(form->SpeedButton1),
                                     new QMouseEvent(QEvent::MouseButtonRelease, at,
-                                                    form->SpeedButton1->mapToGlobal(at), Qt::LeftButton,
-                                                    Qt::NoButton, {}));
+                                                    buttonWidget(form->SpeedButton1)->mapToGlobal(at),
+                                                    Qt::LeftButton, Qt::NoButton, {}));
     }
     // Modules with versions that tell the folders and the files apart, every third file
     // a plain one that shows its date.
@@ -350,7 +352,7 @@ TEST_F(FolderScan, StatusAndCellsCanBeReadThroughAccessibility)
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(QAccessible::Name), "Status");
     EXPECT_EQ(status->text(QAccessible::Value), " Processed all files");
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form->DataGrid);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(gridWidget(form->DataGrid));
     ASSERT_NE(grid, nullptr);
     QAccessibleTableInterface* table = grid->tableInterface();
     ASSERT_NE(table, nullptr);

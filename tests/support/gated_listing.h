@@ -24,33 +24,38 @@ public:
     {
         setListingPatience(std::chrono::milliseconds(0));
         auto state = state_;
-        setFolderSource(
-            {[state](const std::string& folder) {
-                 state->pass(folder);
-                 auto entries = fs::listFolder(folder);
-                 state->listed(folder);
-                 return entries;
-             },
-             [state](const std::string& folder) {
-                 state->pass(folder);
-                 fs::checkFolderReadable(folder);
-             },
-             [state](const std::string& path) {
-                 state->pass(path);
-                 return fs::status(path);
-             },
-             [state](const std::string& path) {
-                 state->pass(path);
-                 return readSavedListWhole(path);
-             },
-             [state](const CellStore& cells, const std::string& path, const std::string& description) {
-                 state->pass(path);
-                 return saveVersionList(cells, path, description);
-             },
-             [state](const std::string& scanned, const std::string& folder) {
-                 state->pass(folder);
-                 return proposeSaveName(scanned, folder);
-             }});
+        setFolderSource({[state](const std::string& folder) {
+                             state->pass(folder);
+                             auto entries = fs::listFolder(folder);
+                             state->listed(folder);
+                             return entries;
+                         },
+                         [state](const std::string& folder) {
+                             state->pass(folder);
+                             fs::checkFolderReadable(folder);
+                         },
+                         [state](const std::string& path) {
+                             state->pass(path);
+                             return fs::status(path);
+                         },
+                         [state](const std::string& path) {
+                             state->pass(path);
+                             return readSavedListWhole(path);
+                         },
+                         [state](const CellStore& cells, const std::string& path,
+                                 const std::string& description, const std::function<bool()>& stopped) {
+                             state->pass(path);
+                             const struct Finished {
+                                 std::shared_ptr<State> state;
+                                 std::string path;
+                                 ~Finished() { state->finished(path); }
+                             } finished{state, path};
+                             return saveVersionList(cells, path, description, stopped);
+                         },
+                         [state](const std::string& scanned, const std::string& folder) {
+                             state->pass(folder);
+                             return proposeSaveName(scanned, folder);
+                         }});
     }
     ~GatedListings()
     {
@@ -88,6 +93,13 @@ public:
         const auto it = state_->gates.find(folder);
         return it == state_->gates.end() ? 0 : it->second.arrived;
     }
+    // How many saves to path have ended, written or not.
+    int saved(const std::string& path) const
+    {
+        const std::lock_guard lock(state_->mutex);
+        const auto it = state_->gates.find(path);
+        return it == state_->gates.end() ? 0 : it->second.saved;
+    }
     int listed(const std::string& folder) const
     {
         const std::lock_guard lock(state_->mutex);
@@ -100,6 +112,7 @@ private:
         bool open = true;
         int arrived = 0;
         int listed = 0;
+        int saved = 0;
     };
     // Shared with the listings' threads, which may outlive the test's object.
     struct State {
@@ -112,6 +125,11 @@ private:
             std::unique_lock lock(mutex);
             ++gates[folder].arrived;
             changed.wait(lock, [&] { return gates[folder].open; });
+        }
+        void finished(const std::string& path)
+        {
+            const std::lock_guard lock(mutex);
+            ++gates[path].saved;
         }
         void listed(const std::string& folder)
         {

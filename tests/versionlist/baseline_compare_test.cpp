@@ -7,6 +7,8 @@
 #include "core/file_hash.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "versionlist/info.h"
@@ -96,7 +98,7 @@ protected:
     std::string description(int col, int row) const
     {
         QAccessibleTableInterface* table =
-            QAccessible::queryAccessibleInterface(form->DataGrid)->tableInterface();
+            QAccessible::queryAccessibleInterface(gridWidget(form->DataGrid))->tableInterface();
         return table->cellAt(row - 1, col)->text(QAccessible::Description).toStdString();
     }
     bool comparedWith(const std::string& status)
@@ -142,7 +144,7 @@ TEST_F(BaselineCompare, RowsWhoseModuleChangedAreMarkedSayHowAndAreSteppedTo)
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(list));
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    QTest::mouseClick(form->OpenBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->OpenBtn), Qt::LeftButton);
     ASSERT_TRUE(comparedWith(" 5 differences")) << form->Status->text().toStdString();
     EXPECT_NE(std::find(statusTexts.begin(), statusTexts.end(), " Comparing versions"), statusTexts.end());
     EXPECT_TRUE(errors.empty());
@@ -174,9 +176,10 @@ TEST_F(BaselineCompare, RowsWhoseModuleChangedAreMarkedSayHowAndAreSteppedTo)
     EXPECT_NE(form->DataGrid->cell(1, row("readme.dll")), form->DataGrid->cell(2, row("readme.dll")));
 
     QApplication::processEvents();
-    const QImage shot = form->DataGrid->viewport()->grab().toImage();
+    StringGridWidget* shown = gridWidget(form->DataGrid);
+    const QImage shot = shown->viewport()->grab().toImage();
     const auto colourOf = [&](const char* name) {
-        const QRect cell = form->DataGrid->cellRect(0, row(name));
+        const QRect cell = shown->cellRect(0, row(name));
         return shot.pixelColor(cell.right() - 1, cell.top() + 1);
     };
     EXPECT_EQ(colourOf("kernel32.dll"), QColor(255, 255, 0));
@@ -236,7 +239,8 @@ TEST_F(BaselineCompare, AReadThatDoesNotReturnFreezesNothingAndAStopLeavesTheCom
         std::function<void()> act;
         const char* status;
     } stops[] = {
-        {"Abort", [&] { QTest::mouseClick(form->SpeedButton1, Qt::LeftButton); }, " Comparing aborted"},
+        {"Abort", [&] { QTest::mouseClick(buttonWidget(form->SpeedButton1), Qt::LeftButton); },
+         " Comparing aborted"},
         {"Escape", [&] { QTest::keyClick(form.get(), Qt::Key_Escape); }, " Comparing aborted"},
         {"a folder change", [&] { scan(other); }, " Processed all files"},
     };

@@ -4,6 +4,8 @@
 #include "platform/announce.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
+#include "platform/qt/string_grid_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "support/gated_listing.h"
@@ -114,7 +116,7 @@ protected:
     }
     void fill(const Rows& nameAndVersion)
     {
-        StringGrid* grid = form->DataGrid;
+        StringGridWidget* grid = gridWidget(form->DataGrid);
         grid->setRowCount(static_cast<int>(nameAndVersion.size()) + 1);
         grid->setFixedRows(1);
         for (std::size_t i = 0; i < nameAndVersion.size(); ++i) {
@@ -126,7 +128,7 @@ protected:
     void load(const std::string& path)
     {
         whenDialogShows([path](QFileDialog* dialog) { typeAndAccept(dialog, path); });
-        QTest::mouseClick(form->OpenBtn, Qt::LeftButton);
+        QTest::mouseClick(buttonWidget(form->OpenBtn), Qt::LeftButton);
     }
 
     Tinfo infoWindow;
@@ -314,7 +316,7 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
         typeInto(infoWindow.Memo, "my list");
         typeAndAccept(dialog, target);
     });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(proposed, "SavedDir00.csv");
     EXPECT_EQ(caption, "info (type in 1 line descriptive info for file)");
     EXPECT_TRUE(shownEmpty);
@@ -366,7 +368,7 @@ TEST_F(VersionListWindow, PlantedNamesAreWrittenChangedAndReportedAndThePasteRef
         QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
         typeAndAccept(dialog, target);
     });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(temp.read("out.csv"),
               "before\r\nkernel.dll,4.0.1000.1\r\nzz//015kernel.dll,4.0.1500.1//015.dll,4.0.1500.1\r\n"
               "zz//032.dll,1.0\r\n");
@@ -390,7 +392,7 @@ TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
     showWithoutScanning();
     fill({"a.dll,1.0"});
     whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/missing/x.csv"); });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(errors, (std::vector<std::string>{"Invalid filename"}));
 
     const std::string old = temp.write("old.csv", "old\r\n");
@@ -398,7 +400,7 @@ TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
     ASSERT_EQ(::flock(fd, LOCK_EX), 0) << "another copy reading or writing it";
     errors.clear();
     whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, old); });
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     ::close(fd);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(temp.read("old.csv"), "old\r\n");
@@ -653,7 +655,7 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(target) == 1; }, test::patienceMs));
     EXPECT_TRUE(form->versionLists().saving());
     EXPECT_EQ(temp.read("share/out.csv"), "old\r\nx.dll,1\r\n");
-    QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(errors, std::vector<std::string>{"The list is still being saved to " + target});
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
@@ -672,6 +674,37 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
     ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, test::patienceMs));
     EXPECT_EQ(errors, std::vector<std::string>{"File access denied"});
     EXPECT_EQ(temp.read("share/out.csv"), "\r\na.dll,1.0\r\n");
+}
+
+// Abort with a load and a save in flight: neither lands late. The load's status goes back,
+// the save stops before its replace and is never reported, and the old list stays whole.
+TEST_F(VersionListWindow, AbortDropsALoadAndStopsASaveInFlight)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    const std::string list = temp.write("list.csv", "d\r\na.dll,9\r\n");
+    const std::string target = temp.write("out.csv", "old\r\nx.dll,1\r\n");
+    test::GatedListings gates;
+    gates.close(list);
+    gates.close(target);
+    const QString before = form->Status->text();
+    form->versionLists().load(list);
+    form->versionLists().save(form->DataGrid->cells(), target, "new");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(list) == 1 && gates.arrived(target) == 1; },
+                                test::patienceMs));
+    QTest::mouseClick(buttonWidget(form->SpeedButton1), Qt::LeftButton);
+    EXPECT_EQ(form->Status->text(), before);
+    EXPECT_FALSE(form->versionLists().saving()) << "a new save may start";
+    gates.openAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.saved(target) == 1; }, test::patienceMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(temp.read("out.csv"), "old\r\nx.dll,1\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 2) << "no temporary left";
+    EXPECT_EQ(rows(), (Rows{"a.dll,1.0,"}));
+    EXPECT_EQ(form->Status->text(), before);
+    EXPECT_FALSE(Compared);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(VersionListWindow, AMissingFileIsReportedAndLeavesTheFailureState)
@@ -791,9 +824,9 @@ TEST_F(VersionListWindow, ARebuiltModuleTurnsItsRowYellowAndDownScrollsToIt)
     scan(folder);
     load(list);
     EXPECT_EQ(form->Status->text(), " 1 difference");
-    StringGrid* grid = form->DataGrid;
+    StringGridWidget* grid = gridWidget(form->DataGrid);
     grid->setTopRow(1);
-    QTest::mouseClick(form->DownBtn, Qt::LeftButton);
+    QTest::mouseClick(buttonWidget(form->DownBtn), Qt::LeftButton);
     EXPECT_EQ(grid->topRow(), 21);
     QApplication::processEvents();
     const QImage shot = grid->viewport()->grab().toImage();
@@ -843,7 +876,7 @@ TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
     ASSERT_EQ(form->Status->text(), " 3 differences");
 
     QAccessibleTableInterface* table =
-        QAccessible::queryAccessibleInterface(form->DataGrid)->tableInterface();
+        QAccessible::queryAccessibleInterface(gridWidget(form->DataGrid))->tableInterface();
     ASSERT_NE(table, nullptr);
     const auto description = [&](int col, int row) {
         return table->cellAt(row - 1, col)->text(QAccessible::Description).toStdString();

@@ -4,13 +4,13 @@
 
 namespace tandrel {
 
-class StringGrid;
+class StringGridWidget;
 
-// Registers the factory with Qt once; every StringGrid calls it.
+// Registers the factory with Qt once; every StringGridWidget calls it.
 void installStringGridAccessibility();
 // The rows or columns changed: clients re-read the table.
-void notifyGridReset(StringGrid* grid);
+void notifyGridReset(StringGridWidget* grid);
 // The current cell moved: a client following the focus reads the new cell.
-void notifyGridCurrentCell(StringGrid* grid);
+void notifyGridCurrentCell(StringGridWidget* grid);
 
 } // namespace tandrel

@@ -1,6 +1,6 @@
-#include "platform/string_grid_accessible.h"
+#include "platform/qt/string_grid_accessible.h"
 
-#include "platform/string_grid.h"
+#include "platform/qt/string_grid_widget.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -17,7 +17,7 @@ class GridAccessible;
 // One grid cell; it reads the grid afresh on every question, so it never goes stale.
 class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
-    CellAccessible(StringGrid* grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
+    CellAccessible(StringGridWidget* grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
 
     bool isValid() const override { return grid_ && col_ < grid_->colCount() && row_ < grid_->rowCount(); }
     QObject* object() const override { return nullptr; }
@@ -86,7 +86,7 @@ private:
     int headerRows() const { return grid_ && grid_->fixedRows() > 0 ? 1 : 0; }
     bool isHeader() const { return row_ < headerRows(); }
 
-    QPointer<StringGrid> grid_;
+    QPointer<StringGridWidget> grid_;
     int col_;
     int row_;
 };
@@ -95,10 +95,10 @@ private:
 // Children run row by row over the whole grid, header first.
 class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit GridAccessible(StringGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    explicit GridAccessible(StringGridWidget* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
     ~GridAccessible() override { forgetCells(); }
 
-    StringGrid* grid() const { return static_cast<StringGrid*>(widget()); }
+    StringGridWidget* grid() const { return static_cast<StringGridWidget*>(widget()); }
     int headerRows() const { return grid()->fixedRows() > 0 ? 1 : 0; }
 
     QAccessibleInterface* cell(int col, int gridRow) const
@@ -192,7 +192,7 @@ QList<QAccessibleInterface*> CellAccessible::columnHeaderCells() const
 
 QAccessibleInterface* gridFactory(const QString&, QObject* object)
 {
-    if (auto* grid = qobject_cast<StringGrid*>(object))
+    if (auto* grid = qobject_cast<StringGridWidget*>(object))
         return new GridAccessible(grid);
     return nullptr;
 }
@@ -205,7 +205,7 @@ void installStringGridAccessibility()
     (void)installed;
 }
 
-void notifyGridReset(StringGrid* grid)
+void notifyGridReset(StringGridWidget* grid)
 {
     if (!QAccessible::isActive())
         return;
@@ -213,7 +213,7 @@ void notifyGridReset(StringGrid* grid)
     QAccessible::updateAccessibility(&event);
 }
 
-void notifyGridCurrentCell(StringGrid* grid)
+void notifyGridCurrentCell(StringGridWidget* grid)
 {
     if (!QAccessible::isActive() || !grid->hasFocus())
         return;

@@ -1,11 +1,11 @@
-#include "platform/speed_button.h"
+#include "platform/qt/speed_button_widget.h"
 
 #include <QImage>
 #include <QMouseEvent>
 
 namespace tandrel {
 
-SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent)
+SpeedButtonWidget::SpeedButtonWidget(QWidget* parent) : QToolButton(parent)
 {
     setAutoRaise(true);
     setFixedSize(side, side);
@@ -16,7 +16,7 @@ SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent)
     setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
-void SpeedButton::setGlyph(const QPixmap& glyph)
+void SpeedButtonWidget::setGlyph(const QPixmap& glyph)
 {
     QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) {
@@ -41,7 +41,7 @@ void SpeedButton::setGlyph(const QPixmap& glyph)
     setIcon(icon);
 }
 
-void SpeedButton::mouseReleaseEvent(QMouseEvent* event)
+void SpeedButtonWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     const Qt::MouseButton button = event->button();
     const Qt::KeyboardModifiers modifiers = event->modifiers();

@@ -1,7 +1,7 @@
-#include "platform/string_grid.h"
+#include "platform/qt/string_grid_widget.h"
 
 #include "core/error.h"
-#include "platform/string_grid_accessible.h"
+#include "platform/qt/string_grid_accessible.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -36,7 +36,7 @@ void paintFocusFrame(QPainter& painter, const QRect& cell, const QColor& colour)
 }
 } // namespace
 
-StringGrid::StringGrid(QWidget* parent) : QAbstractScrollArea(parent)
+StringGridWidget::StringGridWidget(QWidget* parent) : QAbstractScrollArea(parent)
 {
     installStringGridAccessibility();
     colWidths_.assign(static_cast<size_t>(cells_.colCount()), defaultColWidth);
@@ -50,7 +50,7 @@ StringGrid::StringGrid(QWidget* parent) : QAbstractScrollArea(parent)
     syncScrollBar();
 }
 
-void StringGrid::setCell(int col, int row, std::string text)
+void StringGridWidget::setCell(int col, int row, std::string text)
 {
     cells_.setCell(col, row, std::move(text));
     if (col >= colCount() || row >= rowCount())
@@ -64,7 +64,7 @@ void StringGrid::setCell(int col, int row, std::string text)
         viewport()->update(rect);
 }
 
-void StringGrid::clearRows(int firstRow)
+void StringGridWidget::clearRows(int firstRow)
 {
     if (firstRow >= rowCount())
         return;
@@ -72,7 +72,7 @@ void StringGrid::clearRows(int firstRow)
     viewport()->update();
 }
 
-void StringGrid::cellsMutated(int rowsBefore) noexcept
+void StringGridWidget::cellsMutated(int rowsBefore) noexcept
 {
     if (rowCount() == rowsBefore) {
         viewport()->update();
@@ -86,7 +86,7 @@ void StringGrid::cellsMutated(int rowsBefore) noexcept
     viewport()->update();
 }
 
-void StringGrid::setColCount(int count)
+void StringGridWidget::setColCount(int count)
 {
     count = std::max(count, 1);
     cells_.setColCount(count);
@@ -96,7 +96,7 @@ void StringGrid::setColCount(int count)
     notifyGridReset(this);
 }
 
-void StringGrid::setRowCount(int count)
+void StringGridWidget::setRowCount(int count)
 {
     count = std::max(count, 1);
     if (count == rowCount())
@@ -109,7 +109,7 @@ void StringGrid::setRowCount(int count)
     notifyGridReset(this);
 }
 
-void StringGrid::setFixedRows(int count)
+void StringGridWidget::setFixedRows(int count)
 {
     if (count < 0 || count >= rowCount())
         throw Error("Fixed row count must be less than row count");
@@ -121,14 +121,14 @@ void StringGrid::setFixedRows(int count)
     notifyGridReset(this);
 }
 
-int StringGrid::colWidth(int col) const
+int StringGridWidget::colWidth(int col) const
 {
     if (col < 0 || col >= colCount())
         outOfRange();
     return colWidths_[static_cast<size_t>(col)];
 }
 
-void StringGrid::setColWidth(int col, int width)
+void StringGridWidget::setColWidth(int col, int width)
 {
     if (col < 0 || col >= colCount())
         outOfRange();
@@ -139,7 +139,7 @@ void StringGrid::setColWidth(int col, int width)
     pullBack();
 }
 
-void StringGrid::setDefaultRowHeight(int height)
+void StringGridWidget::setDefaultRowHeight(int height)
 {
     height = std::max(height, 1);
     if (height == rowHeight_)
@@ -148,12 +148,12 @@ void StringGrid::setDefaultRowHeight(int height)
     pullBack();
 }
 
-int StringGrid::topRow() const
+int StringGridWidget::topRow() const
 {
     return effectiveTopRow();
 }
 
-void StringGrid::setTopRow(int row)
+void StringGridWidget::setTopRow(int row)
 {
     followSize();
     if (row < fixedRows_ || row >= rowCount())
@@ -166,30 +166,30 @@ void StringGrid::setTopRow(int row)
     viewport()->update();
 }
 
-int StringGrid::visibleRowCount() const
+int StringGridWidget::visibleRowCount() const
 {
     return std::max(0, (viewHeight() - fixedRows_ * rowPitch()) / rowPitch());
 }
 
-void StringGrid::setDrawCellHandler(DrawCellHandler handler)
+void StringGridWidget::setDrawCellHandler(DrawCellHandler handler)
 {
     drawCell_ = std::move(handler);
     viewport()->update();
 }
 
-void StringGrid::invalidate()
+void StringGridWidget::invalidate()
 {
     viewport()->update();
 }
 
-std::string StringGrid::cellDescription(int col, int row) const
+std::string StringGridWidget::cellDescription(int col, int row) const
 {
     if (!describeCell_ || col < 0 || row < 0 || col >= colCount() || row >= rowCount())
         return {};
     return describeCell_(col, row);
 }
 
-QString StringGrid::toolTipAt(const QPoint& point) const
+QString StringGridWidget::toolTipAt(const QPoint& point) const
 {
     int c = 0;
     int r = 0;
@@ -200,7 +200,7 @@ QString StringGrid::toolTipAt(const QPoint& point) const
     return QString::fromUtf8(toolTipText(c, r, cutOff));
 }
 
-std::string StringGrid::toolTipText(int col, int row, bool textCutOff) const
+std::string StringGridWidget::toolTipText(int col, int row, bool textCutOff) const
 {
     std::string tip = textCutOff ? cell(col, row) : std::string();
     const std::string description = cellDescription(col, row);
@@ -209,7 +209,7 @@ std::string StringGrid::toolTipText(int col, int row, bool textCutOff) const
     return tip + description;
 }
 
-bool StringGrid::viewportEvent(QEvent* event)
+bool StringGridWidget::viewportEvent(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
         return QAbstractScrollArea::viewportEvent(event);
@@ -227,19 +227,19 @@ bool StringGrid::viewportEvent(QEvent* event)
     return true;
 }
 
-void StringGrid::focusInEvent(QFocusEvent* event)
+void StringGridWidget::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update(cellRect(col_, row_));
 }
 
-void StringGrid::focusOutEvent(QFocusEvent* event)
+void StringGridWidget::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update(cellRect(col_, row_));
 }
 
-QRect StringGrid::cellRect(int col, int row) const
+QRect StringGridWidget::cellRect(int col, int row) const
 {
     const int topRow = effectiveTopRow();
     if (col < 0 || col >= colCount() || row < 0 || row >= rowCount())
@@ -256,7 +256,7 @@ QRect StringGrid::cellRect(int col, int row) const
     return QRect(colLeft(col), y, colWidths_[static_cast<size_t>(col)], rowHeight_);
 }
 
-bool StringGrid::cellAt(const QPoint& point, int& col, int& row) const
+bool StringGridWidget::cellAt(const QPoint& point, int& col, int& row) const
 {
     if (point.x() < 0 || point.y() < 0)
         return false;
@@ -280,12 +280,12 @@ bool StringGrid::cellAt(const QPoint& point, int& col, int& row) const
     return false;
 }
 
-QColor StringGrid::dataLineColor() const
+QColor StringGridWidget::dataLineColor() const
 {
     return viewport()->palette().color(QPalette::Base).rgb() == silver.rgb() ? grey : silver;
 }
 
-int StringGrid::colLeft(int col) const
+int StringGridWidget::colLeft(int col) const
 {
     int x = 0;
     for (int c = 0; c < col; ++c)
@@ -293,24 +293,24 @@ int StringGrid::colLeft(int col) const
     return x;
 }
 
-int StringGrid::gridWidth() const
+int StringGridWidget::gridWidth() const
 {
     return colLeft(colCount());
 }
 
-int StringGrid::viewHeight() const
+int StringGridWidget::viewHeight() const
 {
     // Taken from the frame, not the viewport: a hidden grid learns its viewport's
     // new size only when it is shown, and a window may lay out before that.
     return std::max(0, contentsRect().height());
 }
 
-int StringGrid::maxTopRow() const
+int StringGridWidget::maxTopRow() const
 {
     return std::max(fixedRows_, rowCount() - std::max(visibleRowCount(), 1));
 }
 
-void StringGrid::pullBack()
+void StringGridWidget::pullBack()
 {
     topRow_ = std::clamp(topRow_, fixedRows_, maxTopRow());
     laidOutSize_ = size();
@@ -318,18 +318,18 @@ void StringGrid::pullBack()
     viewport()->update();
 }
 
-int StringGrid::effectiveTopRow() const
+int StringGridWidget::effectiveTopRow() const
 {
     return size() == laidOutSize_ ? topRow_ : std::clamp(topRow_, fixedRows_, maxTopRow());
 }
 
-void StringGrid::followSize()
+void StringGridWidget::followSize()
 {
     if (size() != laidOutSize_)
         pullBack();
 }
 
-void StringGrid::syncScrollBar()
+void StringGridWidget::syncScrollBar()
 {
     QScrollBar* bar = verticalScrollBar();
     const int maxTop = maxTopRow();
@@ -342,7 +342,7 @@ void StringGrid::syncScrollBar()
     syncingScrollBar_ = false;
 }
 
-void StringGrid::scrollContentsBy(int, int)
+void StringGridWidget::scrollContentsBy(int, int)
 {
     if (syncingScrollBar_)
         return;
@@ -351,7 +351,7 @@ void StringGrid::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-void StringGrid::resizeEvent(QResizeEvent* event)
+void StringGridWidget::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     // The viewport's own resizes (the scroll bar coming or going) arrive here too;
@@ -359,7 +359,7 @@ void StringGrid::resizeEvent(QResizeEvent* event)
     followSize();
 }
 
-void StringGrid::moveCurrent(int col, int row)
+void StringGridWidget::moveCurrent(int col, int row)
 {
     followSize();
     col = std::clamp(col, 0, colCount() - 1);
@@ -374,7 +374,7 @@ void StringGrid::moveCurrent(int col, int row)
     notifyGridCurrentCell(this);
 }
 
-void StringGrid::scrollIntoView(int row)
+void StringGridWidget::scrollIntoView(int row)
 {
     if (row < fixedRows_)
         return;
@@ -385,7 +385,7 @@ void StringGrid::scrollIntoView(int row)
         setTopRow(std::max(fixedRows_, row - visible + 1));
 }
 
-void StringGrid::keyPressEvent(QKeyEvent* event)
+void StringGridWidget::keyPressEvent(QKeyEvent* event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int page = std::max(visibleRowCount(), 1);
@@ -413,7 +413,7 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void StringGrid::mousePressEvent(QMouseEvent* event)
+void StringGridWidget::mousePressEvent(QMouseEvent* event)
 {
     int c = 0;
     int r = 0;
@@ -422,12 +422,12 @@ void StringGrid::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void StringGrid::mouseReleaseEvent(QMouseEvent* event)
+void StringGridWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
 }
 
-void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
+void StringGridWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     int c = 0;
     int r = 0;
@@ -438,7 +438,7 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
-void StringGrid::paintEvent(QPaintEvent* event)
+void StringGridWidget::paintEvent(QPaintEvent* event)
 {
     followSize();
     QPainter painter(viewport());
@@ -460,7 +460,7 @@ void StringGrid::paintEvent(QPaintEvent* event)
         painter.fillRect(QRect(0, y, std::min(right, view.width()), view.height() - y), base);
 }
 
-void StringGrid::paintRow(QPainter& painter, const QRect& dirty, int row, int y, bool fixed)
+void StringGridWidget::paintRow(QPainter& painter, const QRect& dirty, int row, int y, bool fixed)
 {
     const QRect band(0, y, viewport()->width(), rowPitch());
     if (!band.intersects(dirty))

@@ -25,12 +25,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -251,7 +249,7 @@ void TForm1::createControls()
     Label1->setBuddy(History);
     SLabel->setBuddy(Status);
 
-    WaitTimer = new QTimer(this);
+    WaitTimer = &waitTimer_;
     WaitTimer->setInterval(500);
 
     setTabOrder(DirectoryList, DriveBox);
@@ -275,7 +273,7 @@ void TForm1::connectHandlers()
             [this](const std::string& mask) { guarded([&] { FilterBoxChange(mask); }); });
     connectGuarded(History, &QComboBox::activated, this, [this] { HistoryChange(History); });
     connectGuarded(History->lineEdit(), &QLineEdit::textEdited, this, [this] { HistoryChange(History); });
-    connectGuarded(WaitTimer, &QTimer::timeout, this, [this] { WaitTimerTimer(WaitTimer); });
+    WaitTimer->setOnTimer([this] { guarded([this] { WaitTimerTimer(WaitTimer); }); });
     ExitBtn->setOnClick([this] { guarded([this] { ExitBtnClick(ExitBtn); }); });
     SpeedButton1->setOnClick([this] { guarded([this] { SpeedButton1Click(SpeedButton1); }); });
     DownBtn->setOnClick([this] { guarded([this] { DownBtnClick(DownBtn); }); });

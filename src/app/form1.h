@@ -7,6 +7,7 @@
 #include "platform/background_listing.h"
 #include "platform/canvas.h"
 #include "platform/control.h"
+#include "platform/timer.h"
 
 #include <QWidget>
 
@@ -18,12 +19,11 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QTimer;
-class QFileDialog;
 
 namespace tandrel {
 
 class SpeedButton;
+class ListFileDialog;
 class FolderList;
 class DriveCombo;
 class FilterCombo;
@@ -34,7 +34,7 @@ class VersionListDialogs;
 class DetailsView;
 class RunSettings;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public Object {
     Q_OBJECT
 public:
     // The settings file and the help file are named after programPath: the executable's
@@ -59,8 +59,8 @@ public:
     // Controls, named as the handlers speak of them.
     QFrame* Panel1 = nullptr;
     SpeedButton* OpenBtn = nullptr;
-    QFileDialog* OpenDialog = nullptr;
-    QFileDialog* SaveDialog = nullptr;
+    ListFileDialog* OpenDialog = nullptr;
+    ListFileDialog* SaveDialog = nullptr;
     FolderList* DirectoryList = nullptr;
     DriveCombo* DriveBox = nullptr;
     FilterCombo* FilterBox = nullptr;
@@ -76,7 +76,7 @@ public:
     SpeedButton* SpeedButton1 = nullptr;
     RecentFoldersCombo* History = nullptr;
     QLabel* Label1 = nullptr;
-    QTimer* WaitTimer = nullptr;
+    Timer* WaitTimer = nullptr;
 
     // Event handlers, grouped by the file that defines them.
 
@@ -96,7 +96,7 @@ public:
     void UpBtnClick(Object* sender);
 
     // scan/folder_scan.cpp: the wait-timer step and the scan itself.
-    void WaitTimerTimer(QObject* sender);
+    void WaitTimerTimer(Object* sender);
     void FileListBoxChange(QObject* sender);
     // For tests: a stand-in for GetVersionText, under the same rules.
     void setModuleReader(ModuleReader read) { scanReader_ = std::move(read); }
@@ -202,6 +202,7 @@ private:
     // The window as the stand-ins' parent.
     std::unique_ptr<Control> asParent_;
     std::unique_ptr<Control> panelAsParent_;
+    Timer waitTimer_;
     // Asked on threads of their own, since either may hang on a dead share: whether the start
     // folder can be entered (app/form1.cpp) and whether a drop is a version list (app/open_folder.cpp).
     BackgroundTask<bool> startFolderCheck_{this};

@@ -1,12 +1,12 @@
 // tandrel-cli details: what each module says of itself.
 #include "cli/date_text.h"
 #include "cli/escape.h"
-#include "cli/module_json.h"
 #include "cli/verbs.h"
 #include "core/error.h"
 #include "core/folder_reading.h"
 #include "core/fs.h"
 #include "core/module_description.h"
+#include "core/module_json.h"
 
 #include <cerrno>
 #include <optional>

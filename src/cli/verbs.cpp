@@ -2,13 +2,14 @@
 
 #include "cli/date_text.h"
 #include "cli/escape.h"
-#include "cli/module_json.h"
+#include "core/baseline_writer.h"
 #include "core/cell_store.h"
 #include "core/differs.h"
 #include "core/error.h"
 #include "core/folder_reading.h"
 #include "core/list_compare.h"
 #include "core/module_description.h"
+#include "core/module_json.h"
 #include "core/saved_list.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -275,23 +276,12 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
     const bool showProgress = !toTerminal;
     bool allRead = true;
     if (arguments.json) {
-        JsonArrayDocument rows([&](std::string_view text) { output.write(text); });
-        JsonWriter& json = rows.json();
-        json.member("format", baselineFormat);
-        json.text("folder", folder);
-        json.text("mask", arguments.mask);
-        json.member("recursive", arguments.recursive);
-        json.text("description", arguments.description);
-        rows.beginArray("rows");
-        allRead = readRows(std::move(listing), request.extras, showProgress,
-                           [&](std::size_t, const std::string& name, ScannedModule& module) {
-                               json.beginObject();
-                               json.text("name", lowerAscii(name));
-                               json.text("version", module.text.text);
-                               writeModuleMembers(json, module, arguments.details);
-                               json.endObject();
-                               rows.elementDone();
-                           });
+        BaselineWriter rows(
+            {folder, arguments.mask, arguments.recursive, arguments.description},
+            [&](std::string_view text) { output.write(text); }, arguments.details);
+        allRead = readRows(
+            std::move(listing), request.extras, showProgress,
+            [&](std::size_t, const std::string& name, ScannedModule& module) { rows.add(name, module); });
         rows.finish();
         output.commit();
         return failed || !allRead ? 2 : 0;

@@ -1,6 +1,7 @@
 #include "platform/background_listing.h"
 
 #include "core/save_name.h"
+#include "core/short_date.h"
 #include "core/version_list.h"
 
 namespace tandrel {
@@ -30,7 +31,15 @@ const FolderSource& folderSource()
     if (!s.saveList)
         s.saveList = saveVersionList;
     if (!s.proposeName)
-        s.proposeName = proposeSaveName;
+        s.proposeName = [](const std::string& scanned, const std::string& folder,
+                           std::string_view extension) {
+            return proposeSaveName(scanned, folder, extension);
+        };
+    if (!s.saveBaseline)
+        s.saveBaseline = [](const BaselineHead& head, const std::string& path,
+                            const std::function<bool()>& stopped) {
+            return saveHashedBaseline(head, path, shortDateText, stopped);
+        };
     return s;
 }
 

@@ -3,6 +3,7 @@
 // moment is used at once, so a local folder looks as if listed on the spot.
 #pragma once
 
+#include "core/baseline_writer.h"
 #include "core/cell_store.h"
 #include "core/fs.h"
 #include "core/list_compare.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tandrel {
@@ -32,7 +34,13 @@ struct FolderSource {
                                    const std::string& description, const std::function<bool()>& stopped)>
         saveList;
     // The name Save proposes in folder, as proposeSaveName does.
-    std::function<std::string(const std::string& scanned, const std::string& folder)> proposeName;
+    std::function<std::string(const std::string& scanned, const std::string& folder,
+                              std::string_view extension)>
+        proposeName;
+    // The folder read and written as a baseline with hashes, as saveHashedBaseline does.
+    std::function<std::vector<UnreadModule>(const BaselineHead& head, const std::string& path,
+                                            const std::function<bool()>& stopped)>
+        saveBaseline;
 };
 const FolderSource& folderSource();
 // An empty member restores the file system's.

@@ -7,9 +7,6 @@
 #include "scan/scan_flags.h"
 #include "versionlist/list_dialogs.h"
 
-#include <QLineEdit>
-#include <QTimer>
-
 namespace tandrel {
 
 void TForm1::DirectoryListChange(QObject*)
@@ -20,7 +17,7 @@ void TForm1::DirectoryListChange(QObject*)
         stopScanAndRetry();
         return;
     }
-    WaitTimerTimer(DirectoryList);
+    WaitTimerTimer(this);
 }
 
 void TForm1::stopScanAndRetry()
@@ -45,7 +42,7 @@ void TForm1::SpeedButton1Click(Object*)
     // With no scan running, a comparison reading the folder's modules is what is stopped;
     // the Abort is spent on it and not left pending for the next scan.
     if (!Scanning && versionLists().stopComparing()) {
-        Status->setText(QStringLiteral(" Comparing aborted"));
+        setStatus(" Comparing aborted");
         return;
     }
     requestScanStop();

@@ -5,6 +5,7 @@
 #include "core/grid_layout.h"
 #include "core/short_date.h"
 #include "platform/drive_combo.h"
+#include "platform/event_pump.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
 #include "platform/recent_folders_combo.h"
@@ -12,10 +13,7 @@
 #include "scan/scan_flags.h"
 #include "versionlist/list_dialogs.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -39,16 +37,15 @@ void waitForReading(FolderReading& reading)
 {
     if (reading.readyWithin(readPatience))
         return;
-    QEventLoop wait;
-    reading.notifyWhenReady(
-        [&wait] { QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection); });
+    EventWait wait;
+    reading.notifyWhenReady([&wait] { wait.wake(); });
     // Once this returns no read calls the notification any more, so wait may go.
     struct Unhook {
         FolderReading& reading;
         ~Unhook() { reading.notifyWhenReady({}); }
     } unhook{reading};
     if (!reading.ready() && !AbortScan)
-        wait.exec();
+        wait.run();
 }
 } // namespace
 
@@ -57,7 +54,7 @@ ScannedModule TForm1::GetVersionText(const std::string& FileName, const ModuleRe
     return readScannedModule(FileName, settings);
 }
 
-void TForm1::WaitTimerTimer(QObject*)
+void TForm1::WaitTimerTimer(Object*)
 {
     // A folder still being listed is not yet the one shown: the tick after it comes, or its
     // change event, scans it; the timer keeps ticking meanwhile, as during a scan. A start
@@ -148,7 +145,7 @@ void TForm1::FileListBoxChange(QObject*)
             processed += 10;
             batch = 0;
             setStatus(progressText(processed, FileListBox->count()));
-            QCoreApplication::processEvents();
+            processMessages();
         }
     }
     setStatus(AbortScan ? " Scanning aborted" : " Processed all files");

@@ -8,55 +8,24 @@
 #include "platform/error_report.h"
 #include "versionlist/info.h"
 
-#include <QAbstractFileIconProvider>
+#include "versionlist/list_file_dialog.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWindow>
 
-#include <array>
 #include <functional>
 
 namespace tandrel {
 
 namespace {
 
-// Icons and type names from the directory entry alone. The stock provider asks the
-// mime database, which opens and reads every file the dialog lists to guess its type:
-// in a folder of modules that is every module, and in /proc a read that never ends.
-// Each icon is made once: without a platform theme every lookup is a fresh search of the
-// icon themes, which in a folder of thousands of entries holds the window for minutes.
-class EntryKindIcons : public QAbstractFileIconProvider {
-public:
-    EntryKindIcons()
-    {
-        setOptions(DontUseCustomDirectoryIcons);
-        for (int type = Computer; type <= File; ++type)
-            icons_[static_cast<std::size_t>(type)] =
-                QAbstractFileIconProvider::icon(static_cast<IconType>(type));
-    }
-
-    QIcon icon(IconType type) const override
-    {
-        const auto at = static_cast<std::size_t>(type);
-        return at < icons_.size() ? icons_[at] : icons_[File];
-    }
-    QIcon icon(const QFileInfo& entry) const override { return icon(entry.isDir() ? Folder : File); }
-    QString type(const QFileInfo& entry) const override
-    {
-        if (entry.isDir())
-            return QStringLiteral("Folder");
-        const QString suffix = entry.suffix();
-        return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
-    }
-
-private:
-    std::array<QIcon, File + 1> icons_;
-};
+// Save's file types: the version list first, as it always was.
+const QString versionListSaveFilter = QStringLiteral("Version List (*.csv)");
+const QString baselineSaveFilter = QStringLiteral("Baseline with hashes (*.json)");
 
 // Raises the dialog's show and hide as the two handlers.
 class DialogWatcher : public QObject {
@@ -144,10 +113,7 @@ std::optional<std::string> firstLineOf(const FolderSource& source, const std::st
 
 } // namespace
 
-VersionListDialogs::VersionListDialogs(TForm1& form)
-    : QObject(&form), form_(form), icons_(std::make_unique<EntryKindIcons>())
-{
-}
+VersionListDialogs::VersionListDialogs(TForm1& form) : QObject(&form), form_(form) {}
 
 VersionListDialogs::~VersionListDialogs()
 {
@@ -166,18 +132,11 @@ std::string VersionListDialogs::answeringFolder(const std::string& folder)
     return found ? *found : fs::homeFolder();
 }
 
-QFileDialog* VersionListDialogs::makeDialog(int acceptMode)
+ListFileDialog* VersionListDialogs::makeDialog(bool save)
 {
-    // Made with its folder, so that its model never settles anywhere else first.
-    auto* dialog = new QFileDialog(&form_, QString(), QString::fromUtf8(answeringFolder(folder_)));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
-    dialog->setIconProvider(icons_.get());
-    dialog->setAcceptMode(static_cast<QFileDialog::AcceptMode>(acceptMode));
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->setNameFilter("Version List (*.csv)");
-    dialog->setDefaultSuffix(QString());
+    auto* dialog = new ListFileDialog(&form_, QString::fromUtf8(answeringFolder(folder_)),
+                                      save ? ListFileDialog::AcceptSave : ListFileDialog::AcceptOpen);
+    dialog->setNameFilters({"Version List (*.csv)"});
     TForm1& form = form_;
     new DialogWatcher(
         dialog, [&form] { form.DialogShow(&form); },
@@ -188,17 +147,17 @@ QFileDialog* VersionListDialogs::makeDialog(int acceptMode)
     return dialog;
 }
 
-QFileDialog* VersionListDialogs::openDialog()
+ListFileDialog* VersionListDialogs::openDialog()
 {
     if (!form_.OpenDialog) {
-        form_.OpenDialog = makeDialog(QFileDialog::AcceptOpen);
+        form_.OpenDialog = makeDialog(false);
         // A baseline opens as a list does; the version list stays the type first offered.
         form_.OpenDialog->setNameFilters({"Version lists (*.csv)", "Baselines (*.json)", "All files (*)"});
-        connect(form_.OpenDialog, &QFileDialog::currentChanged, this, [this](const QString& path) {
+        connect(form_.OpenDialog, &ListFileDialog::currentChanged, this, [this](const QString& path) {
             openDialogCurrent_ = path.toStdString();
             guarded([this] { form_.OpenDialogSelectionChange(form_.OpenDialog); });
         });
-        // Offered again only where its folder answers: the dialog asks about it on this thread.
+        // Offered again only where its folder answers at once; elsewhere the dialog starts at home.
         const std::string lastFolder = fs::folderOf(lastOpened_);
         if (!lastOpened_.empty() && answeringFolder(lastFolder) == lastFolder)
             form_.OpenDialog->selectFile(QString::fromUtf8(lastOpened_));
@@ -208,7 +167,7 @@ QFileDialog* VersionListDialogs::openDialog()
 
 std::optional<std::string> VersionListDialogs::runOpenDialog()
 {
-    QFileDialog* dialog = openDialog();
+    ListFileDialog* dialog = openDialog();
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
         lastOpened_ = dialog->selectedFiles().first().toStdString();
         dialog->selectFile(QString::fromUtf8(lastOpened_));
@@ -220,11 +179,26 @@ std::optional<std::string> VersionListDialogs::runOpenDialog()
     return std::nullopt;
 }
 
-QFileDialog* VersionListDialogs::saveDialog()
+ListFileDialog* VersionListDialogs::saveDialog()
 {
-    if (!form_.SaveDialog)
-        form_.SaveDialog = makeDialog(QFileDialog::AcceptSave);
+    if (!form_.SaveDialog) {
+        form_.SaveDialog = makeDialog(true);
+        form_.SaveDialog->setNameFilters({versionListSaveFilter, baselineSaveFilter});
+        // The proposal follows the file type while the user has not typed a name of their own.
+        connect(form_.SaveDialog, &ListFileDialog::filterSelected, this, [this](const QString& filter) {
+            const bool baseline = filter == baselineSaveFilter;
+            if (form_.SaveDialog->typedName().toStdString()
+                == (baseline ? proposed_.list : proposed_.baseline))
+                form_.SaveDialog->selectFile(
+                    QString::fromUtf8(baseline ? proposed_.baseline : proposed_.list));
+        });
+    }
     return form_.SaveDialog;
+}
+
+bool VersionListDialogs::baselineChosen() const
+{
+    return form_.SaveDialog && form_.SaveDialog->selectedNameFilter() == baselineSaveFilter;
 }
 
 void VersionListDialogs::showFirstLineOf(const std::string& path)

@@ -1,6 +1,7 @@
 // The main window's two version-list dialogs and the load of a list into its grid.
 #pragma once
 
+#include "core/baseline_writer.h"
 #include "core/list_compare.h"
 #include "core/version_list_merge.h"
 #include "platform/background_task.h"
@@ -10,20 +11,19 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class QAbstractFileIconProvider;
-class QFileDialog;
-
 namespace tandrel {
 
+class ListFileDialog;
 class TForm1;
 
 // Owned by the main window. The dialogs are made on first use, in folder(), so that no
-// hidden dialog reads a folder; they go with this object, before their icon provider.
+// hidden dialog reads a folder; they go with this object.
 class VersionListDialogs : public QObject {
     Q_OBJECT
 public:
@@ -35,8 +35,8 @@ public:
     void setFolder(std::string folder) { folder_ = std::move(folder); }
 
     // Make the form's OpenDialog and SaveDialog when they do not exist yet.
-    QFileDialog* openDialog();
-    QFileDialog* saveDialog();
+    ListFileDialog* openDialog();
+    ListFileDialog* saveDialog();
     // Runs the open dialog: the file chosen, which the next run offers again, or nothing when
     // the user cancels. A cancelled run changes nothing: the next starts as this one did.
     std::optional<std::string> runOpenDialog();
@@ -50,11 +50,21 @@ public:
     // The nearest folder at or above folder that exists, when the file system answers at once;
     // else the home folder.
     std::string answeringFolder(const std::string& folder);
-    // The name Save proposes for the list of the folder scanned.
-    std::string proposeName(const std::string& scanned, bool makeFolder);
+    // The names Save proposes for the folder scanned, numbered apart: a version list's and
+    // a baseline's. The save dialog offers the one of the file type chosen.
+    struct SaveNames {
+        std::string list;
+        std::string baseline;
+    };
+    SaveNames proposeName(const std::string& scanned, bool makeFolder);
+    // Whether the save dialog's file type is the baseline.
+    bool baselineChosen() const;
     // Writes the cells as a version list, on a thread of its own; its failure, or the names
     // it had to change, are said when it ends.
     void save(const CellStore& cells, const std::string& path, const std::string& description);
+    // Reads the folder anew with the hashes and writes it as a baseline, on a thread of its
+    // own; its failure, or the modules it could not read, are said when it ends.
+    void saveBaseline(const BaselineHead& head, const std::string& path);
     // Abort: a list still being read is not loaded, and one chosen during the scan waits no
     // more; a save still being written stops before it replaces the file, unless it already
     // began to, and its end is not reported.
@@ -75,22 +85,25 @@ public:
     bool stopComparing();
 
 private:
-    QFileDialog* makeDialog(int acceptMode);
+    ListFileDialog* makeDialog(bool save);
     void compareWith(const std::string& path);
     void merge(ReadSavedList list);
     void mergeWith(ReadSavedList list, std::vector<RowFacts> scannedFacts);
+    // Runs the save on saving_, stopped by abort(); a warning it ends with is said.
+    void startSave(std::function<std::string(const std::function<bool()>& stopped)> write,
+                   const std::string& path);
 
     TForm1& form_;
-    std::unique_ptr<QAbstractFileIconProvider> icons_;
     std::string folder_;
     std::string openDialogCurrent_;
     std::string lastOpened_; // empty: none yet
     std::string deferredLoad_; // empty: none
     BackgroundTask<std::optional<std::string>> preview_{this};
     BackgroundTask<ReadSavedList> reading_{this};
-    BackgroundTask<std::string> proposing_{this};
+    BackgroundTask<SaveNames> proposing_{this};
     BackgroundTask<std::string> probing_{this};
-    BackgroundTask<std::vector<int>> saving_{this};
+    BackgroundTask<std::string> saving_{this}; // a warning, or nothing
+    SaveNames proposed_;
     std::string savingTo_;
     std::shared_ptr<std::atomic<bool>> saveStopped_;
     QString statusBefore_; // what a failed load puts back

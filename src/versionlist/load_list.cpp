@@ -12,8 +12,8 @@
 #include "scan/scan_flags.h"
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
+#include "versionlist/list_file_dialog.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 

@@ -15,10 +15,10 @@
 #include "support/gated_listing.h"
 #include "versionlist/list_dialogs.h"
 
+#include "versionlist/list_file_dialog.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QTest>

@@ -21,6 +21,7 @@ TEST(SaveName, TakesTheFirstNumberNoFileHasInAnyCase)
         std::vector<std::string> files;
         std::vector<std::string> folders;
         std::string proposal;
+        const char* extension = ".csv";
     };
     const Case cases[] = {
         {"none taken", "/usr/lib", {}, {}, "lib00.csv"},
@@ -36,6 +37,12 @@ TEST(SaveName, TakesTheFirstNumberNoFileHasInAnyCase)
         {"other names do not count", "/usr/lib", {"lib00.csv.bak", "lib00", "xlib00.csv"}, {}, "lib00.csv"},
         {"all taken", "/usr/lib", all, {}, "lib00.csv"},
         {"a base of at most 255 bytes", "/x/" + longName, {}, {}, longName.substr(0, 255) + "00.csv"},
+        {"a baseline's number counts baselines only",
+         "/usr/lib",
+         {"lib00.csv", "lib01.csv", "LIB00.JSON"},
+         {},
+         "lib01.json",
+         ".json"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -44,7 +51,7 @@ TEST(SaveName, TakesTheFirstNumberNoFileHasInAnyCase)
             exe.write(f, "x");
         for (const auto& f : c.folders)
             exe.makeFolder(f);
-        EXPECT_EQ(proposeSaveName(test::nativePath(c.scanned), exe.path()), c.proposal);
+        EXPECT_EQ(proposeSaveName(test::nativePath(c.scanned), exe.path(), c.extension), c.proposal);
     }
 }
 

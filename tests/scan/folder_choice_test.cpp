@@ -54,7 +54,7 @@ protected:
     std::string historyAt(int i) const { return form->History->itemText(i).toStdString(); }
 
     std::string a, b, c;
-    static inline QTimer* busyTimer = nullptr;
+    static inline Timer* busyTimer = nullptr;
 };
 
 TEST_F(FolderChoice, WhileStartingChoicesOnlyPrepareTheFirstScan)

@@ -10,8 +10,8 @@
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
 
+#include "versionlist/list_file_dialog.h"
 #include <QApplication>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWindow>
@@ -28,7 +28,7 @@ std::shared_ptr<std::string> acceptProposalWhenShown()
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [proposed, weak = std::weak_ptr(poll)] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
+            auto* dialog = qobject_cast<ListFileDialog*>(window);
             if (dialog && dialog->isVisible() && dialog->windowHandle()->isExposed()) {
                 *proposed = dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
                 QMetaObject::invokeMethod(dialog, "accept");

@@ -1,11 +1,14 @@
 // Listings that go on without the window: while it lives, the lists wait for no listing,
 // and a listing or check of a gated folder, a status, a list's read or save of a gated path,
-// or a save proposal in a gated folder, blocks until the test opens its gate.
+// a save proposal in a gated folder, or a baseline's save of a gated folder or path, blocks
+// until the test opens its gate.
 #pragma once
 
+#include "core/baseline_writer.h"
 #include "core/fs.h"
 #include "core/list_compare.h"
 #include "core/save_name.h"
+#include "core/short_date.h"
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
 #include "platform/background_listing.h"
@@ -24,38 +27,50 @@ public:
     {
         setListingPatience(std::chrono::milliseconds(0));
         auto state = state_;
-        setFolderSource({[state](const std::string& folder) {
-                             state->pass(folder);
-                             auto entries = fs::listFolder(folder);
-                             state->listed(folder);
-                             return entries;
-                         },
-                         [state](const std::string& folder) {
-                             state->pass(folder);
-                             fs::checkFolderReadable(folder);
-                         },
-                         [state](const std::string& path) {
-                             state->pass(path);
-                             return fs::status(path);
-                         },
-                         [state](const std::string& path) {
-                             state->pass(path);
-                             return readSavedListWhole(path);
-                         },
-                         [state](const CellStore& cells, const std::string& path,
-                                 const std::string& description, const std::function<bool()>& stopped) {
-                             state->pass(path);
-                             const struct Finished {
-                                 std::shared_ptr<State> state;
-                                 std::string path;
-                                 ~Finished() { state->finished(path); }
-                             } finished{state, path};
-                             return saveVersionList(cells, path, description, stopped);
-                         },
-                         [state](const std::string& scanned, const std::string& folder) {
-                             state->pass(folder);
-                             return proposeSaveName(scanned, folder);
-                         }});
+        setFolderSource(
+            {[state](const std::string& folder) {
+                 state->pass(folder);
+                 auto entries = fs::listFolder(folder);
+                 state->listed(folder);
+                 return entries;
+             },
+             [state](const std::string& folder) {
+                 state->pass(folder);
+                 fs::checkFolderReadable(folder);
+             },
+             [state](const std::string& path) {
+                 state->pass(path);
+                 return fs::status(path);
+             },
+             [state](const std::string& path) {
+                 state->pass(path);
+                 return readSavedListWhole(path);
+             },
+             [state](const CellStore& cells, const std::string& path, const std::string& description,
+                     const std::function<bool()>& stopped) {
+                 state->pass(path);
+                 const struct Finished {
+                     std::shared_ptr<State> state;
+                     std::string path;
+                     ~Finished() { state->finished(path); }
+                 } finished{state, path};
+                 return saveVersionList(cells, path, description, stopped);
+             },
+             [state](const std::string& scanned, const std::string& folder, std::string_view extension) {
+                 state->pass(folder);
+                 return proposeSaveName(scanned, folder, extension);
+             },
+             [state](const BaselineHead& head, const std::string& path,
+                     const std::function<bool()>& stopped) {
+                 state->pass(head.folder);
+                 state->pass(path);
+                 const struct Finished {
+                     std::shared_ptr<State> state;
+                     std::string path;
+                     ~Finished() { state->finished(path); }
+                 } finished{state, path};
+                 return saveHashedBaseline(head, path, shortDateText, stopped);
+             }});
     }
     ~GatedListings()
     {

@@ -13,10 +13,11 @@
 #include "platform/string_grid.h"
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
+#include "versionlist/list_file_dialog.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -53,12 +54,12 @@ Bytes module32(std::uint16_t build)
 }
 
 // Runs action on the open dialog once it is on the screen, from inside its modal loop.
-void whenDialogShows(std::function<void(QFileDialog*)> action)
+void whenDialogShows(std::function<void(ListFileDialog*)> action)
 {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [action, weak = std::weak_ptr(poll)] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
+            auto* dialog = qobject_cast<ListFileDialog*>(window);
             if (dialog && dialog->isVisible() && dialog->windowHandle()->isExposed()) {
                 action(dialog);
                 return;
@@ -140,7 +141,7 @@ TEST_F(BaselineCompare, RowsWhoseModuleChangedAreMarkedSayHowAndAreSteppedTo)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->resize(form->width(), 400); // every row in view
     scan(folder);
-    whenDialogShows([&](QFileDialog* dialog) {
+    whenDialogShows([&](ListFileDialog* dialog) {
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(list));
         QMetaObject::invokeMethod(dialog, "accept");
     });

@@ -14,14 +14,14 @@
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
 
+#include "versionlist/list_file_dialog.h"
 #include <QAbstractFileIconProvider>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QListView>
 #include <QScrollBar>
 #include <QSettings>
@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <optional>
@@ -44,12 +45,12 @@ namespace {
 using Rows = std::vector<std::string>;
 
 // Runs action on the file dialog once it is on the screen, from inside its modal loop.
-void whenDialogShows(std::function<void(QFileDialog*)> action)
+void whenDialogShows(std::function<void(ListFileDialog*)> action)
 {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [action, weak = std::weak_ptr(poll)] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(window);
+            auto* dialog = qobject_cast<ListFileDialog*>(window);
             if (dialog && dialog->isVisible() && dialog->windowHandle()->isExposed()) {
                 action(dialog);
                 return;
@@ -61,7 +62,15 @@ void whenDialogShows(std::function<void(QFileDialog*)> action)
     QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
-void typeAndAccept(QFileDialog* dialog, const std::string& name)
+// The row of the entry named so in the dialog's list, once its folder is listed with count entries.
+QModelIndex listedEntry(ListFileDialog* dialog, int count, const std::string& name)
+{
+    FolderEntryModel* model = dialog->entries();
+    (void)QTest::qWaitFor([&] { return model->rowCount() == count; }, test::patienceMs);
+    return model->index(model->rowOf(QString::fromStdString(name)));
+}
+
+void typeAndAccept(ListFileDialog* dialog, const std::string& name)
 {
     auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(edit, nullptr);
@@ -127,7 +136,7 @@ protected:
     }
     void load(const std::string& path)
     {
-        whenDialogShows([path](QFileDialog* dialog) { typeAndAccept(dialog, path); });
+        whenDialogShows([path](ListFileDialog* dialog) { typeAndAccept(dialog, path); });
         QTest::mouseClick(buttonWidget(form->OpenBtn), Qt::LeftButton);
     }
 
@@ -267,17 +276,13 @@ TEST_F(VersionListWindow, TheOpenDialogListsAFolderOfModulesWithoutOpeningAny)
     test::OpenCounter counter(mods);
     int listed = -1;
     QStringList types;
-    whenDialogShows([&](QFileDialog* dialog) {
+    whenDialogShows([&](ListFileDialog* dialog) {
         types = dialog->nameFilters();
         types.prepend(dialog->selectedNameFilter());
-        dialog->setViewMode(QFileDialog::Detail); // the Type column too
         dialog->setDirectory(QString::fromStdString(mods));
-        auto* model = dialog->findChild<QFileSystemModel*>();
-        (void)QTest::qWaitFor(
-            [&] { return model->rowCount(model->index(QString::fromStdString(mods))) == 4; },
-            test::patienceMs);
+        (void)listedEntry(dialog, 4, "sub");
         QTest::qWait(300);
-        listed = model->rowCount(model->index(QString::fromStdString(mods)));
+        listed = dialog->entries()->rowCount();
         dialog->reject();
     });
     form->OpenBtnClick(form->OpenBtn);
@@ -302,7 +307,7 @@ TEST_F(VersionListWindow, SaveProposesANameTakesTheTypedDescriptionAndWritesTheG
     Qt::WindowFlags flags;
     QRect bounds;
     ShownAfterDialog order(&infoWindow);
-    whenDialogShows([&](QFileDialog* dialog) {
+    whenDialogShows([&](ListFileDialog* dialog) {
         auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
         proposed = nameBox->text().toStdString();
         caption = infoWindow.windowTitle().toStdString();
@@ -337,12 +342,12 @@ TEST_F(VersionListWindow, SaveKeepsATypedNameWithoutExtensionAndCancelWritesNoth
 {
     showWithoutScanning();
     fill({"a.dll,1.0"});
-    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/plain"); });
+    whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/plain"); });
     form->SaveBtnClick(form->SaveBtn);
     EXPECT_EQ(temp.read("plain"), "\r\na.dll,1.0\r\n");
     EXPECT_FALSE(fs::status(temp.path() + "/plain.csv"));
 
-    whenDialogShows([&](QFileDialog* dialog) {
+    whenDialogShows([&](ListFileDialog* dialog) {
         dialog->findChild<QLineEdit*>("fileNameEdit")
             ->setText(QString::fromStdString(temp.path() + "/no.csv"));
         dialog->reject();
@@ -353,6 +358,98 @@ TEST_F(VersionListWindow, SaveKeepsATypedNameWithoutExtensionAndCancelWritesNoth
     EXPECT_TRUE(errors.empty());
 }
 
+// The second file type saves a baseline, its name numbered among the baselines; the name
+// follows the type, and the next Save starts with the type chosen last.
+TEST_F(VersionListWindow, SaveOffersABaselineWithANameOfItsOwn)
+{
+    const std::string folder = folderWithFiles("Sys", 2);
+    scan(folder);
+    const std::string lists = temp.makeFolder("lists");
+    form->versionLists().setFolder(lists);
+    for (const char* taken : {"lists/Sys00.csv", "lists/sys01.CSV", "lists/SYS00.JSON"})
+        temp.write(taken, "x");
+    const std::string target = temp.path() + "/base.json";
+    QStringList types;
+    std::vector<std::string> names;
+    const auto name = [](ListFileDialog* dialog) {
+        return dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+    };
+    whenDialogShows([&](ListFileDialog* dialog) {
+        types = dialog->nameFilters();
+        auto* typeBox = dialog->findChild<QComboBox*>("fileTypeCombo");
+        names.push_back(name(dialog));
+        typeBox->setFocus();
+        QTest::keyClick(typeBox, Qt::Key_Down);
+        names.push_back(name(dialog));
+        QTest::keyClick(typeBox, Qt::Key_Up);
+        names.push_back(name(dialog));
+        QTest::keyClick(typeBox, Qt::Key_Down);
+        infoWindow.Memo->setFocus();
+        typeInto(infoWindow.Memo, "golden");
+        typeAndAccept(dialog, target);
+    });
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
+    EXPECT_EQ(types, (QStringList{"Version List (*.csv)", "Baseline with hashes (*.json)"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Sys02.csv", "Sys01.json", "Sys02.csv"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->versionLists().saving(); }, test::patienceMs));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(warnings.empty());
+    const auto baseline = nlohmann::json::parse(temp.read("base.json"));
+    EXPECT_EQ(baseline["description"], "golden");
+    EXPECT_EQ(baseline["folder"], folder);
+    ASSERT_EQ(baseline["rows"].size(), 2u);
+    EXPECT_EQ(baseline["rows"][1]["name"], "f001.dll");
+    EXPECT_EQ(baseline["rows"][1]["sha256"].get<std::string>().size(), 64u);
+
+    whenDialogShows([&](ListFileDialog* dialog) {
+        names.push_back(name(dialog));
+        dialog->reject();
+    });
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
+    EXPECT_EQ(names.back(), "Sys01.json");
+}
+
+// The folder is read anew for its hashes on a thread of its own: a folder that does not
+// answer holds neither the dialog nor the window, and the baseline is written once it does.
+TEST_F(VersionListWindow, ABaselineOfAFolderThatDoesNotAnswerIsWrittenWithoutHoldingTheWindow)
+{
+    const std::string folder = folderWithFiles("share", 3);
+    scan(folder);
+    temp.write("share/f001.dll", "changed since the scan");
+    const std::string target = temp.path() + "/base.json";
+    form->versionLists().saveDialog()->selectNameFilter("Baseline with hashes (*.json)");
+    test::GatedListings gates;
+    gates.close(folder);
+    whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, target); });
+    form->SaveBtnClick(form->SaveBtn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(folder) == 1; }, test::patienceMs));
+    EXPECT_TRUE(form->versionLists().saving());
+    EXPECT_FALSE(fs::status(target));
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
+    EXPECT_EQ(errors, std::vector<std::string>{"The list is still being saved to " + target});
+    EXPECT_TRUE(form->close());
+    gates.open(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->versionLists().saving(); }, test::patienceMs));
+    const auto rows = nlohmann::json::parse(temp.read("base.json"))["rows"];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1]["sha256"], "5674f2829113050098c5d6052bef221746d7005ca2c1035e01b5c644c3f61a57")
+        << "read when saved, not when scanned";
+
+    // Abort stops one still reading: the baseline saved before stays, and nothing is said.
+    const std::string before = temp.read("base.json");
+    gates.close(folder);
+    form->versionLists().saveBaseline({folder, "*.dll", false, "later"}, target);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(folder) == 2; }, test::patienceMs));
+    form->versionLists().abort();
+    EXPECT_FALSE(form->versionLists().saving());
+    gates.open(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.saved(target) == 2; }, test::patienceMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(temp.read("base.json"), before);
+    EXPECT_EQ(errors.size(), 1u) << "only the refused second Save";
+    EXPECT_TRUE(warnings.empty());
+}
+
 // Neither a planted name nor a pasted description can add or end a row of the list.
 TEST_F(VersionListWindow, PlantedNamesAreWrittenChangedAndReportedAndThePasteRefusesLineEnds)
 {
@@ -361,7 +458,7 @@ TEST_F(VersionListWindow, PlantedNamesAreWrittenChangedAndReportedAndThePasteRef
     form->DataGrid->setCell(0, 2, "zz\rkernel.dll,4.0.1500.1\r.dll");
     DescriptionMemo* memo = infoWindow.Memo;
     const std::string target = temp.path() + "/out.csv";
-    whenDialogShows([&](QFileDialog* dialog) {
+    whenDialogShows([&](ListFileDialog* dialog) {
         QApplication::clipboard()->setText("be\x1a"
                                            "fore\rafter");
         memo->setFocus();
@@ -391,7 +488,7 @@ TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
 {
     showWithoutScanning();
     fill({"a.dll,1.0"});
-    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/missing/x.csv"); });
+    whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, temp.path() + "/missing/x.csv"); });
     QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(errors, (std::vector<std::string>{"Invalid filename"}));
 
@@ -399,7 +496,7 @@ TEST_F(VersionListWindow, AFailedSaveIsReportedAndLeavesTheOldFile)
     const int fd = ::open(old.c_str(), O_RDONLY);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0) << "another copy reading or writing it";
     errors.clear();
-    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, old); });
+    whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, old); });
     QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     ::close(fd);
     EXPECT_EQ(errors.size(), 1u);
@@ -454,7 +551,7 @@ TEST_F(VersionListWindow, CancellingTheOpenDialogChangesNothing)
     showWithoutScanning();
     fill({"a.dll,1.0", "b.dll,"});
     form->Status->setText(" before");
-    whenDialogShows([](QFileDialog* dialog) { dialog->reject(); });
+    whenDialogShows([](ListFileDialog* dialog) { dialog->reject(); });
     form->OpenBtnClick(form->OpenBtn);
     EXPECT_EQ(rows(), (Rows{"a.dll,1.0,", "b.dll,,"}));
     EXPECT_EQ(form->Status->text(), " before");
@@ -471,7 +568,7 @@ TEST_F(VersionListWindow, ACancelledOpenIsForgottenAndTheLastChoiceIsOfferedAgai
     const std::string elsewhere = temp.makeFolder("elsewhere");
     std::vector<std::pair<std::string, std::string>> offered; // folder, name box
     const auto moveTypeAndCancel = [&] {
-        whenDialogShows([&](QFileDialog* dialog) {
+        whenDialogShows([&](ListFileDialog* dialog) {
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             offered.emplace_back(dialog->directory().absolutePath().toStdString(),
                                  name->text().toStdString());
@@ -498,7 +595,7 @@ TEST_F(VersionListWindow, NothingOfADialogStaysOnTheScreenAfterIt)
     fill({"a.dll,1.0"});
     const std::string list = temp.write("Mods00.csv", "d\r\na.dll,1.0\r\n");
     // As when Enter takes a name while its completion shows.
-    const auto acceptWithCompletionShown = [&](QFileDialog* dialog) {
+    const auto acceptWithCompletionShown = [&](ListFileDialog* dialog) {
         QWidget* popup = dialog->findChild<QLineEdit*>("fileNameEdit")->completer()->popup();
         popup->show();
         ASSERT_TRUE(popup->isVisible());
@@ -522,7 +619,7 @@ TEST_F(VersionListWindow, OpeningTheDialogEmptiesTheDescriptionThoughAFileIsOffe
     infoWindow.Memo->setPlainText("left over");
     std::string shown = "?";
     bool inFront = false;
-    whenDialogShows([&](QFileDialog* dialog) {
+    whenDialogShows([&](ListFileDialog* dialog) {
         shown = infoWindow.Memo->toPlainText().toStdString();
         inFront = infoWindow.isVisible() && infoWindow.parentWidget() == dialog;
         dialog->reject();
@@ -541,17 +638,15 @@ TEST_F(VersionListWindow, TheFirstLineIsReadWithoutHoldingTheDialog)
     temp.write("slow/next.csv", "Next\r\n");
     test::GatedListings gates;
     std::vector<std::string> shown;
-    whenDialogShows([&](QFileDialog* dialog) {
+    whenDialogShows([&](ListFileDialog* dialog) {
         dialog->setDirectory(QString::fromStdString(lists));
-        auto* model = dialog->findChild<QFileSystemModel*>();
         auto* view = dialog->findChild<QListView*>("listView");
-        const QModelIndex root = model->index(QString::fromStdString(lists));
-        (void)QTest::qWaitFor([&] { return model->rowCount(root) == 2; }, test::patienceMs);
+        const QModelIndex next = listedEntry(dialog, 2, "next.csv");
         gates.close(hung);
-        view->setCurrentIndex(model->index(QString::fromStdString(hung)));
+        view->setCurrentIndex(listedEntry(dialog, 2, "hung.csv"));
         (void)QTest::qWaitFor([&] { return gates.arrived(hung) == 1; }, test::patienceMs);
         shown.push_back(infoWindow.Memo->toPlainText().toStdString());
-        view->setCurrentIndex(model->index(QString::fromStdString(lists + "/next.csv")));
+        view->setCurrentIndex(next);
         (void)QTest::qWaitFor([&] { return infoWindow.Memo->toPlainText() == "Next"; }, test::patienceMs);
         gates.open(hung);
         QTest::qWait(50);
@@ -563,18 +658,57 @@ TEST_F(VersionListWindow, TheFirstLineIsReadWithoutHoldingTheDialog)
     EXPECT_TRUE(errors.empty());
 }
 
-// Without a platform theme each icon lookup searches the icon themes: the dialogs make each once.
-TEST_F(VersionListWindow, TheDialogsIconsAreMadeOnce)
+// On a share that does not answer, the dialog shows, lists and takes a typed folder only when the
+// share does, and answers meanwhile: Cancel still cancels.
+TEST_F(VersionListWindow, TheDialogListsAndLooksAtTypedPathsOffTheWindowsThread)
 {
-    QFileDialog* dialog = form->versionLists().openDialog();
-    const QAbstractFileIconProvider* icons = dialog->iconProvider();
-    ASSERT_NE(icons, nullptr);
-    const QFileInfo file(QString::fromStdString(temp.write("x.csv", "")));
-    const QFileInfo folder(QString::fromStdString(temp.path()));
-    EXPECT_EQ(icons->icon(file).cacheKey(), icons->icon(file).cacheKey());
-    EXPECT_EQ(icons->icon(folder).cacheKey(), icons->icon(QAbstractFileIconProvider::Folder).cacheKey());
-    EXPECT_EQ(icons->icon(QAbstractFileIconProvider::Drive).cacheKey(),
-              icons->icon(QAbstractFileIconProvider::Drive).cacheKey());
+    const std::string share = temp.makeFolder("share");
+    temp.write("share/a.csv", "A\r\n");
+    temp.write("share/b.csv", "B\r\n");
+    const std::string sub = temp.makeFolder("share/sub");
+    test::GatedListings gates;
+    gates.close(share);
+    gates.close(sub);
+    struct {
+        bool listing = false, checking = false, visible = false, entered = false, typedFolder = false;
+        int rows = -1;
+        bool oneIconPerKind = false;
+    } seen;
+    whenDialogShows([&](ListFileDialog* dialog) {
+        dialog->setDirectory(QString::fromStdString(share));
+        seen.listing = dialog->listing() && dialog->entries()->rowCount() == 0;
+        typeAndAccept(dialog, sub);
+        seen.checking = dialog->checking();
+        seen.visible = dialog->isVisible();
+        gates.open(share);
+        gates.open(sub);
+        seen.entered = QTest::qWaitFor(
+            [&] { return dialog->directory().absolutePath().toStdString() == sub && !dialog->checking(); },
+            test::patienceMs);
+        // A folder typed as one is moved into without a look.
+        typeAndAccept(dialog, share + "/");
+        seen.typedFolder = dialog->directory().absolutePath().toStdString() == share && !dialog->checking();
+        (void)listedEntry(dialog, 3, "a.csv");
+        FolderEntryModel* model = dialog->entries();
+        seen.rows = model->rowCount();
+        const auto icon = [&](int row) {
+            return model->index(row).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+        };
+        seen.oneIconPerKind = seen.rows == 3 && icon(1) == icon(2) && icon(0) != icon(1);
+        gates.close(sub);
+        typeAndAccept(dialog, sub);
+        dialog->reject();
+    });
+    form->OpenBtnClick(form->OpenBtn);
+    EXPECT_TRUE(seen.listing);
+    EXPECT_TRUE(seen.checking);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_TRUE(seen.entered);
+    EXPECT_TRUE(seen.typedFolder);
+    EXPECT_EQ(seen.rows, 3) << "the folder first, then the lists";
+    EXPECT_TRUE(seen.oneIconPerKind);
+    EXPECT_EQ(form->Status->text().toStdString().find("Comparing"), std::string::npos) << "nothing chosen";
+    EXPECT_TRUE(errors.empty());
 }
 
 // Qt's dialogs keep their state in a settings file of Qt's, at every dialog's end: where
@@ -584,7 +718,7 @@ TEST_F(VersionListWindow, TheDialogsWriteNoSettingsOfTheirOwn)
 #ifdef _WIN32
     GTEST_SKIP() << "Qt keeps them in the registry there";
 #endif
-    whenDialogShows([](QFileDialog* dialog) { dialog->reject(); });
+    whenDialogShows([](ListFileDialog* dialog) { dialog->reject(); });
     form->OpenBtnClick(form->OpenBtn);
     form.reset();
     QSettings qts(QSettings::UserScope, QStringLiteral("QtProject"));
@@ -641,7 +775,7 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
     gates.close(lists);
     gates.close(target);
     std::string proposed, startedIn;
-    whenDialogShows([&](QFileDialog* dialog) {
+    whenDialogShows([&](ListFileDialog* dialog) {
         proposed = dialog->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
         startedIn = dialog->directory().absolutePath().toStdString();
         // Selected, as the proposal names a file that exists and typing would add to it.
@@ -735,16 +869,13 @@ TEST_F(VersionListWindow, TheOpenDialogShowsTheFirstLineOfEachSelectedFile)
     infoWindow.Memo->setPlainText("left over");
     std::vector<std::string> shown;
     bool openAfterError = false;
-    whenDialogShows([&](QFileDialog* dialog) {
+    whenDialogShows([&](ListFileDialog* dialog) {
         dialog->setDirectory(QString::fromStdString(lists));
-        auto* model = dialog->findChild<QFileSystemModel*>();
         auto* view = dialog->findChild<QListView*>("listView");
-        const QModelIndex root = model->index(QString::fromStdString(lists));
-        (void)QTest::qWaitFor([&] { return model->rowCount(root) == 5; }, test::patienceMs);
+        (void)listedEntry(dialog, 5, "a.csv");
         shown.push_back(infoWindow.Memo->toPlainText().toStdString());
         for (const char* name : {"a.csv", "sub.csv", "long.csv", "empty.csv", "a.csv", "locked.csv"}) {
-            const QModelIndex index = model->index(QString::fromStdString(lists + "/" + name));
-            view->setCurrentIndex(index);
+            view->setCurrentIndex(listedEntry(dialog, 5, name));
             shown.push_back(infoWindow.Memo->toPlainText().toStdString());
         }
         openAfterError = dialog->isVisible();
@@ -767,7 +898,7 @@ TEST_F(VersionListWindow, ALoadChosenDuringAScanIsAppliedWhenTheScanEnds)
     const std::string path = temp.write("list.csv", list);
     std::vector<std::string> atChoice;
     whenStatusShows(" Processed 10 files", [&] {
-        whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, path); });
+        whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, path); });
         form->OpenBtnClick(form->OpenBtn);
         atChoice = {form->Status->text().toStdString()};
     });
@@ -787,7 +918,7 @@ TEST_F(VersionListWindow, ALoadChosenDuringAScanThatAFolderChangeReplacesIsDropp
     const std::string second = folderWithFiles("second", 3);
     const std::string path = temp.write("list.csv", "d\r\nzzz.dll,1.0\r\n");
     whenStatusShows(" Processed 10 files", [&] {
-        whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, path); });
+        whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, path); });
         form->OpenBtnClick(form->OpenBtn);
         form->DirectoryList->setDirectory(second);
     });
@@ -816,7 +947,7 @@ TEST_F(VersionListWindow, ARebuiltModuleTurnsItsRowYellowAndDownScrollsToIt)
     scan(folder);
     ASSERT_EQ(form->DataGrid->cell(1, 1), "1.0.0.0");
     const std::string list = temp.path() + "/e2e.csv";
-    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, list); });
+    whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, list); });
     form->SaveBtnClick(form->SaveBtn);
     ASSERT_TRUE(errors.empty());
 
@@ -851,13 +982,13 @@ TEST_F(VersionListWindow, TheKeysOpenTheDialogsAsSaveAndOpenDo)
     QApplication::setActiveWindow(form.get());
     fill({"a.dll,1.0", "b.dll,2.0"});
     const std::string saved = temp.path() + "/keyed.csv";
-    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, saved); });
+    whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, saved); });
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
     const std::string bytes = temp.read("keyed.csv");
     EXPECT_EQ(bytes.substr(bytes.find('\n') + 1), "a.dll,1.0\r\nb.dll,2.0\r\n");
 
     const std::string list = temp.write("other.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\n");
-    whenDialogShows([&](QFileDialog* dialog) { typeAndAccept(dialog, list); });
+    whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, list); });
     QApplication::setActiveWindow(form.get()); // the closed dialog was the active one
     QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(form->Status->text(), " 1 difference");

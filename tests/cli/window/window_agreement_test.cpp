@@ -10,7 +10,14 @@
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
 #include "platform/folder_list.h"
+#include "platform/qt/speed_button_widget.h"
+#include "platform/speed_button.h"
 #include "platform/string_grid.h"
+#include "versionlist/info.h"
+#include "versionlist/list_dialogs.h"
+#include "versionlist/list_file_dialog.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -59,6 +66,34 @@ TEST_F(WindowAgreement, ScanWritesWhatTheWindowSaves)
     const auto r = cli({"scan", "-d", "description", folder_});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, temp.read("saved.csv"));
+}
+
+// A baseline saved through the window's Save is the one scan writes of the folder, with the
+// same description, and compares clean against it.
+TEST_F(WindowAgreement, TheWindowsBaselineIsTheOneScanWritesAndComparesClean)
+{
+    Tinfo description;
+    info = &description;
+    const std::string saved = temp.path() + "/saved.json";
+    const std::string text = "golden \xC3\xA9, \"quoted\"";
+    form->versionLists().saveDialog()->selectNameFilter("Baseline with hashes (*.json)");
+    QTimer::singleShot(0, [&] {
+        // The dialog is on the screen: the description box is filled, the name typed.
+        ASSERT_TRUE(form->SaveDialog->isVisible());
+        description.Memo->setFirstLine(text);
+        form->SaveDialog->selectFile(QString::fromStdString(saved));
+        QMetaObject::invokeMethod(form->SaveDialog, "accept");
+    });
+    QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->versionLists().saving(); }, test::patienceMs));
+    info = nullptr;
+    EXPECT_TRUE(errors.empty());
+    const auto r = cli({"scan", "--json", "--hash", "-d", text, "-o", temp.path() + "/cli.json", folder_});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(temp.read("saved.json"), temp.read("cli.json"));
+    const auto compared = cli({"compare", folder_, saved});
+    EXPECT_EQ(compared.status, 0) << compared.out << compared.err;
+    EXPECT_EQ(compared.err, " No differences\n");
 }
 
 // Row by row: the rows compare reports are the rows the window's load marks, with the same

@@ -1,8 +1,8 @@
-#include "cli/module_json.h"
+#include "core/module_json.h"
 
 #include <utility>
 
-namespace tandrel::cli {
+namespace tandrel {
 
 JsonArrayDocument::JsonArrayDocument(JsonWriter::Write write) : json_(std::move(write))
 {
@@ -36,4 +36,4 @@ std::optional<IoError> notRead(const ScannedModule& module)
     return std::nullopt;
 }
 
-} // namespace tandrel::cli
+} // namespace tandrel

@@ -1,4 +1,4 @@
-// What the verbs' JSON says of one module, written once for details, scan and compare.
+// What the JSON of the command line and of a saved baseline says of one module, written once.
 #pragma once
 
 #include "core/error.h"
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tandrel::cli {
+namespace tandrel {
 
 // A document whose last member is an array, written element by element as they come, so
 // that the whole is never held. json() takes the members before the array, then each
@@ -33,4 +33,4 @@ private:
 // read failed, or its hash could not be read; nothing when it was.
 std::optional<IoError> notRead(const ScannedModule& module);
 
-} // namespace tandrel::cli
+} // namespace tandrel

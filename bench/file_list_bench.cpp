@@ -1,7 +1,7 @@
 // The file list reading and showing a folder of 10,000 modules, against the core's own
 // listing of the same folder: the figure is how much the view adds to the read.
 #include "core/file_enumerator.h"
-#include "platform/file_list.h"
+#include "platform/qt/file_list_widget.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
@@ -39,7 +39,7 @@ void coreListing(benchmark::State& state)
 // One read of the folder by the list, shown at its end, as F5 there does.
 void fileListReadAndShow(benchmark::State& state)
 {
-    tandrel::FileList list;
+    tandrel::FileListWidget list;
     list.resize(200, 100);
     list.show();
     QCoreApplication::processEvents();

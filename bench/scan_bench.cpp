@@ -11,6 +11,9 @@
 #include "platform/error_report.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/folder_list_widget.h"
+#include "platform/status_box.h"
 #include "scan/scan_flags.h"
 #include "support/module_builder.h"
 #include "support/temp_folder.h"
@@ -72,7 +75,7 @@ void ScanAgainstBareReader(benchmark::State& state)
     tandrel::setUpWindows(tandrel::TandrelApplication::instance());
     tandrel::TForm1 form;
     form.show();
-    form.DirectoryList->setDirectory(folder);
+    widgetOf(form.DirectoryList)->setDirectory(folder);
     form.WaitTimerTimer(form.WaitTimer); // the first scan: Ready from now on
     std::vector<double> ratios;
     std::vector<double> ratiosWithListing;
@@ -87,7 +90,7 @@ void ScanAgainstBareReader(benchmark::State& state)
         const double bare = bareReaderPass(folder, names, language);
         const auto begin = std::chrono::steady_clock::now();
         // A re-read of the same folder: enumerate, fill the grid, pump every 10 files.
-        form.FileListBox->reread();
+        widgetOf(form.FileListBox)->reread();
         const double scan = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if (form.Status->text() != " Processed all files")
             state.SkipWithError("scan did not finish");

@@ -19,6 +19,10 @@
 #include "platform/application.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/folder_list_widget.h"
+#include "platform/qt/thin_frame_edit.h"
+#include "platform/status_box.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "support/module_builder.h"
@@ -118,16 +122,16 @@ private:
 bool scanEnds(const tandrel::TForm1& form)
 {
     const QString done = " Processed all files";
-    if (form.Status->text() != done) {
+    if (widgetOf(form.Status)->text() != done) {
         QEventLoop loop;
-        QObject::connect(form.Status, &QLineEdit::textChanged, &loop, [&](const QString& text) {
+        QObject::connect(widgetOf(form.Status), &QLineEdit::textChanged, &loop, [&](const QString& text) {
             if (text == done)
                 loop.quit();
         });
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return form.Status->text() == done;
+    return widgetOf(form.Status)->text() == done;
 }
 
 // A verb of the command line, in process, its rows written to a temporary file: how long it
@@ -195,7 +199,7 @@ void ScanAgainstOneFileAfterAnother(benchmark::State& state)
         tandrel::setUpWindows(tandrel::TandrelApplication::instance());
         tandrel::TForm1 form;
         form.show();
-        form.DirectoryList->setDirectory(folder);
+        widgetOf(form.DirectoryList)->setDirectory(folder);
         const auto scanBegin = std::chrono::steady_clock::now();
         form.WaitTimerTimer(form.WaitTimer); // the first scan, the folder's listing included
         // A listing slower than the lists' patience comes through the message loop, and the
@@ -305,7 +309,7 @@ double windowScan(benchmark::State& state, const std::string& folder, const Seri
     tandrel::setUpWindows(tandrel::TandrelApplication::instance());
     tandrel::TForm1 form;
     form.show();
-    form.DirectoryList->setDirectory(folder);
+    widgetOf(form.DirectoryList)->setDirectory(folder);
     const auto begin = std::chrono::steady_clock::now();
     form.WaitTimerTimer(form.WaitTimer);
     const bool ended = scanEnds(form);
@@ -365,10 +369,10 @@ void SerialMountFolderChange(benchmark::State& state)
         tandrel::setUpWindows(tandrel::TandrelApplication::instance());
         tandrel::TForm1 form;
         form.show();
-        form.DirectoryList->setDirectory(oldFolder);
+        widgetOf(form.DirectoryList)->setDirectory(oldFolder);
         std::chrono::steady_clock::time_point changed{};
         bool changing = false;
-        QObject::connect(form.Status, &QLineEdit::textChanged, &form, [&](const QString& text) {
+        QObject::connect(widgetOf(form.Status), &QLineEdit::textChanged, &form, [&](const QString& text) {
             if (changing || !text.startsWith(" Processed 30 files of"))
                 return;
             changing = true;
@@ -376,7 +380,7 @@ void SerialMountFolderChange(benchmark::State& state)
                 &form,
                 [&] {
                     changed = std::chrono::steady_clock::now();
-                    form.DirectoryList->setDirectory(newFolder);
+                    widgetOf(form.DirectoryList)->setDirectory(newFolder);
                 },
                 Qt::QueuedConnection);
         });
@@ -386,7 +390,7 @@ void SerialMountFolderChange(benchmark::State& state)
         }
         form.WaitTimerTimer(form.WaitTimer);
         // The old folder's scan ends aborted; the wait timer's next tick scans the new one.
-        const bool ended = scanEnds(form) && form.FileListBox->directory() == newFolder;
+        const bool ended = scanEnds(form) && widgetOf(form.FileListBox)->directory() == newFolder;
         const double toNewScanEnd = seconds(changed);
         if (!changing || !ended || form.DataGrid->rowCount() != newFolderModuleCount + 1)
             state.SkipWithError("the new folder's scan did not finish");

@@ -13,11 +13,17 @@
 #include "platform/named_accessibles.h"
 #include "platform/qt/connect_guarded.h"
 #include "platform/qt/control_native.h"
+#include "platform/qt/drive_combo_widget.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/filter_combo_widget.h"
+#include "platform/qt/folder_list_widget.h"
+#include "platform/qt/recent_folders_combo_widget.h"
+#include "platform/qt/thin_frame_edit.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
+#include "platform/status_box.h"
 #include "platform/string_grid.h"
-#include "platform/thin_frame_edit.h"
 #include "platform/window_frame.h"
 #include "scan/scan_flags.h"
 #include "settings/settings_file.h"
@@ -177,16 +183,16 @@ void TForm1::leaveUnusableStartFolder()
 void TForm1::createControls()
 {
     installNamedAccessibles();
-    asParent_ = controlFor(this);
     // Created in stacking order: each lies over those before it.
     SLabel = new QLabel("Status", this);
     SLabel->setGeometry(256, 32, 40, 17);
     SLabel->setAlignment(Qt::AlignCenter);
 
-    FileListBox = new FileList(this);
-    FileListBox->setGeometry(328, 32, 209, 17);
+    asParent_ = controlFor(this);
+    FileListBox = new FileList(asParent_.get());
+    FileListBox->setBounds({328, 32, 209, 17});
     // Never seen: a Tab stop there would be announced and show nothing.
-    FileListBox->setFocusPolicy(Qt::NoFocus);
+    widgetOf(FileListBox)->setFocusPolicy(Qt::NoFocus);
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -205,17 +211,17 @@ void TForm1::createControls()
     Label1->move(192, 5);
     Label1->adjustSize();
 
-    DirectoryList = new FolderList(this);
-    DirectoryList->setGeometry(8, 56, 241, 73);
+    DirectoryList = new FolderList(asParent_.get());
+    DirectoryList->setBounds({8, 56, 241, 73});
     DirectoryList->setAccessibleName("Folders");
 
-    DriveBox = new DriveCombo(this);
-    DriveBox->setGeometry(8, 32, 73, 19);
+    DriveBox = new DriveCombo(asParent_.get());
+    DriveBox->setBounds({8, 32, 73, 19});
     DriveBox->setAccessibleName("Drive");
     DriveBox->setDirList(DirectoryList);
 
-    FilterBox = new FilterCombo(this);
-    FilterBox->setGeometry(88, 32, 161, 21);
+    FilterBox = new FilterCombo(asParent_.get());
+    FilterBox->setBounds({88, 32, 161, 21});
     FilterBox->setAccessibleName("File types");
     FilterBox->setFilter(fileTypeFilter);
 
@@ -229,34 +235,27 @@ void TForm1::createControls()
     for (int c = 0; c < columnCount; ++c)
         DataGrid->setColWidth(c, 103);
 
-    Status = new ThinFrameEdit("Status", this);
-    Status->setGeometry(296, 32, 241, 19);
-    Status->setReadOnly(true);
+    Status = new StatusBox("Status", asParent_.get());
+    Status->setBounds({296, 32, 241, 19});
     Status->setAccessibleName("Status");
-    // The scan rewrites this text a thousand times for ten thousand files; plain progress
-    // texts need no complex shaping.
-    QFont statusFont = Status->font();
-    statusFont.setStyleStrategy(QFont::PreferNoShaping);
-    Status->setFont(statusFont);
-    Status->installEventFilter(this);
 
-    History = new RecentFoldersCombo(this);
-    History->setGeometry(224, 2, 313, 21);
+    History = new RecentFoldersCombo(asParent_.get());
+    History->setBounds({224, 2, 313, 21});
     History->setAccessibleName("Scan");
     // A folder dropped on it is opened, as anywhere on the window, not typed in.
-    History->lineEdit()->setAcceptDrops(false);
+    widgetOf(History)->lineEdit()->setAcceptDrops(false);
     // What a screen reader announces as the boxes' labels.
-    Label1->setBuddy(History);
-    SLabel->setBuddy(Status);
+    Label1->setBuddy(widgetOf(History));
+    SLabel->setBuddy(widgetOf(Status));
 
     WaitTimer = &waitTimer_;
     WaitTimer->setInterval(500);
 
-    setTabOrder(DirectoryList, DriveBox);
-    setTabOrder(DriveBox, FilterBox);
-    setTabOrder(FilterBox, widgetOf(DataGrid));
-    setTabOrder(widgetOf(DataGrid), Status);
-    setTabOrder(Status, History);
+    setTabOrder(widgetOf(DirectoryList), widgetOf(DriveBox));
+    setTabOrder(widgetOf(DriveBox), widgetOf(FilterBox));
+    setTabOrder(widgetOf(FilterBox), widgetOf(DataGrid));
+    setTabOrder(widgetOf(DataGrid), widgetOf(Status));
+    setTabOrder(widgetOf(Status), widgetOf(History));
 }
 
 void TForm1::connectHandlers()
@@ -266,13 +265,11 @@ void TForm1::connectHandlers()
     });
     DataGrid->setDescribeCellHandler([this](int col, int row) { return describeDataCell(col, row); });
     DataGrid->setTextIndent(cellTextLeft);
-    connectGuarded(FileListBox, &FileList::changed, this, [this] { FileListBoxChange(FileListBox); });
-    connectGuarded(FileListBox, &FileList::readFailed, this, [this] { showFilterInForce(); });
-    connectGuarded(DirectoryList, &FolderList::changed, this, [this] { DirectoryListChange(DirectoryList); });
-    connect(FilterBox, &FilterCombo::maskChosen, this,
-            [this](const std::string& mask) { guarded([&] { FilterBoxChange(mask); }); });
-    connectGuarded(History, &QComboBox::activated, this, [this] { HistoryChange(History); });
-    connectGuarded(History->lineEdit(), &QLineEdit::textEdited, this, [this] { HistoryChange(History); });
+    FileListBox->setOnChange([this] { guarded([this] { FileListBoxChange(FileListBox); }); });
+    FileListBox->setOnReadFailed([this] { guarded([this] { showFilterInForce(); }); });
+    DirectoryList->setOnChange([this] { guarded([this] { DirectoryListChange(DirectoryList); }); });
+    FilterBox->setOnMaskChosen([this](const std::string& mask) { guarded([&] { FilterBoxChange(mask); }); });
+    History->setOnChange([this] { guarded([this] { HistoryChange(History); }); });
     WaitTimer->setOnTimer([this] { guarded([this] { WaitTimerTimer(WaitTimer); }); });
     ExitBtn->setOnClick([this] { guarded([this] { ExitBtnClick(ExitBtn); }); });
     SpeedButton1->setOnClick([this] { guarded([this] { SpeedButton1Click(SpeedButton1); }); });
@@ -280,6 +277,7 @@ void TForm1::connectHandlers()
     UpBtn->setOnClick([this] { guarded([this] { UpBtnClick(UpBtn); }); });
     SaveBtn->setOnClick([this] { guarded([this] { SaveBtnClick(SaveBtn); }); });
     OpenBtn->setOnClick([this] { guarded([this] { OpenBtnClick(OpenBtn); }); });
+    Status->setOnClick([this] { guarded([this] { StatusClick(Status); }); });
     DataGrid->setOnRowActivated([this](int row) { guarded([&] { DataGridRowActivated(DataGrid, row); }); });
     HelpBtn->setOnMouseUp([this](MouseButton button, ShiftState shift, int x, int y) {
         guarded([&] { HelpBtnMouseUp(HelpBtn, button, shift, x, y); });
@@ -315,9 +313,9 @@ void TForm1::FormResize(QObject*)
     DataGrid->resize(DataGrid->width(), height - heightBesideLists);
     DirectoryList->resize(DirectoryList->width(), height - heightBesideLists);
     DataGrid->resize(width - DataGrid->left() - rightMargin, DataGrid->height());
-    Status->resize(width - Status->x() - rightMargin, Status->height());
+    Status->resize(width - Status->left() - rightMargin, Status->height());
     DataGrid->setColWidth(fileNameColumn, DataGrid->width() - versionColumnWidth - oldVersionColumnWidth);
-    History->resize(width - History->x() - historyRightMargin, History->height());
+    History->resize(width - History->left() - historyRightMargin, History->height());
 }
 
 void TForm1::ExitBtnClick(Object*)
@@ -325,7 +323,7 @@ void TForm1::ExitBtnClick(Object*)
     close();
 }
 
-void TForm1::StatusClick(QObject*)
+void TForm1::StatusClick(Object*)
 {
     // Disabling the focused control drops the focus; the window itself takes it, so no caret stays.
     Status->deselect();
@@ -352,16 +350,6 @@ void TForm1::closeEvent(QCloseEvent* event)
     // program ends as soon as the scan has returned to the message loop.
     if (Scanning)
         requestScanStop();
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Status && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        guarded([this] { StatusClick(Status); });
-        return false;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tandrel

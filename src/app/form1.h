@@ -33,6 +33,7 @@ class StringGrid;
 class VersionListDialogs;
 class DetailsView;
 class RunSettings;
+class StatusBox;
 
 class TForm1 : public QWidget, public Object {
     Q_OBJECT
@@ -68,7 +69,7 @@ public:
     StringGrid* DataGrid = nullptr;
     SpeedButton* SaveBtn = nullptr;
     SpeedButton* ExitBtn = nullptr;
-    QLineEdit* Status = nullptr;
+    StatusBox* Status = nullptr;
     SpeedButton* UpBtn = nullptr;
     SpeedButton* DownBtn = nullptr;
     QLabel* SLabel = nullptr;
@@ -84,7 +85,7 @@ public:
     void FormCreate(QObject* sender);
     void FormResize(QObject* sender);
     void ExitBtnClick(Object* sender);
-    void StatusClick(QObject* sender);
+    void StatusClick(Object* sender);
 
     // app/grid_drawing.cpp
     void DataGridDrawCell(Object* sender, int col, int row, const Rect& rect, Canvas& canvas);
@@ -97,15 +98,15 @@ public:
 
     // scan/folder_scan.cpp: the wait-timer step and the scan itself.
     void WaitTimerTimer(Object* sender);
-    void FileListBoxChange(QObject* sender);
+    void FileListBoxChange(Object* sender);
     // For tests: a stand-in for GetVersionText, under the same rules.
     void setModuleReader(ModuleReader read) { scanReader_ = std::move(read); }
     // What reads a module for the scan and for a comparison with a baseline.
     const ModuleReader& moduleReader() const { return scanReader_; }
 
     // scan/folder_choice.cpp: folder, recent-folder and filter choices, and Abort.
-    void DirectoryListChange(QObject* sender);
-    void HistoryChange(QObject* sender);
+    void DirectoryListChange(Object* sender);
+    void HistoryChange(Object* sender);
     void SpeedButton1Click(Object* sender);
 
     // versionlist/list_dialogs.cpp: the two file dialogs and the description window beside them.
@@ -156,7 +157,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -37,7 +37,7 @@ int runDetails(const Arguments& arguments, CheckedOutput& out)
             continue;
         }
         // A FIFO or a device says nothing of itself: named as the list reader names it.
-        if (text.opened() && text.kind != ModuleText::Kind::version) {
+        if (text.opened() && text.kind != ModuleText::Kind::version && text.notAFile) {
             if (const auto kind = fs::notAFileKind(path)) {
                 reportError(path, IoError(EINVAL, *kind));
                 status = 2;

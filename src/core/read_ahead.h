@@ -13,6 +13,8 @@
 #include "core/detached_thread.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +29,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
+#include <immintrin.h>
+#endif
 
 namespace tandrel {
 
@@ -265,6 +271,10 @@ private:
 };
 
 // Clock times the reads; a test gives one whose reads cost what it says.
+//
+// A result is handed over through its slot's ready flag, not the lock: on the page cache a
+// lock taken a file by every thread costs more than the reads gain. The lock guards what is
+// claimed and how wide, once a batch, and the sleeps of a caller or a worker that waits.
 template <class T, class Clock = std::chrono::steady_clock>
 class ReadAhead {
 public:
@@ -305,14 +315,14 @@ public:
 
     std::size_t size() const { return state_->count; }
     // How many results next() has handed out.
-    std::size_t position() const { return state_->taken; }
+    std::size_t position() const { return state_->taken.load(std::memory_order_relaxed); }
     // The path whose result next() returns; nothing when all are taken.
     std::optional<std::string> upcoming() const
     {
-        if (state_->taken >= size())
+        if (position() >= size())
             return std::nullopt;
         std::string path;
-        state_->pathOf(state_->taken, path);
+        state_->pathOf(position(), path);
         return path;
     }
     // Requests the reading now allows in flight at once.
@@ -323,55 +333,69 @@ public:
     }
 
     // Whether next() would return without waiting.
-    bool ready() const
-    {
-        const std::lock_guard lock(state_->mutex);
-        return state_->taken < size() && state_->slotOf(state_->taken).ready;
-    }
+    bool ready() const { return position() < size() && state_->slotOf(position()).ready.load(); }
 
     // Whether next() would return without waiting, after waiting at most timeout for it.
     bool readyWithin(std::chrono::steady_clock::duration timeout)
     {
-        std::unique_lock lock(state_->mutex);
-        if (state_->taken >= size())
+        State& s = *state_;
+        if (position() >= size())
             return false;
-        Slot& slot = state_->slotOf(state_->taken);
-        const Waiting waiting(*state_);
-        return state_->resultReady.wait_for(lock, timeout, [&] { return slot.ready || state_->cancelled; })
-            && slot.ready;
+        Slot& slot = s.slotOf(position());
+        std::unique_lock lock(s.mutex);
+        const Waiting waiting(s);
+        return s.resultReady.wait_for(lock, timeout, [&] { return slot.ready.load() || s.cancelled.load(); })
+            && slot.ready.load();
     }
 
     // The result for upcoming() if it has been read, without waiting; what the reader
     // threw for that path is thrown here instead, in its turn.
     std::optional<T> tryNext()
     {
-        std::unique_lock lock(state_->mutex);
-        assert(!state_->cancelled && "tryNext() after cancel()");
-        if (state_->taken >= size())
+        assert(!state_->cancelled.load() && "tryNext() after cancel()");
+        if (position() >= size())
             throw std::out_of_range("read-ahead exhausted");
-        if (!state_->slotOf(state_->taken).ready)
+        if (!state_->slotOf(position()).ready.load())
             return std::nullopt;
-        return take(lock);
+        return take();
     }
 
     // The result for upcoming(), waiting until it is ready; errors as for tryNext().
     T next()
     {
         State& s = *state_;
-        std::unique_lock lock(s.mutex);
-        assert(!s.cancelled && "next() after cancel()");
-        if (s.taken >= size())
+        assert(!s.cancelled.load() && "next() after cancel()");
+        const std::size_t k = position();
+        if (k >= size())
             throw std::out_of_range("read-ahead exhausted");
-        if (s.callerReads && s.claimed == s.taken)
-            return readHere(lock);
-        Slot& slot = s.slotOf(s.taken);
-        {
-            const Waiting waiting(s);
-            s.resultReady.wait(lock, [&] { return slot.ready || s.cancelled; });
+        Slot& slot = s.slotOf(k);
+        while (!slot.ready.load(std::memory_order_acquire)) {
+            if (!s.callerReads)
+                break;
+            std::unique_lock lock(s.mutex);
+            if (s.claimed.load() == k)
+                return readHere(lock);
+            // Where the workers read quickly, a caller that would only wait for them reads
+            // the next path nobody has claimed: its thread is one more core at work. A read
+            // that hung there would hold back what is ready before it, but this caller
+            // writes in order and would wait for that read in its turn anyway.
+            if (!s.quick.load() || s.claimed.load() >= s.count || s.outstanding() >= s.window)
+                break;
+            readAheadHere(lock);
         }
-        if (!slot.ready)
+        if (slot.ready.load(std::memory_order_acquire))
+            return take();
+        // A quick read in flight ends sooner than a sleep and a wake-up would take.
+        if (s.quick.load(std::memory_order_relaxed) && spinUntilReady(slot))
+            return take();
+        {
+            std::unique_lock lock(s.mutex);
+            const Waiting waiting(s);
+            s.resultReady.wait(lock, [&] { return slot.ready.load() || s.cancelled.load(); });
+        }
+        if (!slot.ready.load())
             throw std::logic_error("read-ahead cancelled");
-        return take(lock);
+        return take();
     }
 
     // Called on a worker thread, under the read-ahead's lock, once the result for
@@ -381,6 +405,7 @@ public:
     void notifyWhenReady(std::function<void()> notify)
     {
         const std::lock_guard lock(state_->mutex);
+        state_->notifying.store(static_cast<bool>(notify));
         state_->notify = std::move(notify);
     }
 
@@ -391,11 +416,12 @@ public:
         std::function<void()> notify;
         {
             const std::lock_guard lock(state_->mutex);
-            if (state_->cancelled)
+            if (state_->cancelled.load())
                 return;
-            state_->cancelled = true;
+            state_->cancelled.store(true);
             notify = std::move(state_->notify);
             state_->notify = nullptr;
+            state_->notifying.store(false);
         }
         state_->spaceFree.notify_all();
         state_->resultReady.notify_all();
@@ -409,7 +435,7 @@ public:
     bool settle(std::chrono::steady_clock::duration timeout)
     {
         std::unique_lock lock(state_->mutex);
-        assert(state_->cancelled && "settle() before cancel()");
+        assert(state_->cancelled.load() && "settle() before cancel()");
         return state_->workersDone.wait_for(lock, timeout, [&] { return state_->reading == 0; });
     }
 
@@ -433,8 +459,10 @@ private:
     static constexpr typename Clock::duration quick = std::chrono::microseconds(100);
     static constexpr std::size_t quickBatch = 16;
 
+    // Written by the thread that read it, then ready set; taken and reset by the caller once
+    // it sees ready, before the slot can be claimed again.
     struct Slot {
-        bool ready = false;
+        std::atomic<bool> ready{false};
         std::optional<T> value;
         std::exception_ptr error;
     };
@@ -445,14 +473,14 @@ private:
             : count(n), pathOf(std::move(p)), read(std::move(r)),
               most(std::max<std::size_t>(1, limits.threads)),
               least(std::clamp<std::size_t>(limits.least, 1, most)),
-              window(std::max<std::size_t>(1, limits.window)), callerReads(limits.callerReads), ring(window),
-              width(least, most), target(least)
+              window(std::max<std::size_t>(1, limits.window)), callerReads(limits.callerReads),
+              ring(std::make_unique<Slot[]>(window)), width(least, most), target(least)
         {
         }
         Slot& slotOf(std::size_t index) { return ring[index % window]; }
         // Claimed and not yet taken by the caller.
-        std::size_t outstanding() const { return claimed - taken; }
-        // Whether a worker may claim more now.
+        std::size_t outstanding() const { return claimed.load() - taken.load(); }
+        // Under the lock: whether a worker may claim more now.
         bool mayClaim() const
         {
             return outstanding() < window && reading < target && !(callerReads && target == 1);
@@ -466,11 +494,12 @@ private:
             // loaded) would keep the batches off a local disk.
             latency = (latency * 7 + took) / 8;
             ++reads;
+            quick.store(latency < ReadAhead::quick, std::memory_order_relaxed);
             if (!width.done(reading, now))
                 return 0;
             target = width.width();
             spaceFree.notify_all();
-            const std::size_t wanted = std::min(target, count - std::min(count, claimed));
+            const std::size_t wanted = std::min(target, count - std::min(count, claimed.load()));
             return wanted > workers ? wanted - workers : 0;
         }
 
@@ -486,36 +515,65 @@ private:
         std::condition_variable spaceFree; // workers wait here for room in the window
         std::condition_variable resultReady; // the caller waits here for its next result
         std::condition_variable workersDone; // stop() and settle() wait here for the workers
-        std::vector<Slot> ring; // result i sits in slot i % window
-        std::size_t claimed = 0; // paths handed out to be read, in order
-        std::size_t taken = 0; // results handed to the caller
+        const std::unique_ptr<Slot[]> ring; // result i sits in slot i % window
+        std::atomic<std::size_t> claimed = 0; // paths handed out to be read, in order; changed under the lock
+        std::atomic<std::size_t> taken = 0; // results handed to the caller; changed by the caller alone
         std::size_t workers = 0; // worker threads not yet ended
-        std::size_t reading = 0; // reads claimed and not yet returned
-        std::size_t waiting = 0; // the caller blocked on resultReady, 0 or 1
+        std::size_t reading = 0; // claims (a read or a batch) not yet returned
+        std::atomic<std::size_t> waiting = 0; // the caller blocked on resultReady, 0 or 1
+        std::atomic<std::size_t> waitingForSpace = 0; // workers that may be blocked on spaceFree
         ReadAheadWidth<Clock> width;
         std::size_t target; // requests allowed in flight now: width.width()
         typename Clock::duration latency{}; // running mean of a read's time
         std::size_t reads = 0; // reads measured
-        bool cancelled = false;
+        std::atomic<bool> quick = false; // latency below quick: the reads are claimed in batches
+        std::atomic<bool> cancelled = false; // set under the lock
+        std::atomic<bool> notifying = false; // whether notify is set; changed under the lock
         std::function<void()> notify;
         std::string callerPath; // the caller's own reads' path: only its thread touches it
     };
 
-    // Marks the caller as blocked on resultReady while it is in scope, under the lock.
+    // Marks the caller as blocked on resultReady while it is in scope. Set before the
+    // caller looks at its slot and read by a worker after it fills one, so that one of the
+    // two sees the other.
     struct Waiting {
-        explicit Waiting(State& s) : state(s) { ++state.waiting; }
-        ~Waiting() { --state.waiting; }
+        explicit Waiting(State& s) : state(s) { state.waiting.fetch_add(1); }
+        ~Waiting() { state.waiting.fetch_sub(1); }
         Waiting(const Waiting&) = delete;
         Waiting& operator=(const Waiting&) = delete;
         State& state;
     };
 
-    // Under the lock, once the result the caller takes next is in its slot. Only a caller
-    // that waits is woken: on a fast disk nobody is, and a wake-up a file would cost more
-    // than the read.
-    static void resultIn(State& s)
+    // Waits a moment for a read in flight, spinning: up to a few quick reads' time.
+    static bool spinUntilReady(const Slot& slot)
     {
-        if (s.waiting > 0)
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+        for (;;) {
+            for (int i = 0; i < 64; ++i) {
+                if (slot.ready.load(std::memory_order_acquire))
+                    return true;
+#if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
+                _mm_pause();
+#else
+                std::this_thread::yield();
+#endif
+            }
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+        }
+    }
+
+    // Once slot index holds its result: wakes the caller where it waits for it. Only a
+    // caller that waits is woken: on a fast disk nobody is, and a wake-up a file would cost
+    // more than the read.
+    static void published(State& s, std::size_t index)
+    {
+        if (s.waiting.load() == 0 && !s.notifying.load())
+            return;
+        const std::lock_guard lock(s.mutex);
+        if (s.cancelled.load() || index != s.taken.load())
+            return;
+        if (s.waiting.load() > 0)
             s.resultReady.notify_one();
         if (s.notify)
             s.notify();
@@ -527,7 +585,7 @@ private:
         for (std::size_t i = 0; i < n; ++i) {
             {
                 const std::lock_guard lock(state->mutex);
-                if (state->cancelled)
+                if (state->cancelled.load())
                     return;
                 ++state->workers;
             }
@@ -543,19 +601,33 @@ private:
         }
     }
 
-    T take(std::unique_lock<std::mutex>& lock)
+    // The caller's result for position(), once its slot is ready.
+    T take()
     {
         State& s = *state_;
-        Slot& slot = s.slotOf(s.taken);
+        // A notification of this result may still be running on its worker's thread: it ends
+        // before the result is handed out, and none comes for it afterwards.
+        if (s.notifying.load()) {
+            const std::lock_guard lock(s.mutex);
+        }
+        const std::size_t k = s.taken.load(std::memory_order_relaxed);
+        Slot& slot = s.slotOf(k);
         std::optional<T> value = std::move(slot.value);
         const std::exception_ptr error = std::move(slot.error);
-        slot = Slot{};
-        ++s.taken;
+        slot.value.reset();
+        slot.error = nullptr;
+        slot.ready.store(false, std::memory_order_relaxed);
+        s.taken.store(k + 1);
         // Workers are woken once half the window is free, not for every result taken:
         // on a fast disk a wake-up a file would cost more than the read.
-        if (s.outstanding() <= s.window / 2)
+        if (s.waitingForSpace.load() > 0 && s.outstanding() <= s.window / 2) {
+            // Taken once, so that a worker between its look at the window and its sleep
+            // is asleep before the wake-up.
+            {
+                const std::lock_guard lock(s.mutex);
+            }
             s.spaceFree.notify_all();
-        lock.unlock();
+        }
         if (error)
             std::rethrow_exception(error);
         return std::move(*value);
@@ -565,7 +637,8 @@ private:
     T readHere(std::unique_lock<std::mutex>& lock)
     {
         State& s = *state_;
-        const std::size_t index = s.claimed++;
+        const std::size_t index = s.claimed.load();
+        s.claimed.store(index + 1);
         ++s.reading;
         lock.unlock();
         const auto began = Clock::now();
@@ -580,7 +653,7 @@ private:
         const auto ended = Clock::now();
         lock.lock();
         --s.reading;
-        ++s.taken;
+        s.taken.store(index + 1);
         const std::size_t more = s.completed(ended - began, ended);
         lock.unlock();
         if (more > 0)
@@ -588,6 +661,31 @@ private:
         if (error)
             std::rethrow_exception(error);
         return std::move(*value);
+    }
+
+    // The caller's read of the first path not yet claimed, into its slot as a worker's. It
+    // counts in no width: a worker kept waiting for it would only slow the reading.
+    void readAheadHere(std::unique_lock<std::mutex>& lock)
+    {
+        State& s = *state_;
+        const std::size_t index = s.claimed.load();
+        s.claimed.store(index + 1);
+        lock.unlock();
+        Slot& slot = s.slotOf(index);
+        const auto began = Clock::now();
+        try {
+            s.pathOf(index, s.callerPath);
+            slot.value.emplace(s.read(s.callerPath));
+        } catch (...) {
+            slot.error = std::current_exception();
+        }
+        const auto ended = Clock::now();
+        slot.ready.store(true);
+        lock.lock();
+        const std::size_t more = s.completed(ended - began, ended);
+        lock.unlock();
+        if (more > 0)
+            spawn(state_, more);
     }
 
     static void work(const std::shared_ptr<State>& state)
@@ -598,56 +696,58 @@ private:
         for (;;) {
             // The ring's invariant: an index is claimed only while claimed - taken < window,
             // so slot index % window has been taken and reset before it is filled again.
+            s.waitingForSpace.fetch_add(1);
             s.spaceFree.wait(lock, [&] {
-                if (s.cancelled || s.claimed >= s.count || s.mayClaim())
+                if (s.cancelled.load() || s.claimed.load() >= s.count || s.mayClaim())
                     return true;
                 if (s.outstanding() >= s.window)
                     s.width.stalled();
                 return false;
             });
-            if (s.cancelled || s.claimed >= s.count)
+            s.waitingForSpace.fetch_sub(1);
+            if (s.cancelled.load() || s.claimed.load() >= s.count)
                 break;
-            const std::size_t first = s.claimed;
+            const std::size_t first = s.claimed.load();
             const bool batched = s.reads > 0 && s.latency < quick;
             const std::size_t count = std::min(
                 {batched ? quickBatch : std::size_t{1}, s.window - s.outstanding(), s.count - first});
-            s.claimed += count;
+            s.claimed.store(first + count);
             ++s.reading;
             lock.unlock();
-            std::size_t more = 0;
-            bool dropped = false;
+            // When each read began and ended, told to the width in order once the batch is done.
+            std::array<std::pair<typename Clock::time_point, typename Clock::time_point>, quickBatch> times;
+            std::size_t done = 0;
             // Each result is put in its slot as it comes, and a caller waiting for it is
             // woken then, so that a read that hangs holds back no earlier one.
-            for (std::size_t i = 0; i < count; ++i) {
-                const auto began = Clock::now();
-                Slot result;
+            while (done < count) {
+                times[done].first = Clock::now();
+                Slot& slot = s.slotOf(first + done);
                 try {
-                    s.pathOf(first + i, path);
-                    result.value.emplace(s.read(path));
+                    s.pathOf(first + done, path);
+                    slot.value.emplace(s.read(path));
                 } catch (...) {
-                    result.error = std::current_exception();
+                    slot.error = std::current_exception();
                 }
-                const auto ended = Clock::now();
-                result.ready = true;
-                lock.lock();
+                times[done].second = Clock::now();
+                ++done;
+                slot.ready.store(true);
+                published(s, first + done - 1);
                 // A stop between the reads of a batch opens nothing more.
-                if (s.cancelled) {
-                    dropped = true;
+                if (s.cancelled.load())
                     break;
-                }
-                s.slotOf(first + i) = std::move(result);
-                if (first + i == s.taken)
-                    resultIn(s);
-                if (i + 1 == count)
-                    --s.reading;
-                more = std::max(more, s.completed(ended - began, ended));
-                if (i + 1 < count)
-                    lock.unlock();
             }
-            if (dropped) {
+            lock.lock();
+            if (s.cancelled.load()) {
                 if (--s.reading == 0)
                     s.workersDone.notify_all();
                 break;
+            }
+            // The batch counts as in flight until its last read.
+            std::size_t more = 0;
+            for (std::size_t i = 0; i < done; ++i) {
+                if (i + 1 == done)
+                    --s.reading;
+                more = std::max(more, s.completed(times[i].second - times[i].first, times[i].second));
             }
             if (more > 0) {
                 lock.unlock();

@@ -510,4 +510,23 @@ SavedListHead readSavedList(const std::string& path, const ListedRow& row)
     return opening.json ? baseline(path, opening, row) : csvList(path, opening, row);
 }
 
+std::string savedListDescription(const std::string& path, std::size_t keep)
+{
+    if (openingOf(path).json) {
+        try {
+            std::string description =
+                readSavedList(path, [](std::string&, std::string&, RowFacts*) { return false; }).description;
+            if (description.size() > keep)
+                description.resize(keep);
+            return description;
+        } catch (const IoError& e) {
+            // What the file itself says is wrong (its code is none of the system's) is said
+            // once it is loaded; until then it shows as any other file.
+            if (e.code() != 0)
+                throw;
+        }
+    }
+    return ReadFirstLine(path, keep);
+}
+
 } // namespace tandrel

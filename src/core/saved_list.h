@@ -45,4 +45,9 @@ using ListedRow = std::function<bool(std::string& name, std::string& version, Ro
 // the rows handed on before stay handed on. A reading stopped by row is not checked for what follows.
 SavedListHead readSavedList(const std::string& path, const ListedRow& row);
 
+// What tells a saved list apart before it is loaded, at most keep bytes of it: a
+// baseline's description, else the file's first line as ReadFirstLine gives it, as it does
+// for a file that only begins like a baseline. Reads no further than the first row. Throws IoError.
+std::string savedListDescription(const std::string& path, std::size_t keep);
+
 } // namespace tandrel

@@ -47,6 +47,7 @@ ModuleText moduleTextOf(const std::string& path, const fs::ModuleFile* file, int
                 err = folderErrorCode;
             } else {
                 result.reason = version.reason;
+                result.notAFile = !file->status().isRegular;
                 modified = file->status().modifiedSeconds;
             }
         }

@@ -33,6 +33,9 @@ struct ModuleText {
     int openError = 0;
     // The time of the last change the date shows, in seconds since 1970 (UTC).
     std::optional<std::int64_t> modifiedSeconds;
+    // Opened, but neither a regular file nor a folder (a FIFO, a device): only then is it
+    // worth asking the system again what it is.
+    bool notAFile = false;
 
     bool opened() const { return openError == 0; }
     // Missing, a folder, a loop of links...: it did not open and has no date of its own to show.

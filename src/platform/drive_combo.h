@@ -3,24 +3,19 @@
 // folder, and the box follows the list's folder.
 #pragma once
 
-#include <QComboBox>
+#include "platform/control.h"
 
 #include <string>
-#include <vector>
 
 namespace tandrel {
 
 class FolderList;
 
-class DriveCombo : public QComboBox {
-    Q_OBJECT
+class DriveCombo : public Control {
 public:
     // Lists the volumes known at this moment and shows the first; the system's, when they
     // are still being read, as they come.
-    explicit DriveCombo(QWidget* parent = nullptr);
-    ~DriveCombo() override;
-    DriveCombo(const DriveCombo&) = delete;
-    DriveCombo& operator=(const DriveCombo&) = delete;
+    explicit DriveCombo(Control* parent = nullptr);
 
     // Shows the list's volume and follows the list from now on.
     void setDirList(FolderList* list);
@@ -28,17 +23,6 @@ public:
     std::string drive() const;
     // Shows the volume a folder lies on, without moving the folder list.
     void showDriveOf(const std::string& folder);
-
-    // The system's volumes have been read.
-    void volumesRead();
-
-private:
-    void listRoots();
-    void driveChosen(int index);
-    bool listing() const; // the folder list's choice is still being listed
-    std::vector<std::string> roots_;
-    int shown_ = 0;
-    FolderList* dirList_ = nullptr;
 };
 
 } // namespace tandrel

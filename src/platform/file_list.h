@@ -1,37 +1,35 @@
 // The file list: the matching files of one folder, sorted. It re-reads when its folder or
-// mask changes or when asked, and raises changed() after every re-read and when the user
-// moves its selection.
+// mask changes or when asked, and calls its change handler after every re-read and when the
+// user moves its selection.
 #pragma once
 
 #include "core/fs.h"
-#include "platform/background_listing.h"
+#include "platform/control.h"
 
-#include <QListView>
-
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tandrel {
 
-class FileList : public QListView {
-    Q_OBJECT
+class FileList : public Control {
 public:
     // Starts at the process's current folder with the default module mask, empty until
     // its first read: the window fills it from the folder list's listing.
-    explicit FileList(QWidget* parent = nullptr);
+    explicit FileList(Control* parent = nullptr);
 
     // A full path, with a trailing separator only at the root.
-    const std::string& directory() const { return directory_; }
-    const std::string& mask() const { return mask_; }
-    int count() const { return static_cast<int>(names_.size()); }
+    const std::string& directory() const;
+    const std::string& mask() const;
+    int count() const;
     // The bare name as found; throws Error("List index out of bounds (k)") outside 0..count-1.
     const std::string& item(int k) const;
 
     // Every re-read lists the folder on a thread of its own. One that comes within
     // listingPatience() is done before the call returns, and a folder that cannot be read
     // throws IoError then, before anything changes. Otherwise the list stays as it is
-    // meanwhile; a failure is reported when it comes, followed by readFailed(), and
-    // changes nothing either. A later re-read or applyListing() supersedes it.
+    // meanwhile; a failure is reported when it comes, followed by the read-failed handler,
+    // and changes nothing either. A later re-read or applyListing() supersedes it.
 
     // Re-reads when the text differs (letter case counted) or a re-read is still to come.
     // The mask is taken only when the re-read succeeds, so that choosing it again retries.
@@ -48,32 +46,11 @@ public:
     // Re-reads in the same folder.
     void reread();
     // Whether a re-read's listing is still to come.
-    bool reading() const { return task_.pending(); }
+    bool reading() const;
 
-signals:
-    void changed();
+    void setOnChange(std::function<void()> handler);
     // A re-read that went on without its listing failed: reported, and nothing changed.
-    void readFailed();
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-
-private:
-    void read(const std::string& folder, const std::string& mask);
-    void showNames(const std::string& folder, const std::string& mask, std::vector<std::string> names);
-    // The folder and mask of the re-read still to come, else those in force.
-    const std::string& wantedFolder() const { return reading() ? pending_.folder : directory_; }
-    const std::string& wantedMask() const { return reading() ? pending_.mask : mask_; }
-    std::string directory_;
-    std::string mask_;
-    struct Request {
-        std::string folder;
-        std::string mask;
-    } pending_;
-    BackgroundTask<std::vector<std::string>> task_{this};
-    std::vector<std::string> names_;
-    class NameModel* model_ = nullptr;
-    bool resetting_ = false;
+    void setOnReadFailed(std::function<void()> handler);
 };
 
 } // namespace tandrel

@@ -1,28 +1,25 @@
 // The file-type filter box: entries of a description and a mask, from a "desc|mask|..." text.
 #pragma once
 
-#include <QComboBox>
+#include "platform/control.h"
 
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace tandrel {
 
-class FilterCombo : public QComboBox {
-    Q_OBJECT
+class FilterCombo : public Control {
 public:
-    explicit FilterCombo(QWidget* parent = nullptr);
+    explicit FilterCombo(Control* parent = nullptr);
 
     void setFilter(const std::string& filter);
     std::string mask() const; // of the entry shown
     std::string maskAt(int index) const;
-
-signals:
+    int count() const;
+    int currentIndex() const;
+    void setCurrentIndex(int index);
     // The user chose an entry (also the one already shown).
-    void maskChosen(const std::string& mask);
-
-private:
-    std::vector<std::string> masks_;
+    void setOnMaskChosen(std::function<void(const std::string& mask)> handler);
 };
 
 } // namespace tandrel

@@ -1,6 +1,6 @@
 #include "platform/named_accessibles.h"
 
-#include "platform/thin_frame_edit.h"
+#include "platform/qt/thin_frame_edit.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -9,7 +9,7 @@
 
 namespace tandrel {
 
-void TForm1::DirectoryListChange(QObject*)
+void TForm1::DirectoryListChange(Object*)
 {
     if (!Ready)
         return;
@@ -17,7 +17,7 @@ void TForm1::DirectoryListChange(QObject*)
         stopScanAndRetry();
         return;
     }
-    WaitTimerTimer(this);
+    WaitTimerTimer(DirectoryList);
 }
 
 void TForm1::stopScanAndRetry()
@@ -27,7 +27,7 @@ void TForm1::stopScanAndRetry()
         WaitTimer->start();
 }
 
-void TForm1::HistoryChange(QObject*)
+void TForm1::HistoryChange(Object*)
 {
     const int index = History->selectedIndex();
     if (index < 0)

@@ -9,11 +9,10 @@
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
 #include "platform/recent_folders_combo.h"
+#include "platform/status_box.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "versionlist/list_dialogs.h"
-
-#include <QLineEdit>
 
 #include <algorithm>
 #include <optional>
@@ -78,7 +77,7 @@ void TForm1::WaitTimerTimer(Object*)
     }
 }
 
-void TForm1::FileListBoxChange(QObject*)
+void TForm1::FileListBoxChange(Object*)
 {
     if (!Ready)
         return;
@@ -161,7 +160,7 @@ void TForm1::requestScanStop()
 
 void TForm1::setStatus(const std::string& text)
 {
-    Status->setText(QString::fromUtf8(text));
+    Status->setText(text);
 }
 
 } // namespace tandrel

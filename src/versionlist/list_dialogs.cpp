@@ -3,9 +3,11 @@
 
 #include "app/form1.h"
 #include "core/fs.h"
+#include "core/saved_list.h"
 #include "core/version_list.h"
 #include "platform/background_listing.h"
 #include "platform/error_report.h"
+#include "platform/status_box.h"
 #include "versionlist/info.h"
 
 #include "versionlist/list_file_dialog.h"
@@ -101,14 +103,14 @@ void hideCompleterPopups(QWidget& dialog)
             completer->popup()->hide();
 }
 
-// The first line of the file at path; nothing when no file is there.
+// What the description window shows of the saved list at path; nothing when no file is there.
 std::optional<std::string> firstLineOf(const FolderSource& source, const std::string& path)
 {
     const auto entry = source.status(path);
     if (path.empty() || !entry || !entry->isRegular)
         return std::nullopt;
     // The box shows at most maxLength characters of at most four bytes each.
-    return ReadFirstLine(path, 4 * DescriptionMemo::maxLength);
+    return savedListDescription(path, 4 * DescriptionMemo::maxLength);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStringListModel>
 #include <QStyle>
 #include <QToolButton>
 
@@ -47,7 +48,7 @@ QStringList patternsOf(const QString& filter)
 
 // The folder's shown entries, made on the listing's thread: hidden ones left out, files
 // matched as the system's own dialog would match them, without regard to case.
-std::vector<FolderEntry> shownEntries(const std::vector<fs::DirEntry>& listed, const QStringList& patterns)
+ShownFolder shownFolder(const std::vector<fs::DirEntry>& listed, const QStringList& patterns)
 {
     std::vector<QRegularExpression> matchers;
     bool all = false;
@@ -74,7 +75,14 @@ std::vector<FolderEntry> shownEntries(const std::vector<fs::DirEntry>& listed, c
         const int order = a.name.compare(b.name, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a.name < b.name;
     });
-    return shown;
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(shown.size()));
+    for (const FolderEntry& entry : shown)
+        names.append(entry.name);
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return {std::move(shown), std::move(names)};
 }
 
 } // namespace
@@ -101,10 +109,19 @@ void FolderEntryModel::setEntries(std::vector<FolderEntry> entries)
 
 int FolderEntryModel::rowOf(const QString& name) const
 {
-    const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const FolderEntry& entry) {
-        return entry.name.compare(name, Qt::CaseInsensitive) == 0;
-    });
-    return it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
+    // Searched in order, folders and files apart: a lookup as the user types costs no walk of a
+    // folder of many entries.
+    const auto files = std::partition_point(entries_.begin(), entries_.end(),
+                                            [](const FolderEntry& entry) { return entry.folder; });
+    for (const auto& [first, last] : {std::pair(entries_.begin(), files), std::pair(files, entries_.end())}) {
+        const auto it =
+            std::lower_bound(first, last, name, [](const FolderEntry& entry, const QString& wanted) {
+                return entry.name.compare(wanted, Qt::CaseInsensitive) < 0;
+            });
+        if (it != last && it->name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(it - entries_.begin());
+    }
+    return -1;
 }
 
 int FolderEntryModel::rowCount(const QModelIndex& parent) const
@@ -143,16 +160,22 @@ ListFileDialog::ListFileDialog(QWidget* owner, const QString& folder, AcceptMode
     view_->setObjectName("listView");
     view_->setAccessibleName("Files");
     view_->setModel(entries_);
-    // One height for every row: the view lays out a folder of any size without asking each.
+    // One height for every row, laid out a batch at a time: a folder of many entries holds the
+    // window for no longer than a few.
     view_->setUniformItemSizes(true);
+    view_->setLayoutMode(QListView::Batched);
+    view_->setBatchSize(500);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     state_ = new QLabel(this);
     state_->setObjectName("listingState");
     name_ = new QLineEdit(this);
     name_->setObjectName("fileNameEdit");
     name_->setAccessibleName("File name");
-    auto* completer = new QCompleter(entries_, this);
+    // Over the names in one order, so that each key finds its completions without a walk.
+    names_ = new QStringListModel(this);
+    auto* completer = new QCompleter(names_, this);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
     name_->setCompleter(completer);
     types_ = new QComboBox(this);
     types_->setObjectName("fileTypeCombo");
@@ -249,12 +272,13 @@ void ListFileDialog::done(int result)
 void ListFileDialog::list()
 {
     entries_->setEntries({});
+    names_->setStringList({});
     state_->setText("Listing " + folder_ + " ...");
     auto shown = listing_.start(
         [list = folderSource().list, folder = utf8(folder_), patterns = patternsOf(selectedNameFilter())] {
-            return shownEntries(list(folder), patterns);
+            return shownFolder(list(folder), patterns);
         },
-        [this](std::optional<std::vector<FolderEntry>> late, std::exception_ptr error) {
+        [this](std::optional<ShownFolder> late, std::exception_ptr error) {
             guarded([&] {
                 if (error) {
                     try {
@@ -272,10 +296,11 @@ void ListFileDialog::list()
         listed(std::move(*shown));
 }
 
-void ListFileDialog::listed(std::vector<FolderEntry> entries)
+void ListFileDialog::listed(ShownFolder shown)
 {
     state_->clear();
-    entries_->setEntries(std::move(entries));
+    entries_->setEntries(std::move(shown.entries));
+    names_->setStringList(shown.names);
     // The name offered is selected once its folder is listed, as the user would select it.
     offer(name_->text().isEmpty() ? -1 : entries_->rowOf(name_->text()));
 }

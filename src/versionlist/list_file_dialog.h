@@ -21,12 +21,20 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class QStringListModel;
 
 namespace tandrel {
 
 struct FolderEntry {
     QString name;
     bool folder = false;
+};
+
+// A folder as the dialog shows it, made on the listing's thread: its entries, and their names
+// in the completions' order.
+struct ShownFolder {
+    std::vector<FolderEntry> entries;
+    QStringList names;
 };
 
 // The entries of one folder as listed: folders first, then files, each by name without
@@ -97,7 +105,7 @@ protected:
 
 private:
     void list();
-    void listed(std::vector<FolderEntry> entries);
+    void listed(ShownFolder shown);
     void entryActivated(const QModelIndex& index);
     void take(const QString& path, bool folder);
     QString pathOf(const QString& name) const;
@@ -110,13 +118,14 @@ private:
     QString chosen_;
     QStringList filters_;
     FolderEntryModel* entries_;
+    QStringListModel* names_;
     QComboBox* lookIn_;
     QListView* view_;
     QLineEdit* name_;
     QComboBox* types_;
     QLabel* state_;
     QPushButton* accept_;
-    BackgroundTask<std::vector<FolderEntry>> listing_{this};
+    BackgroundTask<ShownFolder> listing_{this};
     BackgroundTask<bool> checking_{this};
 };
 

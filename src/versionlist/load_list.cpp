@@ -4,17 +4,16 @@
 #include "core/list_compare.h"
 #include "core/text.h"
 #include "core/version_list_merge.h"
-#include "platform/announce.h"
 #include "platform/background_listing.h"
 #include "platform/error_report.h"
 #include "platform/file_list.h"
+#include "platform/status_box.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
 #include "versionlist/list_file_dialog.h"
 
-#include <QLineEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -65,7 +64,7 @@ void VersionListDialogs::applyDeferredLoad()
 void VersionListDialogs::compareWith(const std::string& path)
 {
     statusBefore_ = form_.Status->text();
-    form_.Status->setText(QStringLiteral(" Comparing versions"));
+    form_.Status->setText(" Comparing versions");
     // Read on a thread of its own, as the list may lie on a dead share; merged here.
     auto list = reading_.start([read = folderSource().readList, path] { return read(path); },
                                [this](std::optional<ReadSavedList> late, std::exception_ptr error) {
@@ -115,13 +114,13 @@ void VersionListDialogs::merge(ReadSavedList list)
         listing.names.push_back(std::move(name));
         rows.push_back(row);
     }
-    form_.Status->setText(QStringLiteral(" Comparing versions"));
+    form_.Status->setText(" Comparing versions");
     auto pending = std::make_shared<ReadSavedList>(std::move(list));
     factsReading_.start(
         std::move(listing), std::move(rows), compared.extras(), form_.moduleReader(),
         [this](std::size_t read, std::size_t count) {
-            form_.Status->setText(QString::fromStdString(" Comparing: " + std::to_string(read) + " files of "
-                                                         + std::to_string(count) + " read"));
+            form_.Status->setText(" Comparing: " + std::to_string(read) + " files of " + std::to_string(count)
+                                  + " read");
         },
         [this, pending](std::vector<RowFacts> facts, std::exception_ptr error) {
             guarded([&] {
@@ -136,7 +135,7 @@ void VersionListDialogs::merge(ReadSavedList list)
 
 void VersionListDialogs::mergeWith(ReadSavedList list, std::vector<RowFacts> scannedFacts)
 {
-    const auto status = [this](const std::string& text) { form_.Status->setText(QString::fromUtf8(text)); };
+    const auto status = [this](const std::string& text) { form_.Status->setText(text); };
     struct Outcome {
         int differences;
         bool notAList;
@@ -164,10 +163,7 @@ void VersionListDialogs::mergeWith(ReadSavedList list, std::vector<RowFacts> sca
                             : differencesText(outcome.differences));
     // Read out wherever the focus is: the count is what the user waits for. A reader on a Qt
     // that cannot announce hears the status box once the focus comes to it, anew if it was there.
-    announce(form_.Status, form_.Status->text());
-    if (form_.Status->hasFocus())
-        form_.setFocus(Qt::OtherFocusReason);
-    form_.Status->setFocus(Qt::OtherFocusReason);
+    form_.Status->announceText();
 }
 
 } // namespace tandrel

@@ -3,6 +3,7 @@
 #include "about/about_box.h"
 #include "about/help_viewer.h"
 #include "platform/folder_list.h"
+#include "platform/qt/folder_list_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/speed_button.h"
 
@@ -113,21 +114,21 @@ TEST_F(HelpButton, LeftOrMiddleButtonShowsTheAboutBoxAndOnlyItsHelpButtonLeadsOn
 
 TEST_F(HelpButton, MissingHelpFileIsReportedByTheViewerAlone)
 {
-    const std::string before = form->Status->text().toStdString();
+    const std::string before = form->Status->text();
     clickHelp(Qt::RightButton, QPoint(5, 5), TAboutBox::mrOk);
     ASSERT_TRUE(helpShown());
     const QString text = viewer()->browser()->toPlainText();
     EXPECT_TRUE(text.contains("Cannot find")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromStdString(helpPath()))) << text.toStdString();
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(form->Status->text().toStdString(), before);
+    EXPECT_EQ(form->Status->text(), before);
 }
 
 TEST_F(HelpButton, F1OpensNothing)
 {
     temp.write("tandrel.hlp", guide("Guide"));
     QApplication::setActiveWindow(form.get());
-    form->DirectoryList->setFocus();
+    widgetOf(form->DirectoryList)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     QTest::keyClick(form.get(), Qt::Key_F1);
     QCoreApplication::processEvents();

@@ -6,12 +6,19 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/qt/drive_combo_widget.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/filter_combo_widget.h"
+#include "platform/qt/folder_list_widget.h"
+#include "platform/qt/recent_folders_combo_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
+#include "platform/qt/thin_frame_edit.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
+#include "support/environment.h"
 #include "support/gated_listing.h"
 #include "versionlist/list_dialogs.h"
 
@@ -51,9 +58,9 @@ TEST_F(MainWindow, FirstStartOpensAtTheOriginWithTheMinimumSize)
     EXPECT_EQ(f.DataGrid->colWidth(0), 97);
     EXPECT_EQ(f.DataGrid->colWidth(1), 90);
     EXPECT_EQ(f.DataGrid->colWidth(2), 102);
-    EXPECT_EQ(f.DirectoryList->height(), 112);
-    EXPECT_EQ(f.Status->width(), 249);
-    EXPECT_EQ(f.History->width(), 325);
+    EXPECT_EQ(widgetOf(f.DirectoryList)->height(), 112);
+    EXPECT_EQ(widgetOf(f.Status)->width(), 249);
+    EXPECT_EQ(widgetOf(f.History)->width(), 325);
     EXPECT_EQ(f.windowTitle(), "Tandrel");
     EXPECT_TRUE(f.WaitTimer->isActive());
     EXPECT_EQ(f.WaitTimer->interval(), 500);
@@ -67,10 +74,10 @@ TEST_F(MainWindow, LayoutFollowsTheWindowAndKeepsItsMinimum)
     setOuterSize(f, QSize(800, 300));
     EXPECT_EQ(f.DataGrid->width(), 529);
     EXPECT_EQ(f.DataGrid->colWidth(0), 337);
-    EXPECT_EQ(f.Status->width(), 489);
-    EXPECT_EQ(f.History->width(), 565);
+    EXPECT_EQ(widgetOf(f.Status)->width(), 489);
+    EXPECT_EQ(widgetOf(f.History)->width(), 565);
     EXPECT_EQ(f.DataGrid->height(), 208);
-    EXPECT_EQ(f.DirectoryList->height(), 208);
+    EXPECT_EQ(widgetOf(f.DirectoryList)->height(), 208);
     EXPECT_EQ(f.Panel1->width(), f.width());
 
     // Only the dimension that is too small snaps back.
@@ -94,13 +101,13 @@ TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
         {buttonWidget(f.HelpBtn), {96, 0, 25, 25}},
         {buttonWidget(f.SpeedButton1), {120, 0, 25, 25}},
         {buttonWidget(f.ExitBtn), {144, 0, 25, 25}},
-        {f.History, {224, 2, 325, 21}},
-        {f.DriveBox, {8, 32, 73, 19}},
-        {f.FilterBox, {88, 32, 161, 21}},
+        {widgetOf(f.History), {224, 2, 325, 21}},
+        {widgetOf(f.DriveBox), {8, 32, 73, 19}},
+        {widgetOf(f.FilterBox), {88, 32, 161, 21}},
         {f.SLabel, {256, 32, 40, 17}},
-        {f.Status, {296, 32, 249, 19}},
-        {f.FileListBox, {328, 32, 209, 17}},
-        {f.DirectoryList, {8, 56, 241, 112}},
+        {widgetOf(f.Status), {296, 32, 249, 19}},
+        {widgetOf(f.FileListBox), {328, 32, 209, 17}},
+        {widgetOf(f.DirectoryList), {8, 56, 241, 112}},
         {gridWidget(f.DataGrid), {256, 56, 289, 112}},
     };
     for (const auto& c : cases)
@@ -108,7 +115,7 @@ TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
     EXPECT_EQ(f.Label1->pos(), QPoint(192, 5));
     EXPECT_EQ(f.Label1->text(), "Scan:");
     EXPECT_EQ(f.Status->text(), "Status");
-    EXPECT_TRUE(f.Status->isReadOnly());
+    EXPECT_TRUE(widgetOf(f.Status)->isReadOnly());
 }
 
 TEST_F(MainWindow, ToolbarButtonsShowTheirHintsAndShortcutsAndTakeNoFocus)
@@ -141,15 +148,15 @@ TEST_F(MainWindow, StatusCoversTheHiddenFileListAndHistoryLiesOverTheToolbar)
     TForm1& f = *form;
     const QList<QObject*> order = f.children();
     const auto place = [&](QObject* o) { return order.indexOf(o); };
-    EXPECT_LT(place(f.SLabel), place(f.FileListBox));
-    EXPECT_LT(place(f.FileListBox), place(f.Panel1));
-    EXPECT_LT(place(f.Panel1), place(f.DirectoryList));
-    EXPECT_LT(place(gridWidget(f.DataGrid)), place(f.Status));
-    EXPECT_LT(place(f.Status), place(f.History));
+    EXPECT_LT(place(f.SLabel), place(widgetOf(f.FileListBox)));
+    EXPECT_LT(place(widgetOf(f.FileListBox)), place(f.Panel1));
+    EXPECT_LT(place(f.Panel1), place(widgetOf(f.DirectoryList)));
+    EXPECT_LT(place(gridWidget(f.DataGrid)), place(widgetOf(f.Status)));
+    EXPECT_LT(place(widgetOf(f.Status)), place(widgetOf(f.History)));
     f.show();
-    QWidget* over = f.childAt(f.FileListBox->geometry().center());
-    EXPECT_TRUE(over == f.Status || f.Status->isAncestorOf(over));
-    EXPECT_TRUE(f.Status->geometry().contains(f.FileListBox->geometry()));
+    QWidget* over = f.childAt(widgetOf(f.FileListBox)->geometry().center());
+    EXPECT_TRUE(over == widgetOf(f.Status) || widgetOf(f.Status)->isAncestorOf(over));
+    EXPECT_TRUE(widgetOf(f.Status)->geometry().contains(widgetOf(f.FileListBox)->geometry()));
 }
 
 TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFoldersOverSeenAndNamedStops)
@@ -159,14 +166,15 @@ TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFoldersOverSeenAndNam
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     // What Tab reaches from the folder list, once round.
     std::vector<QWidget*> stops;
-    QWidget* w = f.DirectoryList;
+    QWidget* w = widgetOf(f.DirectoryList);
     do {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy())
             stops.push_back(w);
         w = w->nextInFocusChain();
-    } while (w != f.DirectoryList);
-    const std::vector<QWidget*> chain = {f.DirectoryList,        f.DriveBox, f.FilterBox,
-                                         gridWidget(f.DataGrid), f.Status,   f.History};
+    } while (w != widgetOf(f.DirectoryList));
+    const std::vector<QWidget*> chain = {widgetOf(f.DirectoryList), widgetOf(f.DriveBox),
+                                         widgetOf(f.FilterBox),     gridWidget(f.DataGrid),
+                                         widgetOf(f.Status),        widgetOf(f.History)};
     EXPECT_EQ(stops, chain);
     for (QWidget* stop : stops) {
         const std::string name =
@@ -183,32 +191,32 @@ TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFoldersOverSeenAndNam
 TEST_F(MainWindow, ControlsCarryAccessibleNamesBesideTheirValues)
 {
     TForm1& f = *form;
-    EXPECT_EQ(f.DirectoryList->accessibleName(), "Folders");
+    EXPECT_EQ(widgetOf(f.DirectoryList)->accessibleName(), "Folders");
     EXPECT_EQ(gridWidget(f.DataGrid)->accessibleName(), "Versions");
-    f.History->addFolder("/srv/app");
-    f.History->setCurrentIndex(0);
+    widgetOf(f.History)->addFolder("/srv/app");
+    widgetOf(f.History)->setCurrentIndex(0);
     const struct {
         QWidget* control;
         QString name;
         QString value;
     } cases[] = {
-        {f.DriveBox, "Drive", f.DriveBox->currentText()},
-        {f.FilterBox, "File types", "all types listed below"},
-        {f.History, "Scan", "/srv/app"},
-        {f.Status, "Status", "Status"},
+        {widgetOf(f.DriveBox), "Drive", widgetOf(f.DriveBox)->currentText()},
+        {widgetOf(f.FilterBox), "File types", "all types listed below"},
+        {widgetOf(f.History), "Scan", "/srv/app"},
+        {widgetOf(f.Status), "Status", "Status"},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(c.control);
         EXPECT_EQ(control->text(QAccessible::Name), c.name);
         EXPECT_EQ(control->text(QAccessible::Value), c.value) << c.name.toStdString();
     }
-    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(f.Status);
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(widgetOf(f.Status));
     EXPECT_EQ(status->role(), QAccessible::EditableText);
     EXPECT_TRUE(status->state().readOnly);
     EXPECT_FALSE(status->state().editable);
     ASSERT_NE(status->textInterface(), nullptr);
     EXPECT_EQ(status->textInterface()->text(0, status->textInterface()->characterCount()), "Status");
-    QAccessibleInterface* history = QAccessible::queryAccessibleInterface(f.History);
+    QAccessibleInterface* history = QAccessible::queryAccessibleInterface(widgetOf(f.History));
     EXPECT_EQ(history->role(), QAccessible::ComboBox);
     EXPECT_EQ(history->childCount(), 2); // its list and its text field
 
@@ -219,8 +227,8 @@ TEST_F(MainWindow, ControlsCarryAccessibleNamesBesideTheirValues)
             labels << label->text(QAccessible::Name);
         return labels;
     };
-    EXPECT_EQ(labelsOf(f.History), QStringList{"Scan:"});
-    EXPECT_EQ(labelsOf(f.Status), QStringList{"Status"});
+    EXPECT_EQ(labelsOf(widgetOf(f.History)), QStringList{"Scan:"});
+    EXPECT_EQ(labelsOf(widgetOf(f.Status)), QStringList{"Status"});
 }
 
 TEST_F(MainWindow, GridIsTitledAndFilterOffersSixEntries)
@@ -233,12 +241,12 @@ TEST_F(MainWindow, GridIsTitledAndFilterOffersSixEntries)
     EXPECT_EQ(f.DataGrid->cell(0, 0), " File Name");
     EXPECT_EQ(f.DataGrid->cell(1, 0), " Version");
     EXPECT_EQ(f.DataGrid->cell(2, 0), " Old Version");
-    ASSERT_EQ(f.FilterBox->count(), 6);
-    EXPECT_EQ(f.FilterBox->currentIndex(), 0);
-    EXPECT_EQ(f.FilterBox->itemText(3), "drv files(*.drv)");
-    EXPECT_EQ(f.FilterBox->maskAt(0), "*.exe;*.dll;*.drv;*.ocx;*.vxd");
-    EXPECT_EQ(f.FilterBox->maskAt(5), "*.vxd");
-    EXPECT_EQ(f.FileListBox->mask(), f.FilterBox->maskAt(0));
+    ASSERT_EQ(widgetOf(f.FilterBox)->count(), 6);
+    EXPECT_EQ(widgetOf(f.FilterBox)->currentIndex(), 0);
+    EXPECT_EQ(widgetOf(f.FilterBox)->itemText(3), "drv files(*.drv)");
+    EXPECT_EQ(widgetOf(f.FilterBox)->maskAt(0), "*.exe;*.dll;*.drv;*.ocx;*.vxd");
+    EXPECT_EQ(widgetOf(f.FilterBox)->maskAt(5), "*.vxd");
+    EXPECT_EQ(widgetOf(f.FileListBox)->mask(), widgetOf(f.FilterBox)->maskAt(0));
 }
 
 TEST_F(MainWindow, DialogsStartInTheExecutablesFolderAndTheHelpFileSitsBesideIt)
@@ -263,11 +271,11 @@ TEST_F(MainWindow, ClickInTheStatusBoxLeavesNoCaret)
     TForm1& f = *form;
     f.show();
     QApplication::setActiveWindow(&f);
-    QTest::mouseClick(f.Status, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_FALSE(f.Status->hasFocus());
+    QTest::mouseClick(widgetOf(f.Status), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(widgetOf(f.Status)->hasFocus());
     EXPECT_TRUE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == &f);
-    EXPECT_TRUE(f.Status->isEnabled());
-    EXPECT_FALSE(f.Status->hasSelectedText());
+    EXPECT_TRUE(widgetOf(f.Status)->isEnabled());
+    EXPECT_FALSE(widgetOf(f.Status)->hasSelectedText());
 }
 
 TEST_F(MainWindow, ExitButtonClosesTheWindowLikeItsCloseBox)
@@ -285,24 +293,15 @@ TEST_F(MainWindow, ExitButtonClosesTheWindowLikeItsCloseBox)
 // both are put back afterwards.
 class StartedIn {
 public:
-    explicit StartedIn(const std::string& home) : cwd_(std::filesystem::current_path())
+    explicit StartedIn(const std::string& home)
+        : cwd_(std::filesystem::current_path()), home_("HOME", home.c_str())
     {
-        if (const char* was = std::getenv("HOME"))
-            home_ = was;
-        setenv("HOME", home.c_str(), 1);
     }
-    ~StartedIn()
-    {
-        std::filesystem::current_path(cwd_);
-        if (home_)
-            setenv("HOME", home_->c_str(), 1);
-        else
-            unsetenv("HOME");
-    }
+    ~StartedIn() { std::filesystem::current_path(cwd_); }
 
 private:
     std::filesystem::path cwd_;
-    std::optional<std::string> home_;
+    test::ScopedEnvironment home_;
 };
 
 TEST(StartFolder, OneThatCannotBeEnteredIsReportedOnceAndTheHomeFolderUsed)
@@ -390,7 +389,7 @@ TEST(StartFolder, OneWhoseCheckHangsIsLeftWhenItFailsUnlessAFolderWasChosenMeanw
         if (remembered) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
-                    return form.FileListBox->directory() == other
+                    return widgetOf(form.FileListBox)->directory() == other
                         && form.Status->text() == " Processed all files";
                 },
                 test::patienceMs));
@@ -405,14 +404,14 @@ TEST(StartFolder, OneWhoseCheckHangsIsLeftWhenItFailsUnlessAFolderWasChosenMeanw
         ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.errors.empty(); }, test::patienceMs));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return form.FileListBox->directory() == expected && !form.DirectoryList->listing()
-                    && !Scanning;
+                return widgetOf(form.FileListBox)->directory() == expected
+                    && !widgetOf(form.DirectoryList)->listing() && !Scanning;
             },
             test::patienceMs))
             << remembered;
         EXPECT_EQ(fixture.errors, std::vector<std::string>{"File not found"}) << remembered;
-        EXPECT_EQ(form.DirectoryList->directory(), expected) << remembered;
-        EXPECT_EQ(form.Status->text().toStdString(), " Processed all files") << remembered;
+        EXPECT_EQ(widgetOf(form.DirectoryList)->directory(), expected) << remembered;
+        EXPECT_EQ(form.Status->text(), " Processed all files") << remembered;
         EXPECT_EQ(form.DataGrid->rowCount(), remembered ? 3 : 2) << remembered;
     }
 }

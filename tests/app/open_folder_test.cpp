@@ -1,8 +1,11 @@
 #include "support/form_fixture.h"
 
 #include "platform/folder_list.h"
+#include "platform/qt/folder_list_widget.h"
+#include "platform/qt/recent_folders_combo_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
+#include "platform/qt/thin_frame_edit.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -29,7 +32,7 @@ protected:
     {
         temp.write("tandrel.INI", "[History]\r\n0=" + remembered + "\r\nLast=0\r\n");
         restart();
-        ASSERT_EQ(form->DirectoryList->directory(), remembered);
+        ASSERT_EQ(widgetOf(form->DirectoryList)->directory(), remembered);
     }
 
     std::vector<std::string> names() const
@@ -50,9 +53,9 @@ TEST_F(OpenFolder, TheStartFolderIsScannedFirstAndBecomesTheFirstRecentFolder)
     EXPECT_TRUE(errors.empty());
     form->WaitTimerTimer(form->WaitTimer); // the first tick
     EXPECT_EQ(names(), (std::vector<std::string>{"f000.dll", "f001.dll"}));
-    ASSERT_EQ(form->History->count(), 2);
-    EXPECT_EQ(form->History->itemText(0).toStdString(), named);
-    EXPECT_EQ(form->History->itemText(1).toStdString(), remembered);
+    ASSERT_EQ(widgetOf(form->History)->count(), 2);
+    EXPECT_EQ(widgetOf(form->History)->itemText(0).toStdString(), named);
+    EXPECT_EQ(widgetOf(form->History)->itemText(1).toStdString(), remembered);
 }
 
 TEST_F(OpenFolder, AStartFolderThatCannotBeEnteredIsReportedAndTheWindowStartsWithoutIt)
@@ -74,7 +77,7 @@ TEST_F(OpenFolder, AStartFolderThatCannotBeEnteredIsReportedAndTheWindowStartsWi
         errors.clear();
         form->startIn(c.path);
         EXPECT_EQ(errors, c.errors) << c.path;
-        EXPECT_EQ(form->DirectoryList->directory(), c.folder) << c.path;
+        EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), c.folder) << c.path;
     }
 }
 
@@ -84,7 +87,7 @@ protected:
     {
         showWithoutScanning();
         start = folderWithFiles("start", 1);
-        form->DirectoryList->setDirectory(start);
+        widgetOf(form->DirectoryList)->setDirectory(start);
         form->WaitTimerTimer(form->WaitTimer);
         EXPECT_TRUE(Ready);
     }
@@ -116,17 +119,17 @@ TEST_F(DroppedOnTheWindow, AFolderOrAFileIsScannedAsIfChosenInTheFolderList)
     const std::string other = folderWithFiles("other", 3);
     const std::string third = folderWithFiles("third", 2);
     ASSERT_TRUE(drop(gridWidget(form->DataGrid)->viewport(), {local(other)}));
-    EXPECT_EQ(form->DirectoryList->directory(), other);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), other);
     EXPECT_EQ(names().size(), 3u);
-    EXPECT_EQ(form->History->itemText(0).toStdString(), other);
+    EXPECT_EQ(widgetOf(form->History)->itemText(0).toStdString(), other);
 
     // Over the status box and the recent folders' text too, which take no drop of their own.
-    ASSERT_TRUE(drop(form->Status, {local(third + "/f001.dll")}));
-    EXPECT_EQ(form->DirectoryList->directory(), third);
+    ASSERT_TRUE(drop(widgetOf(form->Status), {local(third + "/f001.dll")}));
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), third);
     EXPECT_EQ(names().size(), 2u);
-    ASSERT_TRUE(drop(form->History->lineEdit(), {local(other)}));
-    EXPECT_EQ(form->DirectoryList->directory(), other);
-    EXPECT_EQ(form->History->currentText().toStdString(), other);
+    ASSERT_TRUE(drop(widgetOf(form->History)->lineEdit(), {local(other)}));
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), other);
+    EXPECT_EQ(widgetOf(form->History)->currentText().toStdString(), other);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -143,7 +146,7 @@ TEST_F(DroppedOnTheWindow, AVersionListOrABaselineIsLoadedAndComparedAsIfChosenI
         ASSERT_TRUE(drop(gridWidget(form->DataGrid)->viewport(), {local(list)}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Compared; }, test::patienceMs));
         EXPECT_EQ(form->DataGrid->cell(2, 1), "1.0");
-        EXPECT_EQ(form->DirectoryList->directory(), start);
+        EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), start);
         EXPECT_EQ(form->Status->text(), " 1 difference");
     }
 }
@@ -163,7 +166,7 @@ TEST_F(DroppedOnTheWindow, AListWhoseStatHangsIsLoadedWhenItAnswers)
     gates.open(list);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Compared; }, test::patienceMs));
     EXPECT_EQ(form->DataGrid->cell(2, 1), "1.0");
-    EXPECT_EQ(form->DirectoryList->directory(), start);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), start);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -171,7 +174,7 @@ TEST_F(DroppedOnTheWindow, WhatIsNoLocalFileIsRefused)
 {
     EXPECT_FALSE(drop(form.get(), {QUrl("ftp://server/list.csv")}));
     EXPECT_FALSE(drop(form.get(), {}));
-    EXPECT_EQ(form->DirectoryList->directory(), start);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), start);
     EXPECT_FALSE(Compared);
 }
 
@@ -180,7 +183,7 @@ TEST_F(DroppedOnTheWindow, AFolderNamedBeyondAsciiIsEnteredByItsUtf8Name)
 {
     const std::string other = folderWithFiles("Me\xC3\x9Fwerte \xE2\x82\xAC", 2);
     ASSERT_TRUE(drop(gridWidget(form->DataGrid)->viewport(), {local(other)}));
-    EXPECT_EQ(form->DirectoryList->directory(), other);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), other);
     EXPECT_EQ(names().size(), 2u);
     EXPECT_TRUE(errors.empty());
 }

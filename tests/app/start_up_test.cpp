@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/background_listing.h"
 #include "platform/folder_list.h"
+#include "platform/qt/folder_list_widget.h"
 #include "scan/scan_flags.h"
 #include "support/gated_listing.h"
 #include "support/patience.h"
@@ -25,7 +26,7 @@
 namespace tandrel {
 namespace {
 
-bool folderListShows(const FolderList& list, const std::string& name)
+bool folderListShows(const FolderListWidget& list, const std::string& name)
 {
     for (int k = 0; k < list.count(); ++k) {
         if (list.item(k)->text().toStdString() == name)
@@ -66,11 +67,11 @@ TEST(StartUp, TheWindowIsMadeWithoutWaitingForItsFirstListings)
         // once let through.
         EXPECT_TRUE(QTest::qWaitFor([&] { return gates.arrived(start) == 2; }, test::patienceMs));
         EXPECT_EQ(gates.listed(start), 0);
-        EXPECT_FALSE(folderListShows(*form->DirectoryList, "subfolder"));
+        EXPECT_FALSE(folderListShows(*widgetOf(form->DirectoryList), "subfolder"));
         EXPECT_EQ(listingPatience(), std::chrono::hours(1));
         gates.open(start);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return folderListShows(*form->DirectoryList, "subfolder"); },
-                                    test::patienceMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return folderListShows(*widgetOf(form->DirectoryList), "subfolder"); }, test::patienceMs));
     }
     fs::setCurrentFolder(previous);
     resetScanFlags();

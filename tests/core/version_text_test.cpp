@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef _WIN32
@@ -121,6 +122,8 @@ TEST(VersionText, SaysWhatKindOfTextAndWhyThereIsNoVersion)
         EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(result.openError, c.openError);
         EXPECT_EQ(result.nothingToShow(), c.nothingToShow);
+        // Only what opened as neither file nor folder is asked of again by its path.
+        EXPECT_EQ(result.notAFile, std::string_view(c.reason) == "not a regular file");
     }
     const auto noDate = moduleText(data, 0x0409, [](const fs::LocalDate&) { return std::string(); });
     EXPECT_EQ(noDate.kind, Kind::unreadable);

@@ -5,6 +5,7 @@
 #include "details/details_view.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/folder_list_widget.h"
 #include "platform/qt/string_grid_widget.h"
 #include "platform/string_grid.h"
 #include "support/module_builder.h"
@@ -32,7 +33,7 @@ protected:
                                      .strings = fixture::Strings{{"CompanyName", "Tandrel"}}})}}})
                 .bytes);
         fixture::writeFile(folder_ + "/old.drv", fixture::ne(fixture::versionBlock16({3, 10, 0, 103})));
-        form->DirectoryList->setDirectory(folder_);
+        widgetOf(form->DirectoryList)->setDirectory(folder_);
         form->WaitTimerTimer(form->WaitTimer);
         showWithoutScanning();
         ASSERT_EQ(form->DataGrid->cell(0, 1), "kernel32.dll");

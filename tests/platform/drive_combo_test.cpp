@@ -1,8 +1,8 @@
 #include "core/fs.h"
 #include "core/volumes.h"
-#include "platform/drive_combo.h"
 #include "platform/error_report.h"
-#include "platform/folder_list.h"
+#include "platform/qt/drive_combo_widget.h"
+#include "platform/qt/folder_list_widget.h"
 #include "support/gated_listing.h"
 #include "support/patience.h"
 #include "support/temp_folder.h"
@@ -20,7 +20,7 @@ namespace {
 namespace stdfs = std::filesystem;
 
 // Two folders of a temporary tree stand in for mounted volumes.
-class DriveCombo : public ::testing::Test {
+class DriveComboWidget : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -31,8 +31,8 @@ protected:
         stdfs::create_directories(cd_);
         Volumes::system() = Volumes({"/", usb_, cd_});
         setErrorReporter([this](const std::string& m) { reported_.push_back(m); });
-        list_ = std::make_unique<FolderList>();
-        box_ = std::make_unique<tandrel::DriveCombo>();
+        list_ = std::make_unique<FolderListWidget>();
+        box_ = std::make_unique<tandrel::DriveComboWidget>();
         list_->setDirectory(base_);
         box_->setDirList(list_.get());
     }
@@ -61,11 +61,11 @@ protected:
     test::TempFolder tmp_;
     std::string base_, usb_, cd_;
     std::vector<std::string> reported_;
-    std::unique_ptr<FolderList> list_;
-    std::unique_ptr<tandrel::DriveCombo> box_;
+    std::unique_ptr<FolderListWidget> list_;
+    std::unique_ptr<tandrel::DriveComboWidget> box_;
 };
 
-TEST_F(DriveCombo, ListsTheVolumesRootFirst)
+TEST_F(DriveComboWidget, ListsTheVolumesRootFirst)
 {
     ASSERT_EQ(box_->count(), 3);
     EXPECT_EQ(box_->itemText(0).toStdString(), "/");
@@ -76,11 +76,11 @@ TEST_F(DriveCombo, ListsTheVolumesRootFirst)
 
 // The system's volumes come from the mount table after the box is made, read off its thread:
 // the box lists them as they come and shows the volume of the list's folder.
-TEST_F(DriveCombo, ListsTheSystemsVolumesWhenTheyCome)
+TEST_F(DriveComboWidget, ListsTheSystemsVolumesWhenTheyCome)
 {
     Volumes::system() = saved_;
     const auto expected = fs::volumeRoots();
-    tandrel::DriveCombo box;
+    tandrel::DriveComboWidget box;
     box.setDirList(list_.get());
     QTRY_VERIFY_WITH_TIMEOUT(!Volumes::system().waitingForSystem(), test::patienceMs);
     ASSERT_EQ(box.count(), static_cast<int>(expected.size()));
@@ -89,11 +89,11 @@ TEST_F(DriveCombo, ListsTheSystemsVolumesWhenTheyCome)
     EXPECT_EQ(box.drive(), Volumes::system().volumeOf(base_));
     // A box made after they came lists them at once.
     Volumes::system() = saved_;
-    const tandrel::DriveCombo later;
+    const tandrel::DriveComboWidget later;
     EXPECT_EQ(later.count(), static_cast<int>(expected.size()));
 }
 
-TEST_F(DriveCombo, FollowsTheFolderList)
+TEST_F(DriveComboWidget, FollowsTheFolderList)
 {
     EXPECT_EQ(box_->drive(), "/");
     EXPECT_EQ(shownText(), "/");
@@ -104,9 +104,9 @@ TEST_F(DriveCombo, FollowsTheFolderList)
     EXPECT_EQ(box_->drive(), "/");
 }
 
-TEST_F(DriveCombo, ChoosingAVolumeEntersItsCurrentFolder)
+TEST_F(DriveComboWidget, ChoosingAVolumeEntersItsCurrentFolder)
 {
-    QSignalSpy spy(list_.get(), &FolderList::changed);
+    QSignalSpy spy(list_.get(), &FolderListWidget::changed);
     // Never entered: the volume's root.
     QTest::keyClick(box_.get(), Qt::Key_Down);
     EXPECT_EQ(list_->directory(), usb_);
@@ -125,18 +125,18 @@ TEST_F(DriveCombo, ChoosingAVolumeEntersItsCurrentFolder)
     EXPECT_TRUE(reported_.empty());
 }
 
-TEST_F(DriveCombo, ChoosingTheVolumeShownDoesNothing)
+TEST_F(DriveComboWidget, ChoosingTheVolumeShownDoesNothing)
 {
-    QSignalSpy spy(list_.get(), &FolderList::changed);
+    QSignalSpy spy(list_.get(), &FolderListWidget::changed);
     emit box_->activated(box_->currentIndex());
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(list_->directory(), base_);
 }
 
-TEST_F(DriveCombo, VolumeThatCannotBeEnteredIsReportedAndTheBoxGoesBack)
+TEST_F(DriveComboWidget, VolumeThatCannotBeEnteredIsReportedAndTheBoxGoesBack)
 {
     stdfs::remove(cd_);
-    QSignalSpy spy(list_.get(), &FolderList::changed);
+    QSignalSpy spy(list_.get(), &FolderListWidget::changed);
     QTest::keyClick(box_.get(), Qt::Key_End);
     QCoreApplication::processEvents();
     expectWentBack(spy);
@@ -148,11 +148,11 @@ TEST_F(DriveCombo, VolumeThatCannotBeEnteredIsReportedAndTheBoxGoesBack)
 
 // A volume whose folder is still being listed stays shown meanwhile; when it cannot be
 // entered the box goes back once the failure comes, as it does at once for a quick one.
-TEST_F(DriveCombo, VolumeStillBeingListedStaysShownAndGoesBackWhenItFails)
+TEST_F(DriveComboWidget, VolumeStillBeingListedStaysShownAndGoesBackWhenItFails)
 {
     test::GatedListings gates;
     gates.close(cd_);
-    QSignalSpy spy(list_.get(), &FolderList::changed);
+    QSignalSpy spy(list_.get(), &FolderListWidget::changed);
     QTest::keyClick(box_.get(), Qt::Key_End);
     QCoreApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(cd_) == 1; }, test::patienceMs));

@@ -1,8 +1,8 @@
 #include "core/error.h"
 #include "core/volumes.h"
 #include "platform/error_report.h"
-#include "platform/file_list.h"
-#include "platform/folder_list.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/folder_list_widget.h"
 #include "support/expect_error.h"
 #include "support/gated_listing.h"
 #include "support/patience.h"
@@ -22,7 +22,7 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-class FileList : public ::testing::Test {
+class FileListWidget : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -54,19 +54,19 @@ protected:
 
     test::TempFolder tmp_;
     std::string base_;
-    tandrel::FileList list_;
+    tandrel::FileListWidget list_;
 };
 
-TEST_F(FileList, StartsInTheCurrentFolderWithTheDefaultMask)
+TEST_F(FileListWidget, StartsInTheCurrentFolderWithTheDefaultMask)
 {
-    const tandrel::FileList fresh;
+    const tandrel::FileListWidget fresh;
     EXPECT_EQ(fresh.directory(), stdfs::current_path().string());
     EXPECT_EQ(fresh.mask(), "*.exe;*.dll;*.drv;*.ocx;*.vxd");
 }
 
-TEST_F(FileList, ReadsMatchingFilesSortedAndRaisesChangedOncePerReRead)
+TEST_F(FileListWidget, ReadsMatchingFilesSortedAndRaisesChangedOncePerReRead)
 {
-    QSignalSpy spy(&list_, &tandrel::FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileListWidget::changed);
     list_.applyFilePath(base_);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(list_.directory(), base_);
@@ -80,15 +80,15 @@ TEST_F(FileList, ReadsMatchingFilesSortedAndRaisesChangedOncePerReRead)
     EXPECT_EQ(names(), (std::vector<std::string>{"a.exe", "b.DLL", "c.ocx", "Setup.EXE"}));
 }
 
-TEST_F(FileList, FilledFromTheFolderListsListingItShowsWhatItsOwnReadingWould)
+TEST_F(FileListWidget, FilledFromTheFolderListsListingItShowsWhatItsOwnReadingWould)
 {
-    tandrel::FolderList folders;
+    tandrel::FolderListWidget folders;
     folders.setDirectory(base_);
     auto listing = folders.takeListing();
     ASSERT_TRUE(listing.has_value());
     EXPECT_FALSE(folders.takeListing().has_value()); // handed over once
 
-    QSignalSpy spy(&list_, &tandrel::FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileListWidget::changed);
     list_.applyListing(base_, std::move(*listing));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(list_.directory(), base_);
@@ -98,10 +98,10 @@ TEST_F(FileList, FilledFromTheFolderListsListingItShowsWhatItsOwnReadingWould)
     EXPECT_EQ(fromListing, (std::vector<std::string>{"a.exe", "b.DLL", "Setup.EXE"}));
 }
 
-TEST_F(FileList, ReadsAgainOnlyForAnotherMaskOrFolder)
+TEST_F(FileListWidget, ReadsAgainOnlyForAnotherMaskOrFolder)
 {
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &tandrel::FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileListWidget::changed);
 
     list_.setMask(list_.mask());
     list_.applyFilePath(base_);
@@ -122,10 +122,10 @@ TEST_F(FileList, ReadsAgainOnlyForAnotherMaskOrFolder)
     EXPECT_EQ(names(), std::vector<std::string>{"only.exe"});
 }
 
-TEST_F(FileList, MaskForNextReadWaitsForTheReRead)
+TEST_F(FileListWidget, MaskForNextReadWaitsForTheReRead)
 {
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &tandrel::FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileListWidget::changed);
     list_.setMaskForNextRead("*.txt");
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(list_.mask(), "*.txt");
@@ -136,10 +136,10 @@ TEST_F(FileList, MaskForNextReadWaitsForTheReRead)
     EXPECT_EQ(names(), std::vector<std::string>{"notes.txt"});
 }
 
-TEST_F(FileList, FailedReReadChangesNothing)
+TEST_F(FileListWidget, FailedReReadChangesNothing)
 {
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &tandrel::FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileListWidget::changed);
     EXPECT_ERROR_MSG(list_.applyFilePath(base_ + "/missing"), IoError, "File not found");
     EXPECT_EQ(list_.directory(), base_);
 
@@ -161,7 +161,7 @@ TEST_F(FileList, FailedReReadChangesNothing)
     EXPECT_EQ(names(), std::vector<std::string>{"lib.dll"});
 }
 
-TEST_F(FileList, ItemOutsideTheListIsAnIndexError)
+TEST_F(FileListWidget, ItemOutsideTheListIsAnIndexError)
 {
     list_.applyFilePath(base_);
     EXPECT_EQ(list_.item(2), "Setup.EXE");
@@ -169,14 +169,14 @@ TEST_F(FileList, ItemOutsideTheListIsAnIndexError)
         EXPECT_ERROR_MSG(list_.item(k), Error, "List index out of bounds (" + std::to_string(k) + ")");
 }
 
-TEST_F(FileList, SetDriveMovesOnlyToAnotherVolume)
+TEST_F(FileListWidget, SetDriveMovesOnlyToAnotherVolume)
 {
     Volumes saved = Volumes::system();
     const std::string volume = base_ + "/other";
     Volumes::system() = Volumes({"/", volume});
 
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &tandrel::FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileListWidget::changed);
     list_.setDrive("/");
     EXPECT_EQ(spy.count(), 0);
 
@@ -194,10 +194,10 @@ TEST_F(FileList, SetDriveMovesOnlyToAnotherVolume)
     Volumes::system() = saved;
 }
 
-TEST_F(FileList, KeyboardSelectionRaisesChangedButFocusDoesNot)
+TEST_F(FileListWidget, KeyboardSelectionRaisesChangedButFocusDoesNot)
 {
     list_.applyFilePath(base_);
-    QSignalSpy spy(&list_, &tandrel::FileList::changed);
+    QSignalSpy spy(&list_, &tandrel::FileListWidget::changed);
     list_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
     list_.activateWindow();
@@ -218,7 +218,7 @@ TEST_F(FileList, KeyboardSelectionRaisesChangedButFocusDoesNot)
 }
 
 // How fast is bench/file_list_bench's to measure.
-TEST_F(FileList, TenThousandNamesReadAndShow)
+TEST_F(FileListWidget, TenThousandNamesReadAndShow)
 {
     const std::string big = base_ + "/big";
     stdfs::create_directory(big);
@@ -245,7 +245,7 @@ TEST_F(FileList, TenThousandNamesReadAndShow)
 namespace tandrel {
 namespace {
 
-TEST_F(FileList, AScreenReaderIsToldTheListIsUnseenAndWalksNoNames)
+TEST_F(FileListWidget, AScreenReaderIsToldTheListIsUnseenAndWalksNoNames)
 {
     list_.applyFilePath(base_);
     ASSERT_EQ(list_.count(), 3);
@@ -259,15 +259,15 @@ TEST_F(FileList, AScreenReaderIsToldTheListIsUnseenAndWalksNoNames)
 
 // A re-read whose listing has not come changes nothing until it comes; a listing handed
 // over meanwhile supersedes it, with the mask it asked for; a failure changes nothing.
-TEST_F(FileList, AReReadThatGoesOnWithoutItsListingChangesNothingUntilItComes)
+TEST_F(FileListWidget, AReReadThatGoesOnWithoutItsListingChangesNothingUntilItComes)
 {
     list_.applyFilePath(base_);
     std::vector<std::string> reported;
     setErrorReporter([&](const std::string& m) { reported.push_back(m); });
     test::GatedListings gates;
     gates.close(base_);
-    QSignalSpy changed(&list_, &tandrel::FileList::changed);
-    QSignalSpy failed(&list_, &tandrel::FileList::readFailed);
+    QSignalSpy changed(&list_, &tandrel::FileListWidget::changed);
+    QSignalSpy failed(&list_, &tandrel::FileListWidget::readFailed);
 
     list_.setMask("*.exe");
     EXPECT_TRUE(list_.reading());

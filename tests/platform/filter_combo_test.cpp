@@ -1,4 +1,4 @@
-#include "platform/filter_combo.h"
+#include "platform/qt/filter_combo_widget.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,10 +12,10 @@ const std::string filter = "all types listed below|*.exe;*.dll;*.drv;*.ocx;*.vxd
                            "dll files (*.dll)|*.dll|drv files(*.drv)|*.drv|ocx files(*.ocx)|*.ocx|"
                            "vxd files(*.vxd)|*.vxd";
 
-TEST(FilterCombo, FilterTextGivesTheEntriesAndShowsTheFirstSilently)
+TEST(FilterComboWidget, FilterTextGivesTheEntriesAndShowsTheFirstSilently)
 {
-    FilterCombo box;
-    QSignalSpy spy(&box, &FilterCombo::maskChosen);
+    FilterComboWidget box;
+    QSignalSpy spy(&box, &FilterComboWidget::maskChosen);
     box.setFilter(filter);
     EXPECT_EQ(spy.count(), 0);
 
@@ -39,11 +39,11 @@ TEST(FilterCombo, FilterTextGivesTheEntriesAndShowsTheFirstSilently)
     EXPECT_FALSE(box.isEditable());
 }
 
-TEST(FilterCombo, ChoosingAnEntryReportsItsMask)
+TEST(FilterComboWidget, ChoosingAnEntryReportsItsMask)
 {
-    FilterCombo box;
+    FilterComboWidget box;
     box.setFilter(filter);
-    QSignalSpy spy(&box, &FilterCombo::maskChosen);
+    QSignalSpy spy(&box, &FilterComboWidget::maskChosen);
 
     QTest::keyClick(&box, Qt::Key_Down);
     QTest::keyClick(&box, Qt::Key_End);
@@ -58,9 +58,9 @@ TEST(FilterCombo, ChoosingAnEntryReportsItsMask)
     EXPECT_EQ(spy.at(2).at(0).value<std::string>(), "*.vxd");
 }
 
-TEST(FilterCombo, OddOrEmptyFilterText)
+TEST(FilterComboWidget, OddOrEmptyFilterText)
 {
-    FilterCombo box;
+    FilterComboWidget box;
     box.setFilter("texts|*.txt|lonely");
     ASSERT_EQ(box.count(), 2);
     EXPECT_EQ(box.itemText(1).toStdString(), "lonely");

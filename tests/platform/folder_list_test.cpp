@@ -1,7 +1,7 @@
 #include "core/error.h"
 #include "core/volumes.h"
 #include "platform/error_report.h"
-#include "platform/folder_list.h"
+#include "platform/qt/folder_list_widget.h"
 #include "support/expect_error.h"
 #include "support/gated_listing.h"
 #include "support/patience.h"
@@ -37,7 +37,7 @@ std::ostream& operator<<(std::ostream& out, const Entry& e)
     return out << "{" << e.text << ", " << e.depth << "}";
 }
 
-class FolderList : public ::testing::Test {
+class FolderListWidget : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -55,7 +55,7 @@ protected:
         std::vector<Entry> out;
         for (int i = 0; i < list_.count(); ++i)
             out.push_back({list_.item(i)->text().toStdString(),
-                           list_.item(i)->data(tandrel::FolderList::DepthRole).toInt()});
+                           list_.item(i)->data(tandrel::FolderListWidget::DepthRole).toInt()});
         return out;
     }
 
@@ -78,10 +78,10 @@ protected:
     test::TempFolder tmp_;
     std::string base_;
     std::vector<std::string> reported_;
-    tandrel::FolderList list_;
+    tandrel::FolderListWidget list_;
 };
 
-TEST_F(FolderList, ShowsAncestorsThenVisibleSubfoldersSorted)
+TEST_F(FolderListWidget, ShowsAncestorsThenVisibleSubfoldersSorted)
 {
     list_.setDirectory(base_);
     EXPECT_EQ(list_.directory(), base_);
@@ -96,8 +96,9 @@ TEST_F(FolderList, ShowsAncestorsThenVisibleSubfoldersSorted)
     ASSERT_NE(list_.currentItem(), nullptr);
     EXPECT_EQ(list_.currentRow(), ancestors - 1);
     EXPECT_TRUE(list_.currentItem()->isSelected());
-    EXPECT_EQ(list_.currentItem()->data(tandrel::FolderList::PathRole).toByteArray().toStdString(), base_);
-    EXPECT_EQ(list_.item(ancestors)->data(tandrel::FolderList::PathRole).toByteArray().toStdString(),
+    EXPECT_EQ(list_.currentItem()->data(tandrel::FolderListWidget::PathRole).toByteArray().toStdString(),
+              base_);
+    EXPECT_EQ(list_.item(ancestors)->data(tandrel::FolderListWidget::PathRole).toByteArray().toStdString(),
               base_ + "/Alpha");
 
     const QImage open = QIcon(":/folder_open.xpm").pixmap(16).toImage();
@@ -109,7 +110,7 @@ TEST_F(FolderList, ShowsAncestorsThenVisibleSubfoldersSorted)
     EXPECT_EQ(list_.item(ancestors)->icon().pixmap(16).toImage(), closed);
 }
 
-TEST_F(FolderList, RootShowsItselfAndItsSubfolders)
+TEST_F(FolderListWidget, RootShowsItselfAndItsSubfolders)
 {
     list_.setDirectory("/");
     EXPECT_EQ(list_.directory(), "/");
@@ -117,10 +118,10 @@ TEST_F(FolderList, RootShowsItselfAndItsSubfolders)
     EXPECT_EQ(entries().front(), (Entry{"/", 0}));
     EXPECT_EQ(list_.currentRow(), 0);
     EXPECT_EQ(entries()[1].depth, 1);
-    EXPECT_EQ(list_.item(1)->data(tandrel::FolderList::PathRole).toByteArray().front(), '/');
+    EXPECT_EQ(list_.item(1)->data(tandrel::FolderListWidget::PathRole).toByteArray().front(), '/');
 }
 
-TEST_F(FolderList, EntriesAreSixteenPixelsHighAndIndentedOnScreen)
+TEST_F(FolderListWidget, EntriesAreSixteenPixelsHighAndIndentedOnScreen)
 {
     list_.setDirectory(base_ + "/Gamma");
     list_.resize(300, 400);
@@ -144,10 +145,10 @@ TEST_F(FolderList, EntriesAreSixteenPixelsHighAndIndentedOnScreen)
     const int rootInk = firstInk(0);
     const int childInk = firstInk(1);
     ASSERT_GE(rootInk, 0);
-    EXPECT_EQ(childInk - rootInk, tandrel::FolderList::indentPerLevel);
+    EXPECT_EQ(childInk - rootInk, tandrel::FolderListWidget::indentPerLevel);
 }
 
-TEST_F(FolderList, TheFocusFramesTheCurrentEntry)
+TEST_F(FolderListWidget, TheFocusFramesTheCurrentEntry)
 {
     list_.setDirectory(base_);
     list_.resize(300, 400);
@@ -160,7 +161,7 @@ TEST_F(FolderList, TheFocusFramesTheCurrentEntry)
         const QRect current = list_.visualItemRect(list_.currentItem());
         const QRgb ink = list_.palette().color(QPalette::Text).rgb();
         int dots = 0;
-        for (int x = current.left() + tandrel::FolderList::indentPerLevel * 2; x < current.right(); ++x)
+        for (int x = current.left() + tandrel::FolderListWidget::indentPerLevel * 2; x < current.right(); ++x)
             dots += shot.pixel(x, current.bottom()) == ink;
         return dots > 10;
     };
@@ -171,10 +172,10 @@ TEST_F(FolderList, TheFocusFramesTheCurrentEntry)
     EXPECT_TRUE(framed());
 }
 
-TEST_F(FolderList, ChangedOnlyForAnotherFolder)
+TEST_F(FolderListWidget, ChangedOnlyForAnotherFolder)
 {
     list_.setDirectory(base_);
-    QSignalSpy spy(&list_, &tandrel::FolderList::changed);
+    QSignalSpy spy(&list_, &tandrel::FolderListWidget::changed);
 
     list_.setDirectory(base_);
     list_.setDirectory(base_ + "/");
@@ -191,11 +192,11 @@ TEST_F(FolderList, ChangedOnlyForAnotherFolder)
     EXPECT_EQ(Volumes::system().currentFolder(Volumes::system().volumeOf(base_)), base_ + "/Alpha");
 }
 
-TEST_F(FolderList, FolderThatCannotBeEnteredThrowsAndKeepsTheList)
+TEST_F(FolderListWidget, FolderThatCannotBeEnteredThrowsAndKeepsTheList)
 {
     list_.setDirectory(base_);
     const auto before = entries();
-    QSignalSpy spy(&list_, &tandrel::FolderList::changed);
+    QSignalSpy spy(&list_, &tandrel::FolderListWidget::changed);
 
     struct Case {
         std::string folder;
@@ -215,7 +216,7 @@ TEST_F(FolderList, FolderThatCannotBeEnteredThrowsAndKeepsTheList)
     EXPECT_EQ(spy.count(), 0);
 }
 
-TEST_F(FolderList, UnlistableFolderIsAccessDenied)
+TEST_F(FolderListWidget, UnlistableFolderIsAccessDenied)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root lists any folder";
@@ -225,13 +226,13 @@ TEST_F(FolderList, UnlistableFolderIsAccessDenied)
     ::chmod(locked.c_str(), 0755);
 }
 
-TEST_F(FolderList, EnterAndDoubleClickEnterASingleClickOnlySelects)
+TEST_F(FolderListWidget, EnterAndDoubleClickEnterASingleClickOnlySelects)
 {
     list_.setDirectory(base_);
     list_.resize(300, 600);
     list_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
-    QSignalSpy spy(&list_, &tandrel::FolderList::changed);
+    QSignalSpy spy(&list_, &tandrel::FolderListWidget::changed);
 
     QListWidgetItem* beta = itemNamed("beta");
     ASSERT_NE(beta, nullptr);
@@ -262,7 +263,7 @@ TEST_F(FolderList, EnterAndDoubleClickEnterASingleClickOnlySelects)
     EXPECT_TRUE(reported_.empty());
 }
 
-TEST_F(FolderList, EnteringAVanishedFolderIsReportedNotThrown)
+TEST_F(FolderListWidget, EnteringAVanishedFolderIsReportedNotThrown)
 {
     list_.setDirectory(base_);
     QListWidgetItem* beta = itemNamed("beta");
@@ -278,7 +279,7 @@ TEST_F(FolderList, EnteringAVanishedFolderIsReportedNotThrown)
 
 // While a folder is listed the list stays as it was; of several choices only the last is
 // entered, the others' listings dropped however they end.
-TEST_F(FolderList, AChoiceBeingListedLeavesTheListAsItIsAndALaterOneSupersedesIt)
+TEST_F(FolderListWidget, AChoiceBeingListedLeavesTheListAsItIsAndALaterOneSupersedesIt)
 {
     list_.setDirectory(base_);
     const auto before = entries();
@@ -287,7 +288,7 @@ TEST_F(FolderList, AChoiceBeingListedLeavesTheListAsItIsAndALaterOneSupersedesIt
     const std::string gamma = base_ + "/Gamma";
     gates.close(beta);
     gates.close(gamma);
-    QSignalSpy spy(&list_, &tandrel::FolderList::changed);
+    QSignalSpy spy(&list_, &tandrel::FolderListWidget::changed);
 
     list_.setDirectory(beta);
     EXPECT_TRUE(list_.listing());
@@ -309,14 +310,14 @@ TEST_F(FolderList, AChoiceBeingListedLeavesTheListAsItIsAndALaterOneSupersedesIt
     EXPECT_TRUE(reported_.empty());
 }
 
-TEST_F(FolderList, AFailureThatComesLaterIsReportedAndTheListStaysOnItsFolder)
+TEST_F(FolderListWidget, AFailureThatComesLaterIsReportedAndTheListStaysOnItsFolder)
 {
     list_.setDirectory(base_);
     test::GatedListings gates;
     const std::string beta = base_ + "/beta";
     gates.close(beta);
-    QSignalSpy changed(&list_, &tandrel::FolderList::changed);
-    QSignalSpy failed(&list_, &tandrel::FolderList::choiceFailed);
+    QSignalSpy changed(&list_, &tandrel::FolderListWidget::changed);
+    QSignalSpy failed(&list_, &tandrel::FolderListWidget::choiceFailed);
     list_.setCurrentItem(itemNamed("beta"));
     QTest::keyClick(&list_, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(beta) == 1; }, test::patienceMs));
@@ -330,23 +331,24 @@ TEST_F(FolderList, AFailureThatComesLaterIsReportedAndTheListStaysOnItsFolder)
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(list_.directory(), base_);
     ASSERT_NE(list_.currentItem(), nullptr);
-    EXPECT_EQ(list_.currentItem()->data(tandrel::FolderList::PathRole).toByteArray().toStdString(), base_);
+    EXPECT_EQ(list_.currentItem()->data(tandrel::FolderListWidget::PathRole).toByteArray().toStdString(),
+              base_);
 }
 
-TEST_F(FolderList, AStartFolderListedLaterShowsItsAncestorsAtOnceAndItsSubfoldersOnceListed)
+TEST_F(FolderListWidget, AStartFolderListedLaterShowsItsAncestorsAtOnceAndItsSubfoldersOnceListed)
 {
     const std::string start = stdfs::current_path().string();
     test::GatedListings gates;
     gates.close(base_);
     ASSERT_EQ(::chdir(base_.c_str()), 0);
-    tandrel::FolderList fresh;
+    tandrel::FolderListWidget fresh;
     ASSERT_EQ(::chdir(start.c_str()), 0);
     EXPECT_TRUE(fresh.listing());
     EXPECT_EQ(fresh.directory(), base_);
     EXPECT_EQ(fresh.count(), static_cast<int>(ancestorsOf(base_).size()));
     EXPECT_FALSE(fresh.takeListing().has_value());
     // Chosen again meanwhile, as a remembered folder may be: still listed, but no change.
-    QSignalSpy spy(&fresh, &tandrel::FolderList::changed);
+    QSignalSpy spy(&fresh, &tandrel::FolderListWidget::changed);
     fresh.setDirectory(base_);
 
     gates.open(base_);
@@ -357,7 +359,7 @@ TEST_F(FolderList, AStartFolderListedLaterShowsItsAncestorsAtOnceAndItsSubfolder
     std::vector<Entry> shown;
     for (int i = 0; i < fresh.count(); ++i)
         shown.push_back({fresh.item(i)->text().toStdString(),
-                         fresh.item(i)->data(tandrel::FolderList::DepthRole).toInt()});
+                         fresh.item(i)->data(tandrel::FolderListWidget::DepthRole).toInt()});
     EXPECT_EQ(shown, entries());
     EXPECT_TRUE(fresh.takeListing().has_value());
 }

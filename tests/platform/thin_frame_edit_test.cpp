@@ -1,6 +1,6 @@
 // The status box's frame, drawn by hand, against the style sheet it stands in for.
 #include "platform/application.h"
-#include "platform/thin_frame_edit.h"
+#include "platform/qt/thin_frame_edit.h"
 
 #include <QImage>
 #include <QLineEdit>

@@ -4,6 +4,10 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/filter_combo_widget.h"
+#include "platform/qt/folder_list_widget.h"
+#include "platform/qt/recent_folders_combo_widget.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -32,7 +36,7 @@ protected:
     }
     void startIdleIn(const std::string& folder)
     {
-        form->DirectoryList->setDirectory(folder);
+        widgetOf(form->DirectoryList)->setDirectory(folder);
         form->WaitTimerTimer(form->WaitTimer);
         ASSERT_EQ(form->Status->text(), " Processed all files");
         statusTexts.clear();
@@ -41,8 +45,8 @@ protected:
     void midScan(std::function<void()> action) { whenStatusShows(" Processed 10 files", std::move(action)); }
     void chooseFilter(int index)
     {
-        form->FilterBox->setCurrentIndex(index);
-        emit form->FilterBox->activated(index);
+        widgetOf(form->FilterBox)->setCurrentIndex(index);
+        emit widgetOf(form->FilterBox)->activated(index);
     }
     void settle()
     {
@@ -51,7 +55,7 @@ protected:
     static bool Form1Busy() { return busyTimer && busyTimer->isActive(); }
     void watchTimer() { busyTimer = form->WaitTimer; }
     int rows() const { return form->DataGrid->rowCount() - 1; }
-    std::string historyAt(int i) const { return form->History->itemText(i).toStdString(); }
+    std::string historyAt(int i) const { return widgetOf(form->History)->itemText(i).toStdString(); }
 
     std::string a, b, c;
     static inline Timer* busyTimer = nullptr;
@@ -59,27 +63,27 @@ protected:
 
 TEST_F(FolderChoice, WhileStartingChoicesOnlyPrepareTheFirstScan)
 {
-    form->DirectoryList->setDirectory(b);
+    widgetOf(form->DirectoryList)->setDirectory(b);
     chooseFilter(1); // *.exe
     form->SpeedButton1Click(form->SpeedButton1);
     EXPECT_EQ(form->Status->text(), "Status");
-    EXPECT_EQ(form->FileListBox->mask(), "*.exe");
+    EXPECT_EQ(widgetOf(form->FileListBox)->mask(), "*.exe");
     watchTimer();
     settle();
     EXPECT_EQ(form->Status->text(), " Processed all files");
-    EXPECT_EQ(form->FileListBox->directory(), b);
+    EXPECT_EQ(widgetOf(form->FileListBox)->directory(), b);
     EXPECT_EQ(rows(), 0); // b holds no .exe
 }
 
 TEST_F(FolderChoice, IdleChoicesScanAtOnceAndRepeatedChoicesDoNot)
 {
     startIdleIn(a);
-    form->DirectoryList->setDirectory(b);
+    widgetOf(form->DirectoryList)->setDirectory(b);
     EXPECT_EQ(form->Status->text(), " Processed all files");
     EXPECT_EQ(rows(), 15);
     EXPECT_FALSE(form->WaitTimer->isActive());
     statusTexts.clear();
-    form->DirectoryList->setDirectory(b);
+    widgetOf(form->DirectoryList)->setDirectory(b);
     chooseFilter(0);
     EXPECT_TRUE(statusTexts.empty());
     chooseFilter(2); // *.dll: the same files, but another mask
@@ -92,7 +96,7 @@ TEST_F(FolderChoice, PendingStopFromIdleAbortIsClearedByAFolderChangeAndStopsAFi
 {
     startIdleIn(a);
     form->SpeedButton1Click(form->SpeedButton1);
-    form->DirectoryList->setDirectory(b);
+    widgetOf(form->DirectoryList)->setDirectory(b);
     EXPECT_EQ(form->Status->text(), " Processed all files");
     EXPECT_EQ(rows(), 15);
 
@@ -116,25 +120,25 @@ TEST_F(FolderChoice, FailedFilterChoiceShowsTheFilterInForceAgain)
     std::filesystem::remove_all(gone);
     chooseFilter(1);
     EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
-    EXPECT_EQ(form->FilterBox->currentIndex(), 0);
-    EXPECT_EQ(form->FileListBox->mask(), form->FilterBox->maskAt(0));
+    EXPECT_EQ(widgetOf(form->FilterBox)->currentIndex(), 0);
+    EXPECT_EQ(widgetOf(form->FileListBox)->mask(), widgetOf(form->FilterBox)->maskAt(0));
     EXPECT_TRUE(statusTexts.empty());
     EXPECT_EQ(rows(), 3);
 
     // By the keyboard, where the box moves its own entry before it tells of the choice.
     form->show();
-    form->FilterBox->setFocus();
-    QTest::keyClick(form->FilterBox, Qt::Key_Down);
+    widgetOf(form->FilterBox)->setFocus();
+    QTest::keyClick(widgetOf(form->FilterBox), Qt::Key_Down);
     QCoreApplication::processEvents();
     EXPECT_EQ(errors.size(), 2u);
-    EXPECT_EQ(form->FilterBox->currentIndex(), 0);
+    EXPECT_EQ(widgetOf(form->FilterBox)->currentIndex(), 0);
 }
 
 TEST_F(FolderChoice, AbortDuringAScanStopsAtTheNextFile)
 {
     startIdleIn(b);
     midScan([this] { form->SpeedButton1Click(form->SpeedButton1); });
-    form->DirectoryList->setDirectory(a);
+    widgetOf(form->DirectoryList)->setDirectory(a);
     EXPECT_EQ(form->Status->text(), " Scanning aborted");
     EXPECT_NE(form->DataGrid->cell(0, 10), "");
     EXPECT_EQ(form->DataGrid->cell(0, 11), "");
@@ -145,12 +149,12 @@ TEST_F(FolderChoice, FolderChangesDuringAScanGiveOneRetryOfTheLastFolder)
 {
     startIdleIn(c);
     midScan([this] {
-        form->DirectoryList->setDirectory(b);
+        widgetOf(form->DirectoryList)->setDirectory(b);
         EXPECT_TRUE(AbortScan);
         EXPECT_TRUE(form->WaitTimer->isActive());
-        form->DirectoryList->setDirectory(c);
+        widgetOf(form->DirectoryList)->setDirectory(c);
     });
-    form->DirectoryList->setDirectory(a);
+    widgetOf(form->DirectoryList)->setDirectory(a);
     EXPECT_EQ(form->Status->text(), " Scanning aborted");
     EXPECT_TRUE(form->WaitTimer->isActive()); // retry pending
     statusTexts.clear();
@@ -158,17 +162,17 @@ TEST_F(FolderChoice, FolderChangesDuringAScanGiveOneRetryOfTheLastFolder)
     settle();
     EXPECT_EQ(statusTexts.front(), " Processed 0 files of 12");
     EXPECT_EQ(form->Status->text(), " Processed all files");
-    EXPECT_EQ(form->FileListBox->directory(), c);
+    EXPECT_EQ(widgetOf(form->FileListBox)->directory(), c);
     // a was recorded when its scan began; b was never scanned.
     EXPECT_EQ(historyAt(0), a);
-    EXPECT_EQ(form->History->findText(QString::fromStdString(b)), -1);
+    EXPECT_EQ(widgetOf(form->History)->findText(QString::fromStdString(b)), -1);
 }
 
 TEST_F(FolderChoice, FilterChoiceDuringAScanIsRetriedWithTheNewMask)
 {
     startIdleIn(b);
     midScan([this] { chooseFilter(1); });
-    form->DirectoryList->setDirectory(a);
+    widgetOf(form->DirectoryList)->setDirectory(a);
     EXPECT_EQ(form->Status->text(), " Scanning aborted");
     watchTimer();
     settle();
@@ -180,62 +184,63 @@ TEST_F(FolderChoice, FilterChoiceDuringAScanIsRetriedWithTheNewMask)
 TEST_F(FolderChoice, AbortWhileARetryIsPendingDoesNotStopTheRetry)
 {
     startIdleIn(c);
-    midScan([this] { form->DirectoryList->setDirectory(b); });
-    form->DirectoryList->setDirectory(a);
+    midScan([this] { widgetOf(form->DirectoryList)->setDirectory(b); });
+    widgetOf(form->DirectoryList)->setDirectory(a);
     ASSERT_TRUE(form->WaitTimer->isActive());
     form->SpeedButton1Click(form->SpeedButton1);
     watchTimer();
     settle();
     EXPECT_EQ(form->Status->text(), " Processed all files");
-    EXPECT_EQ(form->FileListBox->directory(), b);
+    EXPECT_EQ(widgetOf(form->FileListBox)->directory(), b);
 }
 
 TEST_F(FolderChoice, ChoosingARecentFolderMovesTheFolderList)
 {
     startIdleIn(a);
-    form->DirectoryList->setDirectory(b);
+    widgetOf(form->DirectoryList)->setDirectory(b);
     ASSERT_EQ(historyAt(0), b);
     ASSERT_EQ(historyAt(1), a);
-    form->History->setCurrentIndex(1);
-    emit form->History->activated(1);
-    EXPECT_EQ(form->DirectoryList->directory(), a);
+    widgetOf(form->History)->setCurrentIndex(1);
+    emit widgetOf(form->History)->activated(1);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), a);
     EXPECT_EQ(form->Status->text(), " Processed all files");
     // Known folders are selected where they stand.
     EXPECT_EQ(historyAt(0), b);
-    EXPECT_EQ(form->History->currentIndex(), 1);
+    EXPECT_EQ(widgetOf(form->History)->currentIndex(), 1);
     // Typed text selects no entry and changes nothing.
-    form->History->setEditText("/typed");
-    EXPECT_EQ(form->DirectoryList->directory(), a);
+    widgetOf(form->History)->setEditText("/typed");
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), a);
 }
 
 TEST_F(FolderChoice, RecentFolderNamedInOtherBytesThanUtf8IsKeptAsItIs)
 {
     const std::string odd = folderWithFiles("odd\xff", 2);
     startIdleIn(odd);
-    form->DirectoryList->setDirectory(a);
-    form->DirectoryList->setDirectory(odd);
-    ASSERT_EQ(form->History->count(), 2); // the same folder, not a look-alike
-    form->DirectoryList->setDirectory(a);
-    form->History->setCurrentIndex(1);
-    emit form->History->activated(1);
+    widgetOf(form->DirectoryList)->setDirectory(a);
+    widgetOf(form->DirectoryList)->setDirectory(odd);
+    ASSERT_EQ(widgetOf(form->History)->count(), 2); // the same folder, not a look-alike
+    widgetOf(form->DirectoryList)->setDirectory(a);
+    widgetOf(form->History)->setCurrentIndex(1);
+    emit widgetOf(form->History)->activated(1);
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(form->DirectoryList->directory(), odd);
-    EXPECT_EQ(form->History->itemText(1).toStdString(), a.substr(0, a.size() - 1) + "odd\xEF\xBF\xBD");
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), odd);
+    EXPECT_EQ(widgetOf(form->History)->itemText(1).toStdString(),
+              a.substr(0, a.size() - 1) + "odd\xEF\xBF\xBD");
 }
 
 TEST_F(FolderChoice, MissingRecentFolderIsReportedAndNothingMoves)
 {
     const std::string gone = folderWithFiles("gone", 1);
     startIdleIn(gone);
-    form->DirectoryList->setDirectory(a);
+    widgetOf(form->DirectoryList)->setDirectory(a);
     std::filesystem::remove_all(gone);
     statusTexts.clear();
-    form->History->setCurrentIndex(1);
-    emit form->History->activated(1);
+    widgetOf(form->History)->setCurrentIndex(1);
+    emit widgetOf(form->History)->activated(1);
     EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
-    EXPECT_EQ(form->DirectoryList->directory(), a);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), a);
     EXPECT_TRUE(statusTexts.empty());
-    EXPECT_EQ(form->History->currentIndex(), 1);
+    EXPECT_EQ(widgetOf(form->History)->currentIndex(), 1);
 }
 
 TEST_F(FolderChoice, FolderThatCannotBeEnteredIsNotLeftHighlighted)
@@ -243,19 +248,24 @@ TEST_F(FolderChoice, FolderThatCannotBeEnteredIsNotLeftHighlighted)
     const std::string gone = folderWithFiles("a/gone", 1);
     startIdleIn(a);
     showWithoutScanning();
-    const QList<QListWidgetItem*> found = form->DirectoryList->findItems("gone", Qt::MatchExactly);
+    const QList<QListWidgetItem*> found = widgetOf(form->DirectoryList)->findItems("gone", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     QListWidgetItem* entry = found.front();
     std::filesystem::remove_all(gone);
     // Selected by a click, then entered by Enter.
-    QTest::mouseClick(form->DirectoryList->viewport(), Qt::LeftButton, {},
-                      form->DirectoryList->visualItemRect(entry).center());
-    ASSERT_EQ(form->DirectoryList->currentItem(), entry);
-    QTest::keyClick(form->DirectoryList, Qt::Key_Return);
+    QTest::mouseClick(widgetOf(form->DirectoryList)->viewport(), Qt::LeftButton, {},
+                      widgetOf(form->DirectoryList)->visualItemRect(entry).center());
+    ASSERT_EQ(widgetOf(form->DirectoryList)->currentItem(), entry);
+    QTest::keyClick(widgetOf(form->DirectoryList), Qt::Key_Return);
     EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
-    EXPECT_EQ(form->DirectoryList->directory(), a);
-    ASSERT_NE(form->DirectoryList->currentItem(), nullptr);
-    EXPECT_EQ(form->DirectoryList->currentItem()->data(FolderList::PathRole).toByteArray().toStdString(), a);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), a);
+    ASSERT_NE(widgetOf(form->DirectoryList)->currentItem(), nullptr);
+    EXPECT_EQ(widgetOf(form->DirectoryList)
+                  ->currentItem()
+                  ->data(FolderListWidget::PathRole)
+                  .toByteArray()
+                  .toStdString(),
+              a);
     EXPECT_TRUE(statusTexts.empty());
 }
 
@@ -266,11 +276,11 @@ TEST_F(FolderChoice, RecentFoldersKeepEightNewestFirst)
     for (int i = 0; i < 9; ++i)
         folders.push_back(folderWithFiles("h" + std::to_string(i), 1));
     for (const auto& f : folders)
-        form->DirectoryList->setDirectory(f);
-    ASSERT_EQ(form->History->count(), 8);
+        widgetOf(form->DirectoryList)->setDirectory(f);
+    ASSERT_EQ(widgetOf(form->History)->count(), 8);
     EXPECT_EQ(historyAt(0), folders[8]);
     EXPECT_EQ(historyAt(7), folders[1]);
-    EXPECT_EQ(form->History->findText(QString::fromStdString(a)), -1);
+    EXPECT_EQ(widgetOf(form->History)->findText(QString::fromStdString(a)), -1);
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/filter_combo_widget.h"
+#include "platform/qt/folder_list_widget.h"
+#include "platform/qt/recent_folders_combo_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
 #include "platform/recent_folders_combo.h"
@@ -48,7 +52,7 @@ protected:
     }
     void startIdleIn(const std::string& folder)
     {
-        form->DirectoryList->setDirectory(folder);
+        widgetOf(form->DirectoryList)->setDirectory(folder);
         form->WaitTimerTimer(form->WaitTimer);
         ASSERT_EQ(form->Status->text(), " Processed all files");
         statusTexts.clear();
@@ -70,7 +74,7 @@ TEST_F(FolderListing, WhileAFolderIsListedTheWindowPaintsAndAnswersThenScansIt)
     test::GatedListings gates;
     gates.close(b);
 
-    form->DirectoryList->setDirectory(b);
+    widgetOf(form->DirectoryList)->setDirectory(b);
     ASSERT_TRUE(waitFor([&] { return gates.arrived(b) == 1; }));
     // Blocked in the listing, yet the window repaints and takes the Abort button.
     PaintCounter painted(gridWidget(form->DataGrid)->viewport());
@@ -78,7 +82,7 @@ TEST_F(FolderListing, WhileAFolderIsListedTheWindowPaintsAndAnswersThenScansIt)
     ASSERT_TRUE(waitFor([&] { return painted.count > 0; }));
     QTest::mouseClick(buttonWidget(form->SpeedButton1), Qt::LeftButton);
     EXPECT_TRUE(AbortScan);
-    EXPECT_EQ(form->DirectoryList->directory(), a);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), a);
     EXPECT_TRUE(statusTexts.empty());
     EXPECT_EQ(rows(), 12);
 
@@ -86,11 +90,11 @@ TEST_F(FolderListing, WhileAFolderIsListedTheWindowPaintsAndAnswersThenScansIt)
     gates.open(b);
     ASSERT_TRUE(
         waitFor([&] { return form->Status->text() == " Processed all files" && !statusTexts.empty(); }));
-    EXPECT_EQ(form->DirectoryList->directory(), b);
-    EXPECT_EQ(form->FileListBox->directory(), b);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), b);
+    EXPECT_EQ(widgetOf(form->FileListBox)->directory(), b);
     EXPECT_EQ(rows(), 15);
     EXPECT_EQ(form->DataGrid->cell(0, 15), "f014.dll");
-    EXPECT_EQ(form->History->itemText(0).toStdString(), b);
+    EXPECT_EQ(widgetOf(form->History)->itemText(0).toStdString(), b);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -100,17 +104,17 @@ TEST_F(FolderListing, OfTwoChoicesStillBeingListedOnlyTheLastIsEnteredAndScanned
     test::GatedListings gates;
     gates.close(b);
     gates.close(c);
-    form->DirectoryList->setDirectory(b);
-    form->DirectoryList->setDirectory(c);
+    widgetOf(form->DirectoryList)->setDirectory(b);
+    widgetOf(form->DirectoryList)->setDirectory(c);
     gates.open(b);
     ASSERT_TRUE(waitFor([&] { return gates.listed(b) == 1; }));
     gates.open(c);
-    ASSERT_TRUE(waitFor([&] { return form->FileListBox->directory() == c && !Scanning; }));
+    ASSERT_TRUE(waitFor([&] { return widgetOf(form->FileListBox)->directory() == c && !Scanning; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->DirectoryList->directory(), c);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), c);
     EXPECT_EQ(statusTexts, (std::vector<std::string>{" Processed 0 files of 3", " Processed all files"}));
     EXPECT_EQ(rows(), 3);
-    EXPECT_EQ(form->History->findText(QString::fromStdString(b)), -1);
+    EXPECT_EQ(widgetOf(form->History)->findText(QString::fromStdString(b)), -1);
 }
 
 // The first tick scans the folder the folder list shows; a folder chosen before it and
@@ -127,7 +131,7 @@ TEST_F(FolderListing, AStartFolderStillBeingListedAtTheFirstTickIsScannedOnceLis
 
     gates.open(b);
     ASSERT_TRUE(waitFor([&] { return form->Status->text() == " Processed all files"; }));
-    EXPECT_EQ(form->FileListBox->directory(), b);
+    EXPECT_EQ(widgetOf(form->FileListBox)->directory(), b);
     EXPECT_EQ(rows(), 15);
     EXPECT_FALSE(form->WaitTimer->isActive());
     EXPECT_EQ(statusTexts.front(), " Processed 0 files of 15");
@@ -150,21 +154,22 @@ TEST_F(FolderListing, AFilterChosenWhileTheRememberedFolderIsListedWaitsForItsFi
     restart();
     ASSERT_TRUE(waitFor([&] { return gates.arrived(b) == 1; }));
     form->WaitTimerTimer(form->WaitTimer);
-    form->FilterBox->setCurrentIndex(2); // *.dll
-    emit form->FilterBox->activated(2);
-    ASSERT_TRUE(
-        waitFor([&] { return form->FileListBox->mask() == "*.dll" && !form->FileListBox->reading(); }));
+    widgetOf(form->FilterBox)->setCurrentIndex(2); // *.dll
+    emit widgetOf(form->FilterBox)->activated(2);
+    ASSERT_TRUE(waitFor([&] {
+        return widgetOf(form->FileListBox)->mask() == "*.dll" && !widgetOf(form->FileListBox)->reading();
+    }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(statusTexts.empty());
-    EXPECT_EQ(form->History->count(), 1);
+    EXPECT_EQ(widgetOf(form->History)->count(), 1);
 
     gates.open(b);
     ASSERT_TRUE(waitFor([&] { return form->Status->text() == " Processed all files"; }));
     EXPECT_EQ(statusTexts.front(), " Processed 0 files of 15");
-    EXPECT_EQ(form->FileListBox->directory(), b);
+    EXPECT_EQ(widgetOf(form->FileListBox)->directory(), b);
     EXPECT_EQ(rows(), 15); // not extra.exe
-    ASSERT_EQ(form->History->count(), 1);
-    EXPECT_EQ(form->History->itemText(0).toStdString(), b);
+    ASSERT_EQ(widgetOf(form->History)->count(), 1);
+    EXPECT_EQ(widgetOf(form->History)->itemText(0).toStdString(), b);
 }
 
 // A file named on the command line or dropped stands for its folder, asked and listed alike
@@ -176,10 +181,10 @@ TEST_F(FolderListing, AFileOpenedWhileItsFolderIsListedStandsForThatFolder)
     gates.close(b);
     form->openFolder(b + "/f003.dll");
     ASSERT_TRUE(waitFor([&] { return gates.arrived(b) == 1; }));
-    EXPECT_EQ(form->DirectoryList->directory(), a);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), a);
     gates.open(b);
-    ASSERT_TRUE(waitFor([&] { return form->FileListBox->directory() == b && !Scanning; }));
-    EXPECT_EQ(form->DirectoryList->directory(), b);
+    ASSERT_TRUE(waitFor([&] { return widgetOf(form->FileListBox)->directory() == b && !Scanning; }));
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), b);
     EXPECT_EQ(rows(), 15);
     EXPECT_TRUE(errors.empty());
 }
@@ -189,18 +194,18 @@ TEST_F(FolderListing, AFilterChoiceWhoseReReadFailsLaterShowsTheFilterInForceAga
     startIdleIn(c);
     test::GatedListings gates;
     gates.close(c);
-    form->FilterBox->setCurrentIndex(1);
-    emit form->FilterBox->activated(1);
+    widgetOf(form->FilterBox)->setCurrentIndex(1);
+    emit widgetOf(form->FilterBox)->activated(1);
     ASSERT_TRUE(waitFor([&] { return gates.arrived(c) == 1; }));
-    EXPECT_EQ(form->FilterBox->currentIndex(), 1);
+    EXPECT_EQ(widgetOf(form->FilterBox)->currentIndex(), 1);
 
     std::filesystem::remove_all(c);
     gates.open(c);
     ASSERT_TRUE(waitFor([&] { return !errors.empty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
-    EXPECT_EQ(form->FilterBox->currentIndex(), 0);
-    EXPECT_EQ(form->FileListBox->mask(), form->FilterBox->maskAt(0));
+    EXPECT_EQ(widgetOf(form->FilterBox)->currentIndex(), 0);
+    EXPECT_EQ(widgetOf(form->FileListBox)->mask(), widgetOf(form->FilterBox)->maskAt(0));
     EXPECT_TRUE(statusTexts.empty());
     EXPECT_EQ(rows(), 3);
 }
@@ -212,12 +217,12 @@ TEST_F(FolderListing, AFolderNamedLikeAModuleHasNoRowAndOneThatTurnsIntoAFolderR
     temp.makeFolder("a/folder.dll");
     startIdleIn(a);
     EXPECT_EQ(rows(), 12);
-    EXPECT_EQ(form->DirectoryList->findItems("folder.dll", Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->findItems("folder.dll", Qt::MatchExactly).size(), 1);
 
     auto entries = fs::listFolder(a);
     std::filesystem::remove(a + "/f000.dll");
     temp.makeFolder("a/f000.dll");
-    form->FileListBox->applyListing(a, std::move(entries));
+    widgetOf(form->FileListBox)->applyListing(a, std::move(entries));
     ASSERT_EQ(form->Status->text(), " Processed all files");
     EXPECT_EQ(rows(), 12);
     EXPECT_EQ(form->DataGrid->cell(0, 1), "f000.dll");

@@ -9,8 +9,12 @@
 #include "core/version_text.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/folder_list_widget.h"
+#include "platform/qt/recent_folders_combo_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
+#include "platform/qt/thin_frame_edit.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -46,7 +50,7 @@ protected:
     // Points the folder list at folder before the first tick, then ticks.
     void scan(const std::string& folder)
     {
-        form->DirectoryList->setDirectory(folder);
+        widgetOf(form->DirectoryList)->setDirectory(folder);
         statusTexts.clear();
         form->WaitTimerTimer(form->WaitTimer);
     }
@@ -83,9 +87,9 @@ protected:
     // The rows a scan that reads one file after another writes, from row first on.
     void expectRowsOfSerialScan(const std::string& folder, int first = 1)
     {
-        const auto names = form->FileListBox->count();
+        const auto names = widgetOf(form->FileListBox)->count();
         for (int r = first; r <= names; ++r) {
-            const std::string& name = form->FileListBox->item(r - 1);
+            const std::string& name = widgetOf(form->FileListBox)->item(r - 1);
             EXPECT_EQ(form->DataGrid->cell(0, r), lowerAscii(name)) << r;
             EXPECT_EQ(form->DataGrid->cell(1, r),
                       versionText(fs::joinPath(folder, name), userLanguageId(), shortDateText))
@@ -160,7 +164,7 @@ TEST_F(FolderScan, ProgressIsShownEveryTenFiles)
         EXPECT_EQ(filledRows(), c.files);
         EXPECT_FALSE(Scanning);
         EXPECT_FALSE(AbortScan);
-        EXPECT_EQ(form->History->currentText().toStdString(), folder);
+        EXPECT_EQ(widgetOf(form->History)->currentText().toStdString(), folder);
     }
     EXPECT_EQ(form->DataGrid->cell(0, 0), " File Name");
 }
@@ -252,7 +256,7 @@ TEST_F(FolderScan, AListChangedUnderTheScanIsReadAfreshFromThere)
     // The same names in both folders: only the versions show which folder a row came from.
     const std::string first = folderOfModules("first", 60, 1);
     const std::string second = folderOfModules("second", 60, 2);
-    whenStatusShows(" Processed 10 files of 60", [&] { form->FileListBox->applyFilePath(second); });
+    whenStatusShows(" Processed 10 files of 60", [&] { widgetOf(form->FileListBox)->applyFilePath(second); });
     scan(first);
     EXPECT_EQ(statusTexts.back(), " Processed all files");
     EXPECT_EQ(form->DataGrid->cell(1, 10), "1.9.0.1");
@@ -270,7 +274,8 @@ TEST_F(FolderScan, AFolderChangeOpensNoFileOfTheFolderLeft)
     const std::string other = folderWithFiles("elsewhere", 3);
     expectNoOpenOnceStopped([this, other] {
         QMetaObject::invokeMethod(
-            form.get(), [this, other] { form->DirectoryList->setDirectory(other); }, Qt::QueuedConnection);
+            form.get(), [this, other] { widgetOf(form->DirectoryList)->setDirectory(other); },
+            Qt::QueuedConnection);
     });
     EXPECT_TRUE(form->WaitTimer->isActive()); // the retry in the other folder
 }
@@ -278,7 +283,7 @@ TEST_F(FolderScan, AFolderChangeOpensNoFileOfTheFolderLeft)
 TEST_F(FolderScan, PendingAbortOpensNoFile)
 {
     const std::string folder = folderWithFiles("pending", 5);
-    form->DirectoryList->setDirectory(folder);
+    widgetOf(form->DirectoryList)->setDirectory(folder);
     form->WaitTimerTimer(form->WaitTimer); // Ready, idle
     AbortScan = true;
     statusTexts.clear();
@@ -314,7 +319,7 @@ TEST_F(FolderScan, ErrorPartWayLeavesTheProgramAbleToScanAgain)
     const std::string big = folderWithFiles("long", 25);
     const std::string small = folderWithFiles("short", 3);
     // The list changes under the running scan, which then runs past its end.
-    whenStatusShows(" Processed 10 files of 25", [&] { form->FileListBox->applyFilePath(small); });
+    whenStatusShows(" Processed 10 files of 25", [&] { widgetOf(form->FileListBox)->applyFilePath(small); });
     scan(big);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "List index out of bounds (10)");
@@ -328,7 +333,7 @@ TEST_F(FolderScan, ErrorPartWayLeavesTheProgramAbleToScanAgain)
 TEST_F(FolderScan, ClosingDuringAScanStopsItAndEndsTheProgram)
 {
     const std::string folder = folderWithFiles("close", 40);
-    form->DirectoryList->setDirectory(folder);
+    widgetOf(form->DirectoryList)->setDirectory(folder);
     form->show();
     // The close box, as the window system delivers it: handled by the scan's pump.
     whenStatusShows(" Processed 10 files of 40",
@@ -348,7 +353,7 @@ TEST_F(FolderScan, StatusAndCellsCanBeReadThroughAccessibility)
     const std::string folder = temp.makeFolder("acc");
     temp.write("acc/Setup.EXE", "x");
     scan(folder);
-    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(form->Status);
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(widgetOf(form->Status));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(QAccessible::Name), "Status");
     EXPECT_EQ(status->text(QAccessible::Value), " Processed all files");
@@ -366,11 +371,11 @@ TEST_F(FolderScan, StatusAndCellsCanBeReadThroughAccessibility)
 TEST_F(FolderScan, FirstTickScansTheFolderTheListShows)
 {
     const std::string folder = folderWithFiles("first", 3);
-    form->DirectoryList->setDirectory(folder);
+    widgetOf(form->DirectoryList)->setDirectory(folder);
     EXPECT_EQ(form->Status->text(), "Status"); // no scan before the first tick
     ASSERT_TRUE(QTest::qWaitFor([] { return Ready && !Scanning; }, test::patienceMs));
     EXPECT_EQ(form->Status->text(), " Processed all files");
-    EXPECT_EQ(form->FileListBox->directory(), folder);
+    EXPECT_EQ(widgetOf(form->FileListBox)->directory(), folder);
     EXPECT_FALSE(form->WaitTimer->isActive());
     EXPECT_EQ(filledRows(), 3);
 }
@@ -421,7 +426,7 @@ TEST_F(FolderScan, AReadThatDoesNotReturnFreezesNothingAndAbortDoesNotWaitForIt)
 TEST_F(FolderScan, ExitWithAReadThatDoesNotReturnClosesTheWindowAndEndsTheLoop)
 {
     const std::string folder = folderWithFiles("exit", 40);
-    form->DirectoryList->setDirectory(folder);
+    widgetOf(form->DirectoryList)->setDirectory(folder);
     form->show();
     HeldRead held("f012.dll", [this] {
         QMetaObject::invokeMethod(

@@ -4,6 +4,7 @@
 #include "core/fs.h"
 #include "core/program_places.h"
 #include "platform/file_list.h"
+#include "platform/qt/file_list_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
@@ -82,7 +83,7 @@ TEST_F(InstalledPlaces, ListsGoToDocumentsAndSettingsToTheConfigFolderBothMadeWh
               temp.path() + "/home");
 
     showWithoutScanning();
-    const std::string scanned = fs::lastComponent(form->FileListBox->directory());
+    const std::string scanned = fs::lastComponent(widgetOf(form->FileListBox)->directory());
     save(scanned + "00.csv");
     // The proposal counts the lists already in the list folder.
     save(scanned + "01.csv");

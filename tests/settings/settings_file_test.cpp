@@ -3,6 +3,9 @@
 #include "core/error.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/folder_list_widget.h"
+#include "platform/qt/recent_folders_combo_widget.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
@@ -36,11 +39,14 @@ protected:
         writeSettings(text);
         restart();
     }
-    std::string historyAt(int i) const { return form->History->itemData(i).toByteArray().toStdString(); }
+    std::string historyAt(int i) const
+    {
+        return widgetOf(form->History)->itemData(i).toByteArray().toStdString();
+    }
     std::vector<std::string> history() const
     {
         std::vector<std::string> entries;
-        for (int i = 0; i < form->History->count(); ++i)
+        for (int i = 0; i < widgetOf(form->History)->count(); ++i)
             entries.push_back(historyAt(i));
         return entries;
     }
@@ -52,7 +58,7 @@ protected:
 TEST_F(SettingsFile, WithoutAFileTheWindowStartsAtTheOriginAndCloseWritesThePlacement)
 {
     EXPECT_EQ(outerBounds(*form), QRect(0, 0, 560, 204));
-    EXPECT_EQ(form->History->count(), 0);
+    EXPECT_EQ(widgetOf(form->History)->count(), 0);
     EXPECT_TRUE(errors.empty());
     ASSERT_FALSE(std::filesystem::exists(settingsPath()));
 
@@ -91,25 +97,25 @@ TEST_F(SettingsFile, PlacementAndRecentFoldersSurviveARestart)
     setOuterBounds(*form, QRect(100, 50, 640, 300));
     form->WaitTimer->stop();
     Ready = true;
-    form->DirectoryList->setDirectory(a);
-    form->DirectoryList->setDirectory(b);
+    widgetOf(form->DirectoryList)->setDirectory(a);
+    widgetOf(form->DirectoryList)->setDirectory(b);
     // The older folder chosen again from the list stays where it stands.
-    form->History->setCurrentIndex(1);
-    emit form->History->activated(1);
-    ASSERT_EQ(form->DirectoryList->directory(), a);
+    widgetOf(form->History)->setCurrentIndex(1);
+    emit widgetOf(form->History)->activated(1);
+    ASSERT_EQ(widgetOf(form->DirectoryList)->directory(), a);
     EXPECT_TRUE(form->close());
 
     restart();
     EXPECT_EQ(outerBounds(*form), QRect(100, 50, 640, 300));
     EXPECT_EQ(history(), (std::vector<std::string>{b, a}));
-    EXPECT_EQ(form->History->currentIndex(), 1);
+    EXPECT_EQ(widgetOf(form->History)->currentIndex(), 1);
     // The folder list shows the last folder at once, but nothing is scanned before the first tick.
-    EXPECT_EQ(form->DirectoryList->directory(), a);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), a);
     EXPECT_EQ(form->Status->text(), "Status");
     EXPECT_TRUE(statusTexts.empty());
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
-    EXPECT_EQ(form->FileListBox->directory(), a);
+    EXPECT_EQ(widgetOf(form->FileListBox)->directory(), a);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -118,8 +124,8 @@ TEST_F(SettingsFile, GapsCloseUpAndKeysBeyondTheListStay)
     const std::string before = "[History]\n0=" + a + "\n2=" + b + "\n3=\n";
     startWith(before);
     EXPECT_EQ(history(), (std::vector<std::string>{a, b}));
-    EXPECT_EQ(form->History->currentIndex(), 0);
-    EXPECT_EQ(form->DirectoryList->directory(), a);
+    EXPECT_EQ(widgetOf(form->History)->currentIndex(), 0);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), a);
 
     EXPECT_TRUE(form->close());
     EXPECT_EQ(settings(),
@@ -132,36 +138,36 @@ TEST_F(SettingsFile, GapsCloseUpAndKeysBeyondTheListStay)
 
 TEST_F(SettingsFile, LastOutsideTheListSelectsNothingAndIsNotRewritten)
 {
-    const std::string start = form->DirectoryList->directory();
+    const std::string start = widgetOf(form->DirectoryList)->directory();
     for (const char* last : {"3", "-1"}) {
         startWith("[History]\n0=" + a + "\n1=" + b + "\nLast=" + last + "\n");
-        EXPECT_EQ(form->History->count(), 2) << last;
-        EXPECT_EQ(form->History->currentIndex(), -1) << last;
-        EXPECT_EQ(form->DirectoryList->directory(), start) << last;
+        EXPECT_EQ(widgetOf(form->History)->count(), 2) << last;
+        EXPECT_EQ(widgetOf(form->History)->currentIndex(), -1) << last;
+        EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), start) << last;
         EXPECT_TRUE(form->close());
         EXPECT_NE(settings().find(std::string("Last=") + last + "\n"), std::string::npos) << last;
     }
     // Chosen before the close, the entry's position is written.
-    form->History->setCurrentIndex(1);
+    widgetOf(form->History)->setCurrentIndex(1);
     EXPECT_TRUE(form->close());
     EXPECT_NE(settings().find("Last=1\n"), std::string::npos);
 
     // Without any numbered key the list stays empty and Last is not applied.
     startWith("[History]\nLast=0\n");
-    EXPECT_EQ(form->History->count(), 0);
-    EXPECT_EQ(form->DirectoryList->directory(), start);
+    EXPECT_EQ(widgetOf(form->History)->count(), 0);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), start);
 }
 
 TEST_F(SettingsFile, AFolderNameTheFileCannotHoldIsNotWrittenAndChangesNoOtherLine)
 {
     startWith("[History]\n0=" + a + "\n1=" + b + "\n");
-    form->History->setCurrentIndex(1);
+    widgetOf(form->History)->setCurrentIndex(1);
     // Names as a folder may have them: each would add lines, or read back as another folder.
     for (const std::string& odd : {a + "\n[User]\nx=1", b + " ", " " + b, a + "\rz"})
-        form->History->recordFolder(odd);
-    ASSERT_EQ(form->History->count(), 6);
-    form->History->setCurrentIndex(4); // the first folder the file can hold
-    ASSERT_EQ(form->History->selectedIndex(), 4);
+        widgetOf(form->History)->recordFolder(odd);
+    ASSERT_EQ(widgetOf(form->History)->count(), 6);
+    widgetOf(form->History)->setCurrentIndex(4); // the first folder the file can hold
+    ASSERT_EQ(widgetOf(form->History)->selectedIndex(), 4);
     EXPECT_TRUE(form->close());
     EXPECT_EQ(settings(),
               "[History]\n0=" + a + "\n1=" + b
@@ -170,7 +176,7 @@ TEST_F(SettingsFile, AFolderNameTheFileCannotHoldIsNotWrittenAndChangesNoOtherLi
 
     restart();
     EXPECT_EQ(history(), (std::vector<std::string>{a, b}));
-    EXPECT_EQ(form->History->currentIndex(), 0);
+    EXPECT_EQ(widgetOf(form->History)->currentIndex(), 0);
 }
 
 // What is shown is cut to the screen, not what is stored: a close of the window as it came
@@ -205,7 +211,7 @@ TEST_F(SettingsFile, LongFolderIsCutTo1023Characters)
 {
     const std::string longFolder = "/" + std::string(1999, 'x');
     startWith("[History]\n0=" + a + "\n1=" + longFolder + "\n");
-    ASSERT_EQ(form->History->count(), 2);
+    ASSERT_EQ(widgetOf(form->History)->count(), 2);
     EXPECT_EQ(historyAt(1), longFolder.substr(0, 1023));
     EXPECT_TRUE(errors.empty());
 }
@@ -279,7 +285,7 @@ TEST_F(SettingsFile, ClosingDuringAScanWritesTheSameSettings)
     form->WaitTimer->stop();
     Ready = true;
     whenStatusShows(" Processed 10 files", [this] { form->close(); });
-    form->DirectoryList->setDirectory(many);
+    widgetOf(form->DirectoryList)->setDirectory(many);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->Status->text(), " Scanning aborted");
     EXPECT_EQ(settings(),
@@ -305,13 +311,13 @@ TEST_F(SettingsFile, MissingRememberedFolderIsReportedOnceAndTheFirstScanStillCo
     const InFolder in(start);
     startWith("[History]\n0=" + temp.path() + "/gone\n1=" + a + "\nLast=0\n");
     EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
-    EXPECT_EQ(form->DirectoryList->directory(), start);
-    EXPECT_EQ(form->History->count(), 2);
+    EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), start);
+    EXPECT_EQ(widgetOf(form->History)->count(), 2);
     EXPECT_EQ(outerBounds(*form), QRect(0, 0, 560, 204));
     EXPECT_TRUE(form->WaitTimer->isActive());
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
-    EXPECT_EQ(form->FileListBox->directory(), start);
+    EXPECT_EQ(widgetOf(form->FileListBox)->directory(), start);
     EXPECT_EQ(form->DataGrid->rowCount(), 4);
     EXPECT_EQ(errors.size(), 1u);
 }
@@ -397,7 +403,7 @@ TEST_F(SettingsFile, ASettingsFileThatDoesNotAnswerGivesTheDefaultsAndIsNotWritt
     EXPECT_EQ(errors, std::vector<std::string>{"Unable to read " + settingsPath()});
     gate.open();
     QTest::qWait(50);
-    EXPECT_EQ(form->History->count(), 0);
+    EXPECT_EQ(widgetOf(form->History)->count(), 0);
     EXPECT_TRUE(form->close());
     EXPECT_EQ(gate.writes(), 0);
     EXPECT_EQ(settings(), kept);

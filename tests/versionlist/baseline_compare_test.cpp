@@ -104,8 +104,7 @@ protected:
     }
     bool comparedWith(const std::string& status)
     {
-        return QTest::qWaitFor([&] { return form->Status->text().toStdString() == status; },
-                               test::patienceMs);
+        return QTest::qWaitFor([&] { return form->Status->text() == status; }, test::patienceMs);
     }
     int row(const std::string& name) const
     {
@@ -146,7 +145,7 @@ TEST_F(BaselineCompare, RowsWhoseModuleChangedAreMarkedSayHowAndAreSteppedTo)
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(buttonWidget(form->OpenBtn), Qt::LeftButton);
-    ASSERT_TRUE(comparedWith(" 5 differences")) << form->Status->text().toStdString();
+    ASSERT_TRUE(comparedWith(" 5 differences")) << form->Status->text();
     EXPECT_NE(std::find(statusTexts.begin(), statusTexts.end(), " Comparing versions"), statusTexts.end());
     EXPECT_TRUE(errors.empty());
 
@@ -275,7 +274,7 @@ TEST_F(BaselineCompare, AReadThatDoesNotReturnFreezesNothingAndAStopLeavesTheCom
     form->setModuleReader(readScannedModule);
     scan(folder);
     form->versionLists().load(list);
-    ASSERT_TRUE(comparedWith(" No differences")) << form->Status->text().toStdString();
+    ASSERT_TRUE(comparedWith(" No differences")) << form->Status->text();
     EXPECT_TRUE(Compared);
     EXPECT_TRUE(errors.empty());
 }

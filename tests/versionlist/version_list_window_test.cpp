@@ -4,8 +4,11 @@
 #include "platform/announce.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/file_list_widget.h"
+#include "platform/qt/folder_list_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
+#include "platform/qt/thin_frame_edit.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "support/gated_listing.h"
@@ -110,7 +113,7 @@ protected:
 
     void scan(const std::string& folder)
     {
-        form->DirectoryList->setDirectory(folder);
+        widgetOf(form->DirectoryList)->setDirectory(folder);
         statusTexts.clear();
         form->WaitTimerTimer(form->WaitTimer);
     }
@@ -527,7 +530,7 @@ TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)
         EXPECT_EQ(statusTexts, (std::vector<std::string>{" Comparing versions", c.status})) << c.list;
         EXPECT_TRUE(Compared);
         // Where a screen reader reads the count when Qt cannot announce it.
-        EXPECT_EQ(form->focusWidget(), form->Status) << c.list;
+        EXPECT_EQ(form->focusWidget(), widgetOf(form->Status)) << c.list;
         form->DataGrid->setFocus();
     }
     EXPECT_TRUE(errors.empty());
@@ -707,7 +710,7 @@ TEST_F(VersionListWindow, TheDialogListsAndLooksAtTypedPathsOffTheWindowsThread)
     EXPECT_TRUE(seen.typedFolder);
     EXPECT_EQ(seen.rows, 3) << "the folder first, then the lists";
     EXPECT_TRUE(seen.oneIconPerKind);
-    EXPECT_EQ(form->Status->text().toStdString().find("Comparing"), std::string::npos) << "nothing chosen";
+    EXPECT_EQ(form->Status->text().find("Comparing"), std::string::npos) << "nothing chosen";
     EXPECT_TRUE(errors.empty());
 }
 
@@ -770,7 +773,8 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
     const std::string lists = temp.makeFolder("share");
     form->versionLists().setFolder(lists);
     const std::string target = temp.write("share/out.csv", "old\r\nx.dll,1\r\n");
-    temp.write("share/" + fs::lastComponent(form->FileListBox->directory()) + "00.csv", "taken\r\n");
+    temp.write("share/" + fs::lastComponent(widgetOf(form->FileListBox)->directory()) + "00.csv",
+               "taken\r\n");
     test::GatedListings gates;
     gates.close(lists);
     gates.close(target);
@@ -783,7 +787,7 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
         QMetaObject::invokeMethod(dialog, "accept");
     });
     form->SaveBtnClick(form->SaveBtn);
-    EXPECT_EQ(proposed, fs::lastComponent(form->FileListBox->directory()) + "00.csv");
+    EXPECT_EQ(proposed, fs::lastComponent(widgetOf(form->FileListBox)->directory()) + "00.csv");
     EXPECT_EQ(startedIn, QDir(QString::fromStdString(fs::homeFolder())).absolutePath().toStdString())
         << "the dialog would ask the folder that does not answer";
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(target) == 1; }, test::patienceMs));
@@ -821,7 +825,7 @@ TEST_F(VersionListWindow, AbortDropsALoadAndStopsASaveInFlight)
     test::GatedListings gates;
     gates.close(list);
     gates.close(target);
-    const QString before = form->Status->text();
+    const std::string before = form->Status->text();
     form->versionLists().load(list);
     form->versionLists().save(form->DataGrid->cells(), target, "new");
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(list) == 1 && gates.arrived(target) == 1; },
@@ -890,6 +894,37 @@ TEST_F(VersionListWindow, TheOpenDialogShowsTheFirstLineOfEachSelectedFile)
     EXPECT_TRUE(openAfterError);
 }
 
+// A baseline is told apart by its description, as a list is by its first line; a file that
+// only begins like one shows its first line, as any other file does.
+TEST_F(VersionListWindow, TheOpenDialogShowsABaselinesDescription)
+{
+    const std::string lists = temp.makeFolder("lists");
+    const auto baseline = [](const std::string& description) {
+        return "{\n  \"format\": 1,\n  \"description\": " + nlohmann::json(description).dump()
+            + ",\n  \"rows\": [\n    {\"name\": \"a.dll\", \"version\": \"1.0\"}\n  ]\n}\n";
+    };
+    temp.write("lists/golden.json", baseline("Golden, \"before\" the update"));
+    temp.write("lists/long.json", baseline(std::string(300, 'B')));
+    temp.write("lists/none.json", "{\"rows\": []}\n");
+    temp.write("lists/broken.json", "{ not a baseline\r\nx.dll,1\r\n");
+    std::vector<std::string> shown;
+    whenDialogShows([&](ListFileDialog* dialog) {
+        dialog->setDirectory(QString::fromStdString(lists));
+        dialog->selectNameFilter("Baselines (*.json)");
+        auto* view = dialog->findChild<QListView*>("listView");
+        for (const char* name : {"golden.json", "long.json", "none.json", "broken.json"}) {
+            view->setCurrentIndex(listedEntry(dialog, 4, name));
+            shown.push_back(infoWindow.Memo->toPlainText().toStdString());
+        }
+        dialog->reject();
+    });
+    form->OpenBtnClick(form->OpenBtn);
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Golden, \"before\" the update", std::string(250, 'B'), "",
+                                        "{ not a baseline"}));
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(VersionListWindow, ALoadChosenDuringAScanIsAppliedWhenTheScanEnds)
 {
     const std::string folder = folderWithFiles("during", 25);
@@ -900,7 +935,7 @@ TEST_F(VersionListWindow, ALoadChosenDuringAScanIsAppliedWhenTheScanEnds)
     whenStatusShows(" Processed 10 files", [&] {
         whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, path); });
         form->OpenBtnClick(form->OpenBtn);
-        atChoice = {form->Status->text().toStdString()};
+        atChoice = {form->Status->text()};
     });
     scan(folder);
     ASSERT_EQ(atChoice.size(), 1u);
@@ -920,7 +955,7 @@ TEST_F(VersionListWindow, ALoadChosenDuringAScanThatAFolderChangeReplacesIsDropp
     whenStatusShows(" Processed 10 files", [&] {
         whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, path); });
         form->OpenBtnClick(form->OpenBtn);
-        form->DirectoryList->setDirectory(second);
+        widgetOf(form->DirectoryList)->setDirectory(second);
     });
     scan(first);
     EXPECT_EQ(form->Status->text(), " Scanning aborted");
@@ -1025,7 +1060,8 @@ TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
         for (int col = 0; col < 3; ++col)
             EXPECT_EQ(description(col, r.row), r.description) << r.row << "," << col;
 
-    const std::vector<std::pair<QWidget*, std::string>> countRead = {{form->Status, " 3 differences"}};
+    const std::vector<std::pair<QWidget*, std::string>> countRead = {
+        {widgetOf(form->Status), " 3 differences"}};
     EXPECT_EQ(announced, countRead);
 
     Compared = false; // as the next scan leaves it

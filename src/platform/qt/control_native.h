@@ -23,7 +23,25 @@ struct Control::Native {
     bool ownsWidget = true;
     // The widget's end ending the control, for a control with a parent.
     QMetaObject::Connection ended;
+    // The context of the handlers' connections, so that a new handler replaces only the old.
+    QObject handlers;
 };
+
+// The widget behind a stand-in as its own class.
+template <class W>
+W* typedWidget(const Control* control)
+{
+    return control ? static_cast<W*>(control->native().widget.data()) : nullptr;
+}
+
+// Calls handler on every signal, in place of the handler set before; an empty one calls nothing.
+template <class Sender, class Signal, class Handler>
+void setHandler(const Control& control, Sender* sender, Signal signal, Handler handler)
+{
+    QObject::disconnect(sender, signal, &control.native().handlers, nullptr);
+    if (handler)
+        QObject::connect(sender, signal, &control.native().handlers, std::move(handler));
+}
 
 // The widget behind a control; null for none.
 inline QWidget* widgetOf(const Control* control)

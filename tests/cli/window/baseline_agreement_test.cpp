@@ -125,7 +125,7 @@ TEST_F(BaselineAgreement, TheWindowAndCompareGiveEveryRowTheSameState)
         const States windowStates = window(list);
         std::string status;
         EXPECT_EQ(cli(list, windowStates, status), windowStates);
-        EXPECT_EQ(status, form->Status->text().toStdString() + "\n");
+        EXPECT_EQ(status, form->Status->text() + "\n");
         for (const auto& c : cases) {
             const auto found = windowStates.find(c.name);
             ASSERT_NE(found, windowStates.end()) << c.name;

@@ -10,6 +10,7 @@
 #include "core/version_list.h"
 #include "core/version_list_merge.h"
 #include "platform/folder_list.h"
+#include "platform/qt/folder_list_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -45,7 +46,7 @@ protected:
         for (int i = 0; i < 25; ++i)
             temp.write("modules/m" + std::to_string(i) + ".dll",
                        fixture::pe32(fixture::versionBlock32({1, 0, 0, static_cast<std::uint16_t>(i)})));
-        form->DirectoryList->setDirectory(folder_);
+        widgetOf(form->DirectoryList)->setDirectory(folder_);
         form->WaitTimerTimer(form->WaitTimer);
     }
 
@@ -60,7 +61,7 @@ protected:
 
 TEST_F(WindowAgreement, ScanWritesWhatTheWindowSaves)
 {
-    ASSERT_EQ(form->Status->text().toStdString(), " Processed all files");
+    ASSERT_EQ(form->Status->text(), " Processed all files");
     const std::string saved = temp.path() + "/saved.csv";
     saveVersionList(form->DataGrid->cells(), saved, "description");
     const auto r = cli({"scan", "-d", "description", folder_});

@@ -1,16 +1,16 @@
-#include "platform/filter_combo.h"
+#include "platform/qt/filter_combo_widget.h"
 
 #include "core/text.h"
 
 namespace tandrel {
 
-FilterCombo::FilterCombo(QWidget* parent) : QComboBox(parent)
+FilterComboWidget::FilterComboWidget(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
     connect(this, &QComboBox::activated, this, [this](int index) { emit maskChosen(maskAt(index)); });
 }
 
-void FilterCombo::setFilter(const std::string& filter)
+void FilterComboWidget::setFilter(const std::string& filter)
 {
     const std::vector<std::string> parts = splitText(filter, '|');
     clear();
@@ -25,12 +25,12 @@ void FilterCombo::setFilter(const std::string& filter)
     setCurrentIndex(0);
 }
 
-std::string FilterCombo::mask() const
+std::string FilterComboWidget::mask() const
 {
     return maskAt(currentIndex());
 }
 
-std::string FilterCombo::maskAt(int index) const
+std::string FilterComboWidget::maskAt(int index) const
 {
     if (index < 0 || index >= static_cast<int>(masks_.size()))
         return {};

@@ -1,4 +1,4 @@
-#include "platform/recent_folders_combo.h"
+#include "platform/qt/recent_folders_combo_widget.h"
 
 #include "core/recent_folders.h"
 
@@ -8,14 +8,14 @@
 
 namespace tandrel {
 
-RecentFoldersCombo::RecentFoldersCombo(QWidget* parent) : QComboBox(parent)
+RecentFoldersComboWidget::RecentFoldersComboWidget(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(capacity);
 }
 
-void RecentFoldersCombo::recordFolder(const std::string& folder)
+void RecentFoldersComboWidget::recordFolder(const std::string& folder)
 {
     std::vector<std::string> entries;
     entries.reserve(static_cast<std::size_t>(count()));
@@ -30,17 +30,17 @@ void RecentFoldersCombo::recordFolder(const std::string& folder)
     setCurrentIndex(update.selected);
 }
 
-void RecentFoldersCombo::addFolder(const std::string& folder)
+void RecentFoldersComboWidget::addFolder(const std::string& folder)
 {
     addItem(QString::fromUtf8(folder), QByteArray::fromStdString(folder));
 }
 
-std::string RecentFoldersCombo::folderAt(int index) const
+std::string RecentFoldersComboWidget::folderAt(int index) const
 {
     return itemData(index).toByteArray().toStdString();
 }
 
-int RecentFoldersCombo::selectedIndex() const
+int RecentFoldersComboWidget::selectedIndex() const
 {
     // While the user types, the text matches no entry: nothing is selected.
     const int index = currentIndex();

@@ -1,4 +1,4 @@
-#include "platform/folder_list.h"
+#include "platform/qt/folder_list_widget.h"
 
 #include "core/error.h"
 #include "core/file_enumerator.h"
@@ -53,21 +53,21 @@ public:
 private:
     static int indentOf(const QModelIndex& index)
     {
-        return index.data(FolderList::DepthRole).toInt() * FolderList::indentPerLevel;
+        return index.data(FolderListWidget::DepthRole).toInt() * FolderListWidget::indentPerLevel;
     }
 };
 
 QListWidgetItem* makeItem(const std::string& text, const std::string& path, int depth, const QIcon& icon)
 {
     auto* item = new QListWidgetItem(icon, QString::fromUtf8(text));
-    item->setData(FolderList::PathRole, QByteArray::fromStdString(path));
-    item->setData(FolderList::DepthRole, depth);
+    item->setData(FolderListWidget::PathRole, QByteArray::fromStdString(path));
+    item->setData(FolderListWidget::DepthRole, depth);
     return item;
 }
 
-FolderList::Listed listedFolder(const FolderSource& source, const std::string& folder, bool listIt)
+FolderListWidget::Listed listedFolder(const FolderSource& source, const std::string& folder, bool listIt)
 {
-    FolderList::Listed listed;
+    FolderListWidget::Listed listed;
     if (!listIt) {
         source.check(folder);
         return listed;
@@ -78,7 +78,7 @@ FolderList::Listed listedFolder(const FolderSource& source, const std::string& f
 }
 } // namespace
 
-FolderList::FolderList(QWidget* parent) : QListWidget(parent)
+FolderListWidget::FolderListWidget(QWidget* parent) : QListWidget(parent)
 {
     setItemDelegate(new IndentDelegate(this));
     setUniformItemSizes(true);
@@ -106,17 +106,17 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent)
     }
 }
 
-void FolderList::setDirectory(const std::string& folder)
+void FolderListWidget::setDirectory(const std::string& folder)
 {
     choose(folder, false);
 }
 
-void FolderList::setDirectoryOf(const std::string& path)
+void FolderListWidget::setDirectoryOf(const std::string& path)
 {
     choose(path, true);
 }
 
-void FolderList::choose(const std::string& path, bool fileStandsForItsFolder)
+void FolderListWidget::choose(const std::string& path, bool fileStandsForItsFolder)
 {
     if (path.empty())
         return;
@@ -148,7 +148,7 @@ void FolderList::choose(const std::string& path, bool fileStandsForItsFolder)
         enter(std::move(*listed));
 }
 
-void FolderList::enter(Listed listed)
+void FolderListWidget::enter(Listed listed)
 {
     if (!listed.entries)
         return;
@@ -163,14 +163,14 @@ void FolderList::enter(Listed listed)
     emit changed();
 }
 
-void FolderList::failedLater(std::exception_ptr error)
+void FolderListWidget::failedLater(std::exception_ptr error)
 {
     guarded([&] { std::rethrow_exception(error); });
     setCurrentRow(folderRow_);
     emit choiceFailed();
 }
 
-void FolderList::fill(const std::vector<std::string>& subfolders)
+void FolderListWidget::fill(const std::vector<std::string>& subfolders)
 {
     // The program's own pictures: the style's would probe every icon theme on the disk.
     static const bool pictures = (initFolderPictures(), true);
@@ -195,7 +195,7 @@ void FolderList::fill(const std::vector<std::string>& subfolders)
     scrollToItem(current);
 }
 
-void FolderList::enterItem(const QListWidgetItem* entry)
+void FolderListWidget::enterItem(const QListWidgetItem* entry)
 {
     const std::string path = entry->data(PathRole).toByteArray().toStdString();
     // Called from Qt's event dispatch: no error may cross it. A folder that could not be
@@ -204,7 +204,7 @@ void FolderList::enterItem(const QListWidgetItem* entry)
         setCurrentRow(folderRow_);
 }
 
-void FolderList::keyPressEvent(QKeyEvent* event)
+void FolderListWidget::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
         event->accept();
@@ -214,7 +214,7 @@ void FolderList::keyPressEvent(QKeyEvent* event)
     QListWidget::keyPressEvent(event);
 }
 
-void FolderList::mouseDoubleClickEvent(QMouseEvent* event)
+void FolderListWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         if (const QListWidgetItem* entry = itemAt(event->position().toPoint())) {

@@ -1,10 +1,10 @@
-#include "platform/drive_combo.h"
+#include "platform/qt/drive_combo_widget.h"
 
 #include "core/detached_thread.h"
 #include "core/fs.h"
 #include "core/volumes.h"
 #include "platform/error_report.h"
-#include "platform/folder_list.h"
+#include "platform/qt/folder_list_widget.h"
 
 #include <QTimer>
 
@@ -24,7 +24,7 @@ struct SystemRoots {
     std::mutex mutex;
     bool started = false;
     std::optional<std::vector<std::string>> read;
-    std::vector<DriveCombo*> waiting;
+    std::vector<DriveComboWidget*> waiting;
 };
 
 SystemRoots& systemRoots()
@@ -36,7 +36,7 @@ SystemRoots& systemRoots()
 
 } // namespace
 
-DriveCombo::DriveCombo(QWidget* parent) : QComboBox(parent)
+DriveComboWidget::DriveComboWidget(QWidget* parent) : QComboBox(parent)
 {
     if (Volumes::system().waitingForSystem()) {
         auto& system = systemRoots();
@@ -52,24 +52,24 @@ DriveCombo::DriveCombo(QWidget* parent) : QComboBox(parent)
                     auto& shared = systemRoots();
                     const std::lock_guard held(shared.mutex);
                     shared.read = std::move(roots);
-                    for (DriveCombo* box : shared.waiting)
-                        QMetaObject::invokeMethod(box, &DriveCombo::volumesRead, Qt::QueuedConnection);
+                    for (DriveComboWidget* box : shared.waiting)
+                        QMetaObject::invokeMethod(box, &DriveComboWidget::volumesRead, Qt::QueuedConnection);
                 });
             }
         }
     }
     listRoots();
-    connect(this, &QComboBox::activated, this, &DriveCombo::driveChosen);
+    connect(this, &QComboBox::activated, this, &DriveComboWidget::driveChosen);
 }
 
-DriveCombo::~DriveCombo()
+DriveComboWidget::~DriveComboWidget()
 {
     auto& system = systemRoots();
     const std::lock_guard lock(system.mutex);
     std::erase(system.waiting, this);
 }
 
-void DriveCombo::listRoots()
+void DriveComboWidget::listRoots()
 {
     roots_ = Volumes::system().roots();
     QStringList names;
@@ -82,7 +82,7 @@ void DriveCombo::listRoots()
     setCurrentIndex(0);
 }
 
-void DriveCombo::volumesRead()
+void DriveComboWidget::volumesRead()
 {
     {
         auto& system = systemRoots();
@@ -96,25 +96,25 @@ void DriveCombo::volumesRead()
         showDriveOf(dirList_->directory());
 }
 
-void DriveCombo::setDirList(FolderList* list)
+void DriveComboWidget::setDirList(FolderListWidget* list)
 {
     if (dirList_)
         disconnect(dirList_, nullptr, this, nullptr);
     dirList_ = list;
     if (!dirList_)
         return;
-    connect(dirList_, &FolderList::changed, this, [this] { showDriveOf(dirList_->directory()); });
-    connect(dirList_, &FolderList::choiceFailed, this, [this] { showDriveOf(dirList_->directory()); });
+    connect(dirList_, &FolderListWidget::changed, this, [this] { showDriveOf(dirList_->directory()); });
+    connect(dirList_, &FolderListWidget::choiceFailed, this, [this] { showDriveOf(dirList_->directory()); });
     showDriveOf(dirList_->directory());
 }
 
-std::string DriveCombo::drive() const
+std::string DriveComboWidget::drive() const
 {
     return shown_ < static_cast<int>(roots_.size()) ? roots_[static_cast<std::size_t>(shown_)]
                                                     : std::string();
 }
 
-void DriveCombo::showDriveOf(const std::string& folder)
+void DriveComboWidget::showDriveOf(const std::string& folder)
 {
     const auto it = std::find(roots_.begin(), roots_.end(), Volumes::system().volumeOf(folder));
     if (it == roots_.end())
@@ -123,12 +123,12 @@ void DriveCombo::showDriveOf(const std::string& folder)
     setCurrentIndex(shown_);
 }
 
-bool DriveCombo::listing() const
+bool DriveComboWidget::listing() const
 {
     return dirList_ && dirList_->listing();
 }
 
-void DriveCombo::driveChosen(int index)
+void DriveComboWidget::driveChosen(int index)
 {
     // While another volume's folder is being listed, the list's own volume is a choice too.
     if (index < 0 || index >= static_cast<int>(roots_.size()) || (index == shown_ && !listing()))

@@ -1,4 +1,4 @@
-#include "platform/file_list.h"
+#include "platform/qt/file_list_widget.h"
 
 #include "core/error.h"
 #include "core/file_enumerator.h"
@@ -60,7 +60,7 @@ public:
 
 QAccessibleInterface* unseenListFactory(const QString&, QObject* object)
 {
-    if (auto* list = qobject_cast<FileList*>(object))
+    if (auto* list = qobject_cast<FileListWidget*>(object))
         return new UnseenListAccessible(list);
     return nullptr;
 }
@@ -75,7 +75,7 @@ public:
 };
 } // namespace
 
-FileList::FileList(QWidget* parent)
+FileListWidget::FileListWidget(QWidget* parent)
     : QListView(parent), directory_(fs::normalFolder(fs::currentFolder())), mask_(defaultModuleMask)
 {
     static const bool accessibilityInstalled = (QAccessible::installFactory(unseenListFactory), true);
@@ -92,50 +92,50 @@ FileList::FileList(QWidget* parent)
     });
 }
 
-const std::string& FileList::item(int k) const
+const std::string& FileListWidget::item(int k) const
 {
     if (k < 0 || k >= count())
         throw Error("List index out of bounds (" + std::to_string(k) + ")");
     return names_[static_cast<std::size_t>(k)];
 }
 
-void FileList::setMask(const std::string& mask)
+void FileListWidget::setMask(const std::string& mask)
 {
     if (mask != mask_ || reading())
         read(wantedFolder(), mask);
 }
 
-void FileList::setMaskForNextRead(const std::string& mask)
+void FileListWidget::setMaskForNextRead(const std::string& mask)
 {
     mask_ = mask;
 }
 
-void FileList::setDrive(const std::string& root)
+void FileListWidget::setDrive(const std::string& root)
 {
     if (root != Volumes::system().volumeOf(wantedFolder()))
         read(Volumes::system().currentFolder(root), wantedMask());
 }
 
-void FileList::applyFilePath(const std::string& folder)
+void FileListWidget::applyFilePath(const std::string& folder)
 {
     const std::string target = fs::normalFolder(folder);
     if (target != wantedFolder())
         read(target, wantedMask());
 }
 
-void FileList::reread()
+void FileListWidget::reread()
 {
     read(wantedFolder(), wantedMask());
 }
 
-void FileList::applyListing(const std::string& folder, std::vector<fs::DirEntry> entries)
+void FileListWidget::applyListing(const std::string& folder, std::vector<fs::DirEntry> entries)
 {
     const std::string mask = wantedMask();
     task_.drop();
     showNames(folder, mask, matchingFileNames(std::move(entries), mask));
 }
 
-void FileList::read(const std::string& folder, const std::string& mask)
+void FileListWidget::read(const std::string& folder, const std::string& mask)
 {
     // Copies: the request outlives a superseding one that changes pending_.
     const Request request{folder, mask};
@@ -157,7 +157,8 @@ void FileList::read(const std::string& folder, const std::string& mask)
         pending_ = request;
 }
 
-void FileList::showNames(const std::string& folder, const std::string& mask, std::vector<std::string> names)
+void FileListWidget::showNames(const std::string& folder, const std::string& mask,
+                               std::vector<std::string> names)
 {
     directory_ = folder;
     mask_ = mask;
@@ -169,7 +170,7 @@ void FileList::showNames(const std::string& folder, const std::string& mask, std
     emit changed();
 }
 
-void FileList::focusInEvent(QFocusEvent* event)
+void FileListWidget::focusInEvent(QFocusEvent* event)
 {
     // QAbstractItemView would make the first name current on focus, which is no choice
     // of the user's and must not raise changed().

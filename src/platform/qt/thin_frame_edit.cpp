@@ -1,4 +1,4 @@
-#include "platform/thin_frame_edit.h"
+#include "platform/qt/thin_frame_edit.h"
 
 #include <QPainter>
 

@@ -8,6 +8,7 @@
 #include "core/fs.h"
 #include "core/short_date.h"
 #include "core/version_text.h"
+#include "support/environment.h"
 #include "support/module_builder.h"
 #include "support/temp_folder.h"
 
@@ -71,10 +72,7 @@ void bareReader()
 // The verb as the program runs it, its rows written to a file; setting as TANDREL_READ_AHEAD.
 bool cliVersion(const char* setting)
 {
-    if (setting)
-        ::setenv("TANDREL_READ_AHEAD", setting, 1);
-    else
-        ::unsetenv("TANDREL_READ_AHEAD");
+    tandrel::test::setEnvironment("TANDREL_READ_AHEAD", setting);
     // Parsed once, as the program parses its command line before the verb runs.
     static const cli::Arguments arguments = [] {
         cli::Arguments a;
@@ -87,7 +85,7 @@ bool cliVersion(const char* setting)
     const int status = cli::runVersion(arguments, out);
     out.flush();
     std::fclose(sink);
-    ::unsetenv("TANDREL_READ_AHEAD");
+    tandrel::test::setEnvironment("TANDREL_READ_AHEAD", nullptr);
     return status == 0;
 }
 

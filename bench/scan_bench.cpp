@@ -13,6 +13,7 @@
 #include "platform/folder_list.h"
 #include "platform/qt/file_list_widget.h"
 #include "platform/qt/folder_list_widget.h"
+#include "platform/status_box.h"
 #include "scan/scan_flags.h"
 #include "support/module_builder.h"
 #include "support/temp_folder.h"

@@ -21,6 +21,8 @@
 #include "platform/folder_list.h"
 #include "platform/qt/file_list_widget.h"
 #include "platform/qt/folder_list_widget.h"
+#include "platform/qt/thin_frame_edit.h"
+#include "platform/status_box.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "support/module_builder.h"
@@ -120,16 +122,16 @@ private:
 bool scanEnds(const tandrel::TForm1& form)
 {
     const QString done = " Processed all files";
-    if (form.Status->text() != done) {
+    if (widgetOf(form.Status)->text() != done) {
         QEventLoop loop;
-        QObject::connect(form.Status, &QLineEdit::textChanged, &loop, [&](const QString& text) {
+        QObject::connect(widgetOf(form.Status), &QLineEdit::textChanged, &loop, [&](const QString& text) {
             if (text == done)
                 loop.quit();
         });
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return form.Status->text() == done;
+    return widgetOf(form.Status)->text() == done;
 }
 
 // A verb of the command line, in process, its rows written to a temporary file: how long it
@@ -370,7 +372,7 @@ void SerialMountFolderChange(benchmark::State& state)
         widgetOf(form.DirectoryList)->setDirectory(oldFolder);
         std::chrono::steady_clock::time_point changed{};
         bool changing = false;
-        QObject::connect(form.Status, &QLineEdit::textChanged, &form, [&](const QString& text) {
+        QObject::connect(widgetOf(form.Status), &QLineEdit::textChanged, &form, [&](const QString& text) {
             if (changing || !text.startsWith(" Processed 30 files of"))
                 return;
             changing = true;

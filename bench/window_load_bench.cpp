@@ -7,6 +7,7 @@
 #include "core/grid_layout.h"
 #include "core/version_list.h"
 #include "platform/application.h"
+#include "platform/status_box.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
 #include "scan/scan_flags.h"
@@ -78,7 +79,7 @@ void LoadThroughWindow(benchmark::State& state)
     for (auto _ : state)
         form->versionLists().load(path);
 
-    const std::string status = form->Status->text().toStdString();
+    const std::string status = form->Status->text();
     // 2,000 changed versions, 1,000 modules new and 1,000 gone.
     if (status != " 4000 differences") {
         state.SkipWithError(("the load ended with the status '" + status + "'").c_str());

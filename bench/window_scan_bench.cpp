@@ -11,6 +11,8 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "platform/application.h"
+#include "platform/qt/thin_frame_edit.h"
+#include "support/environment.h"
 #include "support/offscreen.h"
 #include "support/temp_folder.h"
 #include "tools/generated_modules.h"
@@ -54,18 +56,19 @@ int windowChild(int argc, char** argv)
     tandrel::TandrelApplication app(argc, argv);
     bool started = false;
     return tandrel::runProgram(app, [&app, &started](tandrel::TForm1& form) {
-        QObject::connect(form.Status, &QLineEdit::textChanged, &app, [&app, &started](const QString& text) {
-            const bool end = text == " Processed all files" || text == " Scanning aborted";
-            if (started && !end)
-                return;
-            const double at = now();
-            const char kind = !started ? 'S' : text == " Processed all files" ? 'P' : 'A';
-            started = true;
-            if (write(3, &kind, 1) != 1 || write(3, &at, sizeof at) != sizeof at)
-                std::_Exit(3);
-            if (end)
-                app.quit();
-        });
+        QObject::connect(widgetOf(form.Status), &QLineEdit::textChanged, &app,
+                         [&app, &started](const QString& text) {
+                             const bool end = text == " Processed all files" || text == " Scanning aborted";
+                             if (started && !end)
+                                 return;
+                             const double at = now();
+                             const char kind = !started ? 'S' : text == " Processed all files" ? 'P' : 'A';
+                             started = true;
+                             if (write(3, &kind, 1) != 1 || write(3, &at, sizeof at) != sizeof at)
+                                 std::_Exit(3);
+                             if (end)
+                                 app.quit();
+                         });
     });
 }
 
@@ -92,8 +95,8 @@ Run runProcess(const std::string& folder, const std::string& home, std::vector<s
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(126);
-        setenv("HOME", home.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
+        tandrel::test::setEnvironment("HOME", home.c_str());
+        tandrel::test::setEnvironment("XDG_CONFIG_HOME", nullptr);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         if (window) {

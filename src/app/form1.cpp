@@ -22,6 +22,7 @@
 #include "platform/recent_folders_combo.h"
 #include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
+#include "platform/status_box.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
 #include "scan/scan_flags.h"
@@ -234,16 +235,9 @@ void TForm1::createControls()
     for (int c = 0; c < columnCount; ++c)
         DataGrid->setColWidth(c, 103);
 
-    Status = new ThinFrameEdit("Status", this);
-    Status->setGeometry(296, 32, 241, 19);
-    Status->setReadOnly(true);
+    Status = new StatusBox("Status", asParent_.get());
+    Status->setBounds({296, 32, 241, 19});
     Status->setAccessibleName("Status");
-    // The scan rewrites this text a thousand times for ten thousand files; plain progress
-    // texts need no complex shaping.
-    QFont statusFont = Status->font();
-    statusFont.setStyleStrategy(QFont::PreferNoShaping);
-    Status->setFont(statusFont);
-    Status->installEventFilter(this);
 
     History = new RecentFoldersCombo(asParent_.get());
     History->setBounds({224, 2, 313, 21});
@@ -252,7 +246,7 @@ void TForm1::createControls()
     widgetOf(History)->lineEdit()->setAcceptDrops(false);
     // What a screen reader announces as the boxes' labels.
     Label1->setBuddy(widgetOf(History));
-    SLabel->setBuddy(Status);
+    SLabel->setBuddy(widgetOf(Status));
 
     WaitTimer = &waitTimer_;
     WaitTimer->setInterval(500);
@@ -260,8 +254,8 @@ void TForm1::createControls()
     setTabOrder(widgetOf(DirectoryList), widgetOf(DriveBox));
     setTabOrder(widgetOf(DriveBox), widgetOf(FilterBox));
     setTabOrder(widgetOf(FilterBox), widgetOf(DataGrid));
-    setTabOrder(widgetOf(DataGrid), Status);
-    setTabOrder(Status, widgetOf(History));
+    setTabOrder(widgetOf(DataGrid), widgetOf(Status));
+    setTabOrder(widgetOf(Status), widgetOf(History));
 }
 
 void TForm1::connectHandlers()
@@ -283,6 +277,7 @@ void TForm1::connectHandlers()
     UpBtn->setOnClick([this] { guarded([this] { UpBtnClick(UpBtn); }); });
     SaveBtn->setOnClick([this] { guarded([this] { SaveBtnClick(SaveBtn); }); });
     OpenBtn->setOnClick([this] { guarded([this] { OpenBtnClick(OpenBtn); }); });
+    Status->setOnClick([this] { guarded([this] { StatusClick(Status); }); });
     DataGrid->setOnRowActivated([this](int row) { guarded([&] { DataGridRowActivated(DataGrid, row); }); });
     HelpBtn->setOnMouseUp([this](MouseButton button, ShiftState shift, int x, int y) {
         guarded([&] { HelpBtnMouseUp(HelpBtn, button, shift, x, y); });
@@ -318,7 +313,7 @@ void TForm1::FormResize(QObject*)
     DataGrid->resize(DataGrid->width(), height - heightBesideLists);
     DirectoryList->resize(DirectoryList->width(), height - heightBesideLists);
     DataGrid->resize(width - DataGrid->left() - rightMargin, DataGrid->height());
-    Status->resize(width - Status->x() - rightMargin, Status->height());
+    Status->resize(width - Status->left() - rightMargin, Status->height());
     DataGrid->setColWidth(fileNameColumn, DataGrid->width() - versionColumnWidth - oldVersionColumnWidth);
     History->resize(width - History->left() - historyRightMargin, History->height());
 }
@@ -328,7 +323,7 @@ void TForm1::ExitBtnClick(Object*)
     close();
 }
 
-void TForm1::StatusClick(QObject*)
+void TForm1::StatusClick(Object*)
 {
     // Disabling the focused control drops the focus; the window itself takes it, so no caret stays.
     Status->deselect();
@@ -355,16 +350,6 @@ void TForm1::closeEvent(QCloseEvent* event)
     // program ends as soon as the scan has returned to the message loop.
     if (Scanning)
         requestScanStop();
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Status && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        guarded([this] { StatusClick(Status); });
-        return false;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tandrel

@@ -32,6 +32,7 @@ class StringGrid;
 class VersionListDialogs;
 class DetailsView;
 class RunSettings;
+class StatusBox;
 
 class TForm1 : public QWidget, public Object {
     Q_OBJECT
@@ -67,7 +68,7 @@ public:
     StringGrid* DataGrid = nullptr;
     SpeedButton* SaveBtn = nullptr;
     SpeedButton* ExitBtn = nullptr;
-    QLineEdit* Status = nullptr;
+    StatusBox* Status = nullptr;
     SpeedButton* UpBtn = nullptr;
     SpeedButton* DownBtn = nullptr;
     QLabel* SLabel = nullptr;
@@ -83,7 +84,7 @@ public:
     void FormCreate(QObject* sender);
     void FormResize(QObject* sender);
     void ExitBtnClick(Object* sender);
-    void StatusClick(QObject* sender);
+    void StatusClick(Object* sender);
 
     // app/grid_drawing.cpp
     void DataGridDrawCell(Object* sender, int col, int row, const Rect& rect, Canvas& canvas);
@@ -149,7 +150,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -9,11 +9,10 @@
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
 #include "platform/recent_folders_combo.h"
+#include "platform/status_box.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "versionlist/list_dialogs.h"
-
-#include <QLineEdit>
 
 #include <algorithm>
 #include <optional>
@@ -158,7 +157,7 @@ void TForm1::requestScanStop()
 
 void TForm1::setStatus(const std::string& text)
 {
-    Status->setText(QString::fromUtf8(text));
+    Status->setText(text);
 }
 
 } // namespace tandrel

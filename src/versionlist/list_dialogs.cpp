@@ -7,6 +7,7 @@
 #include "core/version_list.h"
 #include "platform/background_listing.h"
 #include "platform/error_report.h"
+#include "platform/status_box.h"
 #include "versionlist/info.h"
 
 #include "versionlist/list_file_dialog.h"

@@ -100,7 +100,7 @@ private:
     SaveNames proposed_;
     std::string savingTo_;
     std::shared_ptr<std::atomic<bool>> saveStopped_;
-    QString statusBefore_; // what a failed load puts back
+    std::string statusBefore_; // what a failed load puts back
     std::optional<ReadSavedList> deferredList_; // read during a scan, merged at its end
 };
 

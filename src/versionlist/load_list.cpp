@@ -2,16 +2,15 @@
 #include "app/form1.h"
 #include "core/list_compare.h"
 #include "core/version_list_merge.h"
-#include "platform/announce.h"
 #include "platform/background_listing.h"
 #include "platform/error_report.h"
+#include "platform/status_box.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
 #include "versionlist/list_file_dialog.h"
 
-#include <QLineEdit>
 #include <QTimer>
 
 namespace tandrel {
@@ -57,7 +56,7 @@ void VersionListDialogs::applyDeferredLoad()
 void VersionListDialogs::compareWith(const std::string& path)
 {
     statusBefore_ = form_.Status->text();
-    form_.Status->setText(QStringLiteral(" Comparing versions"));
+    form_.Status->setText(" Comparing versions");
     // Read on a thread of its own, as the list may lie on a dead share; merged here.
     auto list = reading_.start([read = folderSource().readList, path] { return read(path); },
                                [this](std::optional<ReadSavedList> late, std::exception_ptr error) {
@@ -79,7 +78,7 @@ void VersionListDialogs::compareWith(const std::string& path)
 
 void VersionListDialogs::merge(ReadSavedList list)
 {
-    const auto status = [this](const std::string& text) { form_.Status->setText(QString::fromUtf8(text)); };
+    const auto status = [this](const std::string& text) { form_.Status->setText(text); };
     struct Outcome {
         int differences;
         bool notAList;
@@ -103,10 +102,7 @@ void VersionListDialogs::merge(ReadSavedList list)
                             : differencesText(outcome.differences));
     // Read out wherever the focus is: the count is what the user waits for. A reader on a Qt
     // that cannot announce hears the status box once the focus comes to it, anew if it was there.
-    announce(form_.Status, form_.Status->text());
-    if (form_.Status->hasFocus())
-        form_.setFocus(Qt::OtherFocusReason);
-    form_.Status->setFocus(Qt::OtherFocusReason);
+    form_.Status->announceText();
 }
 
 } // namespace tandrel

@@ -114,14 +114,14 @@ TEST_F(HelpButton, LeftOrMiddleButtonShowsTheAboutBoxAndOnlyItsHelpButtonLeadsOn
 
 TEST_F(HelpButton, MissingHelpFileIsReportedByTheViewerAlone)
 {
-    const std::string before = form->Status->text().toStdString();
+    const std::string before = form->Status->text();
     clickHelp(Qt::RightButton, QPoint(5, 5), TAboutBox::mrOk);
     ASSERT_TRUE(helpShown());
     const QString text = viewer()->browser()->toPlainText();
     EXPECT_TRUE(text.contains("Cannot find")) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromStdString(helpPath()))) << text.toStdString();
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(form->Status->text().toStdString(), before);
+    EXPECT_EQ(form->Status->text(), before);
 }
 
 TEST_F(HelpButton, F1OpensNothing)

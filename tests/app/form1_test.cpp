@@ -13,10 +13,12 @@
 #include "platform/qt/recent_folders_combo_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
+#include "platform/qt/thin_frame_edit.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
+#include "support/environment.h"
 #include "support/gated_listing.h"
 #include "versionlist/list_dialogs.h"
 
@@ -57,7 +59,7 @@ TEST_F(MainWindow, FirstStartOpensAtTheOriginWithTheMinimumSize)
     EXPECT_EQ(f.DataGrid->colWidth(1), 90);
     EXPECT_EQ(f.DataGrid->colWidth(2), 102);
     EXPECT_EQ(widgetOf(f.DirectoryList)->height(), 112);
-    EXPECT_EQ(f.Status->width(), 249);
+    EXPECT_EQ(widgetOf(f.Status)->width(), 249);
     EXPECT_EQ(widgetOf(f.History)->width(), 325);
     EXPECT_EQ(f.windowTitle(), "Tandrel");
     EXPECT_TRUE(f.WaitTimer->isActive());
@@ -72,7 +74,7 @@ TEST_F(MainWindow, LayoutFollowsTheWindowAndKeepsItsMinimum)
     setOuterSize(f, QSize(800, 300));
     EXPECT_EQ(f.DataGrid->width(), 529);
     EXPECT_EQ(f.DataGrid->colWidth(0), 337);
-    EXPECT_EQ(f.Status->width(), 489);
+    EXPECT_EQ(widgetOf(f.Status)->width(), 489);
     EXPECT_EQ(widgetOf(f.History)->width(), 565);
     EXPECT_EQ(f.DataGrid->height(), 208);
     EXPECT_EQ(widgetOf(f.DirectoryList)->height(), 208);
@@ -103,7 +105,7 @@ TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
         {widgetOf(f.DriveBox), {8, 32, 73, 19}},
         {widgetOf(f.FilterBox), {88, 32, 161, 21}},
         {f.SLabel, {256, 32, 40, 17}},
-        {f.Status, {296, 32, 249, 19}},
+        {widgetOf(f.Status), {296, 32, 249, 19}},
         {widgetOf(f.FileListBox), {328, 32, 209, 17}},
         {widgetOf(f.DirectoryList), {8, 56, 241, 112}},
         {gridWidget(f.DataGrid), {256, 56, 289, 112}},
@@ -113,7 +115,7 @@ TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
     EXPECT_EQ(f.Label1->pos(), QPoint(192, 5));
     EXPECT_EQ(f.Label1->text(), "Scan:");
     EXPECT_EQ(f.Status->text(), "Status");
-    EXPECT_TRUE(f.Status->isReadOnly());
+    EXPECT_TRUE(widgetOf(f.Status)->isReadOnly());
 }
 
 TEST_F(MainWindow, ToolbarButtonsShowTheirHintsAndShortcutsAndTakeNoFocus)
@@ -149,12 +151,12 @@ TEST_F(MainWindow, StatusCoversTheHiddenFileListAndHistoryLiesOverTheToolbar)
     EXPECT_LT(place(f.SLabel), place(widgetOf(f.FileListBox)));
     EXPECT_LT(place(widgetOf(f.FileListBox)), place(f.Panel1));
     EXPECT_LT(place(f.Panel1), place(widgetOf(f.DirectoryList)));
-    EXPECT_LT(place(gridWidget(f.DataGrid)), place(f.Status));
-    EXPECT_LT(place(f.Status), place(widgetOf(f.History)));
+    EXPECT_LT(place(gridWidget(f.DataGrid)), place(widgetOf(f.Status)));
+    EXPECT_LT(place(widgetOf(f.Status)), place(widgetOf(f.History)));
     f.show();
     QWidget* over = f.childAt(widgetOf(f.FileListBox)->geometry().center());
-    EXPECT_TRUE(over == f.Status || f.Status->isAncestorOf(over));
-    EXPECT_TRUE(f.Status->geometry().contains(widgetOf(f.FileListBox)->geometry()));
+    EXPECT_TRUE(over == widgetOf(f.Status) || widgetOf(f.Status)->isAncestorOf(over));
+    EXPECT_TRUE(widgetOf(f.Status)->geometry().contains(widgetOf(f.FileListBox)->geometry()));
 }
 
 TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFoldersOverSeenAndNamedStops)
@@ -170,12 +172,9 @@ TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFoldersOverSeenAndNam
             stops.push_back(w);
         w = w->nextInFocusChain();
     } while (w != widgetOf(f.DirectoryList));
-    const std::vector<QWidget*> chain = {widgetOf(f.DirectoryList),
-                                         widgetOf(f.DriveBox),
-                                         widgetOf(f.FilterBox),
-                                         gridWidget(f.DataGrid),
-                                         f.Status,
-                                         widgetOf(f.History)};
+    const std::vector<QWidget*> chain = {widgetOf(f.DirectoryList), widgetOf(f.DriveBox),
+                                         widgetOf(f.FilterBox),     gridWidget(f.DataGrid),
+                                         widgetOf(f.Status),        widgetOf(f.History)};
     EXPECT_EQ(stops, chain);
     for (QWidget* stop : stops) {
         const std::string name =
@@ -204,14 +203,14 @@ TEST_F(MainWindow, ControlsCarryAccessibleNamesBesideTheirValues)
         {widgetOf(f.DriveBox), "Drive", widgetOf(f.DriveBox)->currentText()},
         {widgetOf(f.FilterBox), "File types", "all types listed below"},
         {widgetOf(f.History), "Scan", "/srv/app"},
-        {f.Status, "Status", "Status"},
+        {widgetOf(f.Status), "Status", "Status"},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* control = QAccessible::queryAccessibleInterface(c.control);
         EXPECT_EQ(control->text(QAccessible::Name), c.name);
         EXPECT_EQ(control->text(QAccessible::Value), c.value) << c.name.toStdString();
     }
-    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(f.Status);
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(widgetOf(f.Status));
     EXPECT_EQ(status->role(), QAccessible::EditableText);
     EXPECT_TRUE(status->state().readOnly);
     EXPECT_FALSE(status->state().editable);
@@ -229,7 +228,7 @@ TEST_F(MainWindow, ControlsCarryAccessibleNamesBesideTheirValues)
         return labels;
     };
     EXPECT_EQ(labelsOf(widgetOf(f.History)), QStringList{"Scan:"});
-    EXPECT_EQ(labelsOf(f.Status), QStringList{"Status"});
+    EXPECT_EQ(labelsOf(widgetOf(f.Status)), QStringList{"Status"});
 }
 
 TEST_F(MainWindow, GridIsTitledAndFilterOffersSixEntries)
@@ -272,11 +271,11 @@ TEST_F(MainWindow, ClickInTheStatusBoxLeavesNoCaret)
     TForm1& f = *form;
     f.show();
     QApplication::setActiveWindow(&f);
-    QTest::mouseClick(f.Status, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_FALSE(f.Status->hasFocus());
+    QTest::mouseClick(widgetOf(f.Status), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(widgetOf(f.Status)->hasFocus());
     EXPECT_TRUE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == &f);
-    EXPECT_TRUE(f.Status->isEnabled());
-    EXPECT_FALSE(f.Status->hasSelectedText());
+    EXPECT_TRUE(widgetOf(f.Status)->isEnabled());
+    EXPECT_FALSE(widgetOf(f.Status)->hasSelectedText());
 }
 
 TEST_F(MainWindow, ExitButtonClosesTheWindowLikeItsCloseBox)
@@ -294,24 +293,15 @@ TEST_F(MainWindow, ExitButtonClosesTheWindowLikeItsCloseBox)
 // both are put back afterwards.
 class StartedIn {
 public:
-    explicit StartedIn(const std::string& home) : cwd_(std::filesystem::current_path())
+    explicit StartedIn(const std::string& home)
+        : cwd_(std::filesystem::current_path()), home_("HOME", home.c_str())
     {
-        if (const char* was = std::getenv("HOME"))
-            home_ = was;
-        setenv("HOME", home.c_str(), 1);
     }
-    ~StartedIn()
-    {
-        std::filesystem::current_path(cwd_);
-        if (home_)
-            setenv("HOME", home_->c_str(), 1);
-        else
-            unsetenv("HOME");
-    }
+    ~StartedIn() { std::filesystem::current_path(cwd_); }
 
 private:
     std::filesystem::path cwd_;
-    std::optional<std::string> home_;
+    test::ScopedEnvironment home_;
 };
 
 TEST(StartFolder, OneThatCannotBeEnteredIsReportedOnceAndTheHomeFolderUsed)
@@ -421,7 +411,7 @@ TEST(StartFolder, OneWhoseCheckHangsIsLeftWhenItFailsUnlessAFolderWasChosenMeanw
             << remembered;
         EXPECT_EQ(fixture.errors, std::vector<std::string>{"File not found"}) << remembered;
         EXPECT_EQ(widgetOf(form.DirectoryList)->directory(), expected) << remembered;
-        EXPECT_EQ(form.Status->text().toStdString(), " Processed all files") << remembered;
+        EXPECT_EQ(form.Status->text(), " Processed all files") << remembered;
         EXPECT_EQ(form.DataGrid->rowCount(), remembered ? 3 : 2) << remembered;
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/qt/recent_folders_combo_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
+#include "platform/qt/thin_frame_edit.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -123,7 +124,7 @@ TEST_F(DroppedOnTheWindow, AFolderOrAFileIsScannedAsIfChosenInTheFolderList)
     EXPECT_EQ(widgetOf(form->History)->itemText(0).toStdString(), other);
 
     // Over the status box and the recent folders' text too, which take no drop of their own.
-    ASSERT_TRUE(drop(form->Status, {local(third + "/f001.dll")}));
+    ASSERT_TRUE(drop(widgetOf(form->Status), {local(third + "/f001.dll")}));
     EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), third);
     EXPECT_EQ(names().size(), 2u);
     ASSERT_TRUE(drop(widgetOf(form->History)->lineEdit(), {local(other)}));

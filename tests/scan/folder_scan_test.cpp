@@ -14,6 +14,7 @@
 #include "platform/qt/recent_folders_combo_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
+#include "platform/qt/thin_frame_edit.h"
 #include "platform/recent_folders_combo.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
@@ -410,7 +411,7 @@ TEST_F(FolderScan, StatusAndCellsCanBeReadThroughAccessibility)
     const std::string folder = temp.makeFolder("acc");
     temp.write("acc/Setup.EXE", "x");
     scan(folder);
-    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(form->Status);
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(widgetOf(form->Status));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(QAccessible::Name), "Status");
     EXPECT_EQ(status->text(QAccessible::Value), " Processed all files");

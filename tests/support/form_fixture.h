@@ -6,6 +6,8 @@
 #include "app/program.h"
 #include "platform/application.h"
 #include "platform/error_report.h"
+#include "platform/qt/thin_frame_edit.h"
+#include "platform/status_box.h"
 #include "scan/scan_flags.h"
 #include "support/patience.h"
 #include "support/temp_folder.h"
@@ -71,7 +73,7 @@ public:
     void whenStatusShows(const std::string& shown, std::function<void()> action)
     {
         auto done = std::make_shared<bool>(false);
-        QObject::connect(form->Status, &QLineEdit::textChanged, form.get(),
+        QObject::connect(widgetOf(form->Status), &QLineEdit::textChanged, form.get(),
                          [shown, action = std::move(action), done](const QString& text) {
                              if (!*done && text.toStdString().starts_with(shown)) {
                                  *done = true;
@@ -98,7 +100,7 @@ private:
         setUpWindows(TandrelApplication::instance());
         form = places ? std::make_unique<TForm1>(nullptr, *places)
                       : std::make_unique<TForm1>(nullptr, programPath());
-        QObject::connect(form->Status, &QLineEdit::textChanged,
+        QObject::connect(widgetOf(form->Status), &QLineEdit::textChanged,
                          [this](const QString& text) { statusTexts.push_back(text.toStdString()); });
     }
 

@@ -8,6 +8,7 @@
 #include "platform/qt/folder_list_widget.h"
 #include "platform/qt/speed_button_widget.h"
 #include "platform/qt/string_grid_widget.h"
+#include "platform/qt/thin_frame_edit.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "support/gated_listing.h"
@@ -529,7 +530,7 @@ TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)
         EXPECT_EQ(statusTexts, (std::vector<std::string>{" Comparing versions", c.status})) << c.list;
         EXPECT_TRUE(Compared);
         // Where a screen reader reads the count when Qt cannot announce it.
-        EXPECT_EQ(form->focusWidget(), form->Status) << c.list;
+        EXPECT_EQ(form->focusWidget(), widgetOf(form->Status)) << c.list;
         form->DataGrid->setFocus();
     }
     EXPECT_TRUE(errors.empty());
@@ -709,7 +710,7 @@ TEST_F(VersionListWindow, TheDialogListsAndLooksAtTypedPathsOffTheWindowsThread)
     EXPECT_TRUE(seen.typedFolder);
     EXPECT_EQ(seen.rows, 3) << "the folder first, then the lists";
     EXPECT_TRUE(seen.oneIconPerKind);
-    EXPECT_EQ(form->Status->text().toStdString().find("Comparing"), std::string::npos) << "nothing chosen";
+    EXPECT_EQ(form->Status->text().find("Comparing"), std::string::npos) << "nothing chosen";
     EXPECT_TRUE(errors.empty());
 }
 
@@ -824,7 +825,7 @@ TEST_F(VersionListWindow, AbortDropsALoadAndStopsASaveInFlight)
     test::GatedListings gates;
     gates.close(list);
     gates.close(target);
-    const QString before = form->Status->text();
+    const std::string before = form->Status->text();
     form->versionLists().load(list);
     form->versionLists().save(form->DataGrid->cells(), target, "new");
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(list) == 1 && gates.arrived(target) == 1; },
@@ -934,7 +935,7 @@ TEST_F(VersionListWindow, ALoadChosenDuringAScanIsAppliedWhenTheScanEnds)
     whenStatusShows(" Processed 10 files", [&] {
         whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, path); });
         form->OpenBtnClick(form->OpenBtn);
-        atChoice = {form->Status->text().toStdString()};
+        atChoice = {form->Status->text()};
     });
     scan(folder);
     ASSERT_EQ(atChoice.size(), 1u);
@@ -1059,7 +1060,8 @@ TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
         for (int col = 0; col < 3; ++col)
             EXPECT_EQ(description(col, r.row), r.description) << r.row << "," << col;
 
-    const std::vector<std::pair<QWidget*, std::string>> countRead = {{form->Status, " 3 differences"}};
+    const std::vector<std::pair<QWidget*, std::string>> countRead = {
+        {widgetOf(form->Status), " 3 differences"}};
     EXPECT_EQ(announced, countRead);
 
     Compared = false; // as the next scan leaves it

@@ -15,4 +15,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+class StatusBox;
+// The widget behind the status box.
+ThinFrameEdit* widgetOf(const StatusBox* box);
+
 } // namespace tandrel

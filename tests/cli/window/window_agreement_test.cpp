@@ -61,7 +61,7 @@ protected:
 
 TEST_F(WindowAgreement, ScanWritesWhatTheWindowSaves)
 {
-    ASSERT_EQ(form->Status->text().toStdString(), " Processed all files");
+    ASSERT_EQ(form->Status->text(), " Processed all files");
     const std::string saved = temp.path() + "/saved.csv";
     saveVersionList(form->DataGrid->cells(), saved, "description");
     const auto r = cli({"scan", "-d", "description", folder_});

@@ -86,8 +86,7 @@ namespace {
 ProgramPlaces placesInTime(const std::string& programPath)
 {
     constexpr std::chrono::milliseconds patience{500};
-    QObject owner;
-    BackgroundTask<ProgramPlaces> task(&owner);
+    BackgroundTask<ProgramPlaces> task;
     if (auto places = task.start([programPath] { return findProgramPlaces(programPath); }, {}, patience))
         return *places;
     PlaceFacts facts;
@@ -110,7 +109,7 @@ TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_
     move(287, 110);
     resize(548, 197);
 
-    settings_ = std::make_unique<RunSettings>(this, places_.settingsFile);
+    settings_ = std::make_unique<RunSettings>(places_.settingsFile);
     // Nothing is on the screen yet: waiting for the lists' first listings would only hold
     // the window back. They come through the message loop instead.
     const ListingPatienceAtMost noWait(std::chrono::milliseconds(0));

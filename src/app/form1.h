@@ -197,8 +197,8 @@ private:
     Timer waitTimer_;
     // Asked on threads of their own, since either may hang on a dead share: whether the start
     // folder can be entered (app/form1.cpp) and whether a drop is a version list (app/open_folder.cpp).
-    BackgroundTask<bool> startFolderCheck_{this};
-    BackgroundTask<bool> dropCheck_{this};
+    BackgroundTask<bool> startFolderCheck_;
+    BackgroundTask<bool> dropCheck_;
 };
 
 extern TForm1* Form1;

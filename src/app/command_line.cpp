@@ -99,9 +99,11 @@ WindowCommandLine readWindowCommandLine(const std::vector<std::string>& argument
 
 std::string windowHelpText()
 {
-    return "Usage: tandrel [OPTION]... [FOLDER]\n"
+    return "Usage: tandrel [OPTION]... [FOLDER | LIST]\n"
            "Lists the version of every executable module in FOLDER (or in the folder of a file\n"
            "named), or in the folder last scanned, and compares it with a saved version list.\n"
+           "A LIST, a version list (.csv) or a baseline (.json), starts in its own folder and\n"
+           "is compared with as soon as that folder is scanned.\n"
            "\n"
            "  -h, --help      this help\n"
            "      --version   print the program's version\n"

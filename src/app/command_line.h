@@ -10,7 +10,8 @@ namespace tandrel {
 struct WindowCommandLine {
     enum class Action { run, help, version, usageError };
     Action action = Action::run;
-    // The folder, or a file standing for its folder, to start in; empty for none.
+    // The folder, or a file standing for its folder, to start in; empty for none. A version
+    // list or a baseline named so is compared with too.
     std::string startFolder;
     // What Qt gets: the program's name and the toolkit options given.
     std::vector<std::string> qtArguments;

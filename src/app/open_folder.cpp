@@ -33,8 +33,8 @@ std::optional<std::string> droppedPath(const QMimeData* data)
     return std::nullopt;
 }
 
-// A version list or a baseline, by its name: either compares when dropped.
-bool isVersionListFile(const FolderSource& source, const std::string& path)
+// Named as a version list or a baseline is.
+bool hasListName(const std::string& path)
 {
     const std::string name = fs::lastComponent(path);
     const auto endsWith = [&](std::string_view extension) {
@@ -42,7 +42,13 @@ bool isVersionListFile(const FolderSource& source, const std::string& path)
             && equalsIgnoringAsciiCase(std::string_view(name).substr(name.size() - extension.size()),
                                        extension);
     };
-    if (!endsWith(".csv") && !endsWith(".json"))
+    return endsWith(".csv") || endsWith(".json");
+}
+
+// A version list or a baseline, by its name: either compares when dropped.
+bool isVersionListFile(const FolderSource& source, const std::string& path)
+{
+    if (!hasListName(path))
         return false;
     const auto found = source.status(path);
     return found && found->isRegular;
@@ -60,6 +66,29 @@ void TForm1::openFolder(const std::string& path)
 void TForm1::startIn(const std::string& path)
 {
     guarded([&] { openFolder(path); });
+    if (!hasListName(path))
+        return;
+    // A list named starts the window in its folder, which openFolder enters, and is compared
+    // with once that folder is scanned, as a drop of it would be. Asked as a drop is: a drop
+    // made meanwhile supersedes it.
+    const auto compare = [this, path](bool isList) {
+        if (isList)
+            versionLists().loadAfterScanOf(fs::folderOf(fs::normalFolder(path)), path);
+    };
+    guarded([&] {
+        const auto isList =
+            dropCheck_.start([source = folderSource(), path] { return isVersionListFile(source, path); },
+                             [compare](std::optional<bool> later, std::exception_ptr error) {
+                                 guarded([&] {
+                                     if (error)
+                                         std::rethrow_exception(error);
+                                     compare(*later);
+                                 });
+                             },
+                             listingPatience());
+        if (isList)
+            compare(*isList);
+    });
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

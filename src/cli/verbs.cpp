@@ -61,8 +61,8 @@ FolderListing listOrThrow(const ScanRequest& request, bool& failed)
 }
 
 // Told of each row as it comes out of the reading: its index, its name as listed, and
-// what the reader said, to be moved from.
-using RowSink = std::function<void(std::size_t k, const std::string& name, ScannedModule& module)>;
+// what the reader said, both to be moved from.
+using RowSink = std::function<void(std::size_t k, std::string& name, ScannedModule& module)>;
 
 // Reads the listing's modules as the window's scan reads them, and hands each row on as it
 // comes: nothing of a row is kept here. A module that cannot be read is reported as it
@@ -79,7 +79,8 @@ bool readRows(FolderListing listing, const ModuleExtras& extras, bool showProgre
             reportError(reading.path(k), *error);
             allRead = false;
         }
-        row(k, reading.names()[k], module);
+        std::string name = reading.takeName(k);
+        row(k, name, module);
         progress.advance(k + 1);
     }
     return allRead;
@@ -299,9 +300,9 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
         BaselineWriter rows(
             {folder, arguments.mask, arguments.recursive, arguments.description},
             [&](std::string_view text) { output.write(text); }, arguments.details);
-        allRead = readRows(
-            std::move(listing), request.extras, showProgress,
-            [&](std::size_t, const std::string& name, ScannedModule& module) { rows.add(name, module); });
+        allRead =
+            readRows(std::move(listing), request.extras, showProgress,
+                     [&](std::size_t, std::string& name, ScannedModule& module) { rows.add(name, module); });
         rows.finish();
         output.commit();
         return failed || !allRead ? 2 : 0;
@@ -316,7 +317,7 @@ int runScan(const Arguments& arguments, CheckedOutput& out)
     output.write(text);
     allRead =
         readRows(std::move(listing), request.extras, showProgress,
-                 [&](std::size_t, const std::string& listed, ScannedModule& module) {
+                 [&](std::size_t, std::string& listed, ScannedModule& module) {
                      const std::string name = lowerAscii(listed);
                      const WrittenRow row = versionListLine(name, module.text.text);
                      text.assign(toTerminal ? escapeField(row.line) : row.line).append(lineEnd);
@@ -366,23 +367,24 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
         FolderListing listing = listOrThrow(request, failed);
         const std::size_t count = listing.names.size();
         cells.setRowCount(rowOfFile(static_cast<int>(count)));
+        cells.reserveRows(rowOfFile(static_cast<int>(count)));
         if (compares.facts)
             firstFacts.reserve(count);
         if (arguments.json)
             reports.reserve(count);
-        const bool allRead =
-            readRows(std::move(listing), request.extras, true,
-                     [&](std::size_t k, const std::string& name, ScannedModule& module) {
-                         if (compares.facts)
-                             firstFacts.push_back(factsOf(module));
-                         writeScannedRow(cells, static_cast<int>(k), name, std::move(module.text.text));
-                         if (arguments.json) {
-                             // Members of a row object in the report's rows array.
-                             JsonWriter report = JsonWriter::inObject(3);
-                             writeModuleMembers(report, module);
-                             reports.push_back(report.written());
-                         }
-                     });
+        const bool allRead = readRows(std::move(listing), request.extras, true,
+                                      [&](std::size_t k, std::string& name, ScannedModule& module) {
+                                          if (compares.facts)
+                                              firstFacts.push_back(factsOf(module));
+                                          writeScannedRow(cells, static_cast<int>(k), std::move(name),
+                                                          std::move(module.text.text));
+                                          if (arguments.json) {
+                                              // Members of a row object in the report's rows array.
+                                              JsonWriter report = JsonWriter::inObject(3);
+                                              writeModuleMembers(report, module);
+                                              reports.push_back(report.written());
+                                          }
+                                      });
         failed = failed || !allRead;
     } else {
         // Two lists: the first stands where a scanned folder would.

@@ -44,48 +44,47 @@ const std::string& CellStore::cell(int col, int row) const
 {
     if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
         return emptyCell();
-    const auto r = static_cast<std::size_t>(row);
     const auto c = static_cast<std::size_t>(col);
-    if (c >= width_ || r >= storedRows())
+    const auto r = static_cast<std::size_t>(row);
+    if (c >= columns_.size() || r >= columns_[c].size())
         return emptyCell();
-    return cells_[r * width_ + c];
+    return columns_[c][r];
 }
 
 void CellStore::setCell(int col, int row, std::string text)
 {
     checkIndex(col);
     checkIndex(row);
-    const auto r = static_cast<std::size_t>(row);
     const auto c = static_cast<std::size_t>(col);
-    if (c >= width_ || r >= storedRows()) {
+    const auto r = static_cast<std::size_t>(row);
+    if (c >= columns_.size() || r >= columns_[c].size()) {
         if (text.empty())
             return; // an empty cell needs no room
-        if (c >= width_)
-            widen(std::max(c + 1, static_cast<std::size_t>(colCount_)));
-        if (r >= storedRows())
-            cells_.resize((r + 1) * width_); // grows by doubling: a fill row by row stays linear
+        if (c >= columns_.size())
+            columns_.resize(c + 1);
+        if (r >= columns_[c].size())
+            columns_[c].resize(r + 1); // grows by doubling: a fill row by row stays linear
     }
-    cells_[r * width_ + c] = std::move(text);
+    columns_[c][r] = std::move(text);
 }
 
-void CellStore::widen(std::size_t width)
+void CellStore::reserveRows(int rows)
 {
-    // Rare: only a write past every column written before lays the rows out anew.
-    std::vector<std::string> wider(storedRows() * width);
-    for (std::size_t r = 0; r < storedRows(); ++r)
-        std::move(cells_.begin() + static_cast<std::ptrdiff_t>(r * width_),
-                  cells_.begin() + static_cast<std::ptrdiff_t>((r + 1) * width_),
-                  wider.begin() + static_cast<std::ptrdiff_t>(r * width));
-    cells_.swap(wider);
-    width_ = width;
+    checkIndex(rows);
+    if (columns_.size() < static_cast<std::size_t>(colCount_))
+        columns_.resize(static_cast<std::size_t>(colCount_));
+    for (auto& column : columns_)
+        column.reserve(static_cast<std::size_t>(rows));
 }
 
 void CellStore::clearRows(int first, int end)
 {
     checkIndex(first);
-    const auto stop = std::min(storedRows(), static_cast<std::size_t>(std::max(end, first)));
-    for (auto i = static_cast<std::size_t>(first) * width_; i < stop * width_; ++i)
-        cells_[i].clear();
+    for (auto& column : columns_) {
+        const auto stop = std::min(column.size(), static_cast<std::size_t>(std::max(end, first)));
+        for (auto r = static_cast<std::size_t>(first); r < stop; ++r)
+            column[r].clear();
+    }
 }
 
 } // namespace tandrel

@@ -25,19 +25,17 @@ public:
     void setCell(int col, int row, std::string text);
     // Blanks rows [first, end), keeping their storage for the next fill.
     void clearRows(int first, int end);
+    // Room for rows in each column, so that a fill of that many grows no column again: taken
+    // from the system only as the cells are written.
+    void reserveRows(int rows);
 
 private:
-    // Rows stored, which may be more than rowCount_.
-    std::size_t storedRows() const { return width_ == 0 ? 0 : cells_.size() / width_; }
-    void widen(std::size_t width);
-
     int colCount_;
     int rowCount_;
-    // One block, row after row, width_ cells a row: a hundred thousand rows are one
-    // allocation and a pass over them reads memory in order. width_ may differ from
-    // colCount_: it is the widest row ever written.
-    std::size_t width_ = 0;
-    std::vector<std::string> cells_;
+    // A block a column, row after row: a hundred thousand rows are one allocation a column,
+    // a pass down a column reads memory in order, and a column not yet written (Old Version,
+    // while a folder is scanned) holds nothing. A column may hold more rows than rowCount_.
+    std::vector<std::vector<std::string>> columns_;
 };
 
 } // namespace tandrel

@@ -101,6 +101,9 @@ std::vector<std::string> splitMask(std::string_view mask)
 namespace {
 
 // The folder's matching files, sorted; its subfolders to walk into go to folders, unsorted.
+// A listing whose sort frees enough memory to be worth giving back.
+constexpr std::size_t largeListing = 100000;
+
 std::vector<std::string> matchingEntries(std::vector<fs::DirEntry> entries,
                                          const std::vector<std::string>& patterns,
                                          std::vector<std::string>* folders)
@@ -126,6 +129,10 @@ std::vector<std::string> matchingEntries(std::vector<fs::DirEntry> entries,
     if (names.size() < names.capacity() / 2)
         names.shrink_to_fit();
     sortFileNames(names);
+    // Its blocks are freed, between the names held: a million names left a fifth of their
+    // memory again unused for as long as the names lived.
+    if (names.size() >= largeListing)
+        fs::returnFreedMemory();
     return names;
 }
 
@@ -184,6 +191,10 @@ std::vector<std::string> visibleFolderNames(const std::vector<fs::DirEntry>& ent
             names.push_back(entry.name);
     }
     sortFileNames(names);
+    // Its blocks are freed, between the names held: a million names left a fifth of their
+    // memory again unused for as long as the names lived.
+    if (names.size() >= largeListing)
+        fs::returnFreedMemory();
     return names;
 }
 

@@ -49,7 +49,9 @@ Found<std::string> fileSha256(const fs::ModuleFile& file, const std::function<vo
     if (!file.status().isRegular)
         return R::none("not a regular file");
     const fs::FileStatus before = file.status();
-    Sha256 hash;
+    // One a thread, kept: a context a file cost its making and the digest's look-up.
+    thread_local Sha256 hash;
+    hash.reset();
     const std::uint64_t size = before.size;
     std::uint8_t* block = threadBlock(static_cast<std::size_t>(std::min<std::uint64_t>(hashBlockSize, size)));
     std::uint64_t at = 0;

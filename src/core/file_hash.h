@@ -22,7 +22,10 @@ public:
     Sha256& operator=(const Sha256&) = delete;
 
     void update(const void* bytes, std::size_t n);
+    // The digest; the hash then starts again, for the next message.
     std::array<std::uint8_t, 32> finish();
+    // Drops what was given since the last finish().
+    void reset();
 
 private:
     struct State;

@@ -67,10 +67,10 @@ ScannedModule readScannedModule(const std::string& path, const ModuleReadSetting
 
 FolderReading::FolderReading(FolderListing listing, DateFormatter formatDate, ModuleReader read,
                              ReadAheadLimits limits, ModuleExtras extras)
-    : listing_(std::make_shared<const FolderListing>(std::move(listing))), settings_{userLanguageId(),
-                                                                                     std::move(formatDate),
-                                                                                     extras,
-                                                                                     {}},
+    : listing_(std::make_shared<FolderListing>(std::move(listing))), settings_{userLanguageId(),
+                                                                               std::move(formatDate),
+                                                                               extras,
+                                                                               {}},
       read_(std::move(read)), limits_(hashingLimits(limits, extras))
 {
     startAt(0);
@@ -92,6 +92,11 @@ std::string FolderReading::path(std::size_t k) const
     std::string path;
     pathIn(*listing_, k, path);
     return path;
+}
+
+std::string FolderReading::takeName(std::size_t k)
+{
+    return std::move(listing_->names[k]);
 }
 
 std::optional<std::string> FolderReading::upcoming() const
@@ -127,7 +132,7 @@ void FolderReading::followListing(std::size_t k, const std::string& path,
 {
     const std::optional<std::string> expected = upcoming();
     if (!expected || *expected != path || first_ + ahead_->position() != k) {
-        listing_ = std::make_shared<const FolderListing>(relist());
+        listing_ = std::make_shared<FolderListing>(relist());
         startAt(k);
     }
 }

@@ -73,6 +73,9 @@ public:
     std::size_t size() const { return listing_->names.size(); }
     // The path read for names()[k].
     std::string path(std::size_t k) const;
+    // names()[k] moved out, for a caller that keeps it, once its result is taken: no read
+    // makes a path from it again. It reads as empty afterwards.
+    std::string takeName(std::size_t k);
     std::uint16_t language() const { return settings_.language; }
 
     // The path whose result next() returns; nothing once all are taken.
@@ -109,7 +112,7 @@ private:
     void followListing(std::size_t k, const std::string& path, const std::function<FolderListing()>& relist);
 
     // Shared with the reads in flight, which make their paths from it: the names are held once.
-    std::shared_ptr<const FolderListing> listing_;
+    std::shared_ptr<FolderListing> listing_;
     ModuleReadSettings settings_;
     ModuleReader read_;
     ReadAheadLimits limits_;

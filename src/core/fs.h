@@ -242,6 +242,9 @@ enum class ListingTyping { adaptive, parallel };
 // The entries of a folder, "." and ".." left out, in no particular order.
 // Throws IoError when the folder cannot be read.
 std::vector<DirEntry> listFolder(const std::string& folder, ListingTyping typing = ListingTyping::adaptive);
+// Gives the memory freed so far back to the system where the allocator would keep it: a
+// large listing's sort leaves its blocks free between the names, which nothing else fills.
+void returnFreedMemory();
 
 // The absolute form of a folder with symbolic links kept as the user typed them,
 // "." and ".." resolved, no trailing separator except at the root.

@@ -19,6 +19,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pthread.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -297,7 +300,9 @@ std::vector<DirEntry> listFolder(const std::string& folder, ListingTyping typing
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
         DirEntry entry;
-        entry.name = e->d_name;
+        // Made at its length: assigned into an empty string, a name of 16 bytes or more
+        // would get room for twice the 15 it had, a third of a million names' memory again.
+        entry.name = std::string(e->d_name);
         entry.isHidden = entry.name[0] == '.';
         // d_type is a hint only; links and unknown types need a stat.
         if (e->d_type == DT_REG)
@@ -310,6 +315,13 @@ std::vector<DirEntry> listFolder(const std::string& folder, ListingTyping typing
     }
     typeEntries(::dirfd(dir.get()), entries, untyped, typing);
     return entries;
+}
+
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
 std::string normalFolder(const std::string& folder)

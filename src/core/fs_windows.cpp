@@ -374,6 +374,11 @@ std::size_t ModuleFile::readAt(std::uint64_t offset, void* buffer, std::size_t n
     return done;
 }
 
+void returnFreedMemory()
+{
+    // The system's heap gives large free ranges back of its own accord.
+}
+
 std::vector<DirEntry> listFolder(const std::string& folder, ListingTyping)
 {
     // The search gives every entry's attributes: nothing is left to stat.

@@ -45,5 +45,14 @@ void writeScannedRow(Cells& cells, int index, std::string_view name, std::string
     cells.setCell(fileNameColumn, rowOfFile(index), lowerAscii(name));
     cells.setCell(versionColumn, rowOfFile(index), std::move(versionText));
 }
+// The same with a name the cells may keep, lower-cased where it stands.
+template <class Cells>
+void writeScannedRow(Cells& cells, int index, std::string&& name, std::string versionText)
+{
+    for (char& c : name)
+        c = asciiLower(c);
+    cells.setCell(fileNameColumn, rowOfFile(index), std::move(name));
+    cells.setCell(versionColumn, rowOfFile(index), std::move(versionText));
+}
 
 } // namespace tandrel

@@ -11,7 +11,8 @@ namespace tandrel {
 
 struct Sha256::State {
     BCRYPT_ALG_HANDLE algorithm = nullptr;
-    BCRYPT_HASH_HANDLE hash = nullptr;
+    BCRYPT_HASH_HANDLE hash = nullptr; // reusable: a finish starts it again
+    bool given = false; // data given since the last finish
     ~State()
     {
         if (hash)
@@ -24,7 +25,9 @@ struct Sha256::State {
 Sha256::Sha256() : state_(std::make_unique<State>())
 {
     if (BCryptOpenAlgorithmProvider(&state_->algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) < 0
-        || BCryptCreateHash(state_->algorithm, &state_->hash, nullptr, 0, nullptr, 0, 0) < 0)
+        || BCryptCreateHash(state_->algorithm, &state_->hash, nullptr, 0, nullptr, 0,
+                            BCRYPT_HASH_REUSABLE_FLAG)
+            < 0)
         throw std::bad_alloc();
 }
 
@@ -34,6 +37,7 @@ void Sha256::update(const void* bytes, std::size_t n)
 {
     // CNG takes at most 4 GiB a call.
     auto* p = static_cast<PUCHAR>(const_cast<void*>(bytes));
+    state_->given = true;
     while (n > 0) {
         const ULONG part = n > 0x40000000 ? 0x40000000 : static_cast<ULONG>(n);
         BCryptHashData(state_->hash, p, part, 0);
@@ -46,7 +50,15 @@ std::array<std::uint8_t, 32> Sha256::finish()
 {
     std::array<std::uint8_t, 32> digest{};
     BCryptFinishHash(state_->hash, digest.data(), static_cast<ULONG>(digest.size()), 0);
+    state_->given = false;
     return digest;
+}
+
+void Sha256::reset()
+{
+    // A reusable hash starts again only at a finish.
+    if (state_->given)
+        finish();
 }
 
 } // namespace tandrel

@@ -78,6 +78,10 @@ public:
     // Called by the scan handler as it ends: applies the load chosen during that scan, unless
     // a folder change has stopped it and the next scan is due.
     void applyDeferredLoad();
+    // Compares with the list at path once a scan of folder ends, or at once when that scan
+    // has ended already: the list the window was started with, in its folder. A scan of
+    // another folder begun later, or a list chosen meanwhile, drops it.
+    void loadAfterScanOf(const std::string& folder, const std::string& path);
 
 private:
     ListFileDialog* makeDialog(bool save);
@@ -102,6 +106,14 @@ private:
     std::shared_ptr<std::atomic<bool>> saveStopped_;
     std::string statusBefore_; // what a failed load puts back
     std::optional<ReadSavedList> deferredList_; // read during a scan, merged at its end
+    struct StartList {
+        std::string folder;
+        std::string path;
+        bool scanRunning = false; // a scan was running as it was named, of whatever folder
+    };
+    std::optional<StartList> startList_;
+    // At a scan's end: compares with the start list when the scan was of its folder.
+    bool applyStartList();
 };
 
 } // namespace tandrel

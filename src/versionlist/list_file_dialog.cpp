@@ -181,8 +181,11 @@ ListFileDialog::ListFileDialog(QWidget* owner, const QString& folder, AcceptMode
     types_->setObjectName("fileTypeCombo");
     types_->setAccessibleName("Files of type");
     accept_ = new QPushButton(mode == AcceptOpen ? "&Open" : "&Save", this);
-    accept_->setDefault(true);
+    // Return in the name box takes the name, also when its completions show: their popup hands
+    // the key to the box alone, never on to a default button.
+    accept_->setAutoDefault(false);
     auto* cancel = new QPushButton("Cancel", this);
+    cancel->setAutoDefault(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("Look in:", this));
@@ -206,6 +209,7 @@ ListFileDialog::ListFileDialog(QWidget* owner, const QString& folder, AcceptMode
     layout->addLayout(bottom);
 
     connect(accept_, &QPushButton::clicked, this, &ListFileDialog::accept);
+    connect(name_, &QLineEdit::returnPressed, this, &ListFileDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &ListFileDialog::reject);
     connect(up, &QToolButton::clicked, this, [this] {
         const QString parent = fromUtf8(fs::folderOf(utf8(folder_)));

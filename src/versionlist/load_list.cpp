@@ -4,8 +4,11 @@
 #include "core/version_list_merge.h"
 #include "platform/background_listing.h"
 #include "platform/error_report.h"
+#include "platform/file_list.h"
+#include "platform/folder_list.h"
 #include "platform/status_box.h"
 #include "platform/string_grid.h"
+#include "platform/timer.h"
 #include "scan/scan_flags.h"
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
@@ -28,6 +31,7 @@ void VersionListDialogs::load(const std::string& path)
     // The latest choice is the one loaded: a list still being read is dropped.
     reading_.drop();
     deferredList_.reset();
+    startList_.reset();
     if (Scanning) {
         deferredLoad_ = path;
         return;
@@ -35,8 +39,35 @@ void VersionListDialogs::load(const std::string& path)
     compareWith(path);
 }
 
+void VersionListDialogs::loadAfterScanOf(const std::string& folder, const std::string& path)
+{
+    startList_ = StartList{folder, path, Scanning};
+    // Its folder listed and scanned while the list's name was being looked at.
+    if (!Scanning && Ready && !form_.WaitTimer->isActive() && !form_.DirectoryList->listing()
+        && form_.FileListBox->directory() == folder)
+        load(path);
+}
+
+bool VersionListDialogs::applyStartList()
+{
+    if (form_.FileListBox->directory() != startList_->folder) {
+        // Only the scan already running when the list was named may come first.
+        if (!std::exchange(startList_->scanRunning, false))
+            startList_.reset();
+        return false;
+    }
+    // Its folder is about to be scanned again: the comparison waits for that scan.
+    if (form_.WaitTimer->isActive())
+        return false;
+    const std::string path = std::exchange(startList_, std::nullopt)->path;
+    compareWith(path);
+    return true;
+}
+
 void VersionListDialogs::applyDeferredLoad()
 {
+    if (startList_ && applyStartList())
+        return;
     if (deferredLoad_.empty() && !deferredList_)
         return;
     const std::string path = std::exchange(deferredLoad_, std::string());

@@ -1,5 +1,7 @@
 #include "support/form_fixture.h"
 
+#include "core/version_list.h"
+#include "platform/file_list.h"
 #include "platform/folder_list.h"
 #include "platform/qt/folder_list_widget.h"
 #include "platform/qt/recent_folders_combo_widget.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -56,6 +59,63 @@ TEST_F(OpenFolder, TheStartFolderIsScannedFirstAndBecomesTheFirstRecentFolder)
     ASSERT_EQ(widgetOf(form->History)->count(), 2);
     EXPECT_EQ(widgetOf(form->History)->itemText(0).toStdString(), named);
     EXPECT_EQ(widgetOf(form->History)->itemText(1).toStdString(), remembered);
+}
+
+// A list named on the command line starts the window in its folder and is compared with
+// once that folder is scanned, a baseline as a version list; a module named is only its folder.
+TEST_F(OpenFolder, AListNamedAtStartIsComparedInItsFolder)
+{
+    const std::string remembered = folderWithFiles("remembered", 1);
+    const std::string folder = folderWithFiles("lists", 2);
+    rememberOnly(folder);
+    form->WaitTimerTimer(form->WaitTimer);
+    ASSERT_EQ(names().size(), 2u);
+    saveVersionList(form->DataGrid->cells(), folder + "/same.csv", "as scanned");
+    temp.write("lists/base.json", R"({"rows": [{"name": "gone.dll", "version": "1.0", "kind": "version"}]})");
+    const struct {
+        std::string named;
+        std::string status; // empty: no comparison
+    } cases[] = {
+        {folder + "/same.csv", " No differences"},
+        {folder + "/base.json", " 3 differences"},
+        {folder + "/f000.dll", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        rememberOnly(remembered);
+        form->startIn(c.named);
+        form->WaitTimerTimer(form->WaitTimer);
+        EXPECT_EQ(form->DirectoryList->directory(), folder);
+        EXPECT_EQ(Compared, !c.status.empty());
+        EXPECT_EQ(form->Status->text(), c.status.empty() ? " Processed all files" : c.status);
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+// The list's name is looked at off the window's thread, as a drop's is: one whose share does
+// not answer is compared with once it does, its folder scanned meanwhile or after.
+TEST_F(OpenFolder, AListNamedAtStartWhoseShareHangsIsComparedWhenItAnswers)
+{
+    const std::string folder = folderWithFiles("lists", 2);
+    const std::string list = temp.write("lists/list.csv", "d\r\nf000.dll,1.0\r\n");
+    rememberOnly(folderWithFiles("remembered", 1));
+    test::GatedListings gates;
+    gates.close(list);
+    form->startIn(list);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(list) >= 1; }, test::patienceMs));
+    EXPECT_FALSE(Compared);
+    gates.open(list);
+    // Ticks until the list's folder is scanned, and no more: a later scan would end the comparison.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (Scanning || form->FileListBox->directory() != folder || names().size() != 2)
+                form->WaitTimerTimer(form->WaitTimer);
+            return Compared;
+        },
+        test::patienceMs));
+    EXPECT_EQ(form->DirectoryList->directory(), folder);
+    EXPECT_EQ(form->Status->text(), " 2 differences");
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(OpenFolder, AStartFolderThatCannotBeEnteredIsReportedAndTheWindowStartsWithoutIt)

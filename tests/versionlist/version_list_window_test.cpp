@@ -613,6 +613,39 @@ TEST_F(VersionListWindow, NothingOfADialogStaysOnTheScreenAfterIt)
         EXPECT_FALSE(window->isVisible() && window != form.get()) << window->metaObject()->className();
 }
 
+// Keys as the user presses them: Return takes the name typed, whether its completions show or not,
+// and a folder's name moves into it.
+TEST_F(VersionListWindow, ReturnTakesTheTypedNameWithOrWithoutItsCompletions)
+{
+    showWithoutScanning();
+    fill({"a.dll,1.0"});
+    const std::string lists = temp.makeFolder("lists");
+    temp.makeFolder("lists/sub");
+    temp.write("lists/sub/monday.csv", "d\r\na.dll,1.0\r\n");
+    form->versionLists().setFolder(lists);
+    const auto press = [](ListFileDialog* dialog, const char* typed) {
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name->setFocus();
+        QTest::keyClicks(name, typed);
+        QWidget* popup = name->completer()->popup();
+        QTest::keyClick(popup->isVisible() ? popup : static_cast<QWidget*>(name), Qt::Key_Return);
+    };
+    bool popupShown = false;
+    whenDialogShows([&](ListFileDialog* dialog) {
+        (void)listedEntry(dialog, 1, "sub");
+        press(dialog, "sub");
+        (void)listedEntry(dialog, 1, "monday.csv");
+        press(dialog, "monday.csv");
+        popupShown = dialog->findChild<QLineEdit*>("fileNameEdit")->completer()->popup()->isVisible();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    form->OpenBtnClick(form->OpenBtn);
+    EXPECT_FALSE(popupShown);
+    EXPECT_EQ(form->Status->text(), " No differences");
+    EXPECT_TRUE(errors.empty());
+}
+
 // The file offered again is no selection: the box starts empty, as for any dialog.
 TEST_F(VersionListWindow, OpeningTheDialogEmptiesTheDescriptionThoughAFileIsOffered)
 {

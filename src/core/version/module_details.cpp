@@ -99,15 +99,17 @@ ModuleDetails readModuleDetails(const ByteSource& source, std::uint16_t userLang
 
 ModuleDetails readFileDetails(const fs::ModuleFile& file, std::uint16_t userLanguage)
 {
-    if (!file.status().isRegular) {
-        ModuleDetails details;
+    // Read before the system is asked anything, as the version is: a folder, FIFO or socket
+    // fails its first read.
+    ModuleDetails details = readModuleDetails(FileSource(file), userLanguage);
+    if (!details.version && !file.status().isRegular) {
+        details = {};
         details.version = Found<FileVersion>::none("not a regular file");
         details.kind = Found<ModuleKind>::none("not a regular file");
         details.fixed = Found<FixedFileInfo>::none("not a regular file");
         details.strings = Found<StringInfo>::none("not a regular file");
-        return details;
     }
-    return readModuleDetails(FileSource(file), userLanguage);
+    return details;
 }
 
 std::string formatName(ModuleFormat format)

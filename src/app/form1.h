@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/folder_reading.h"
+#include "core/list_compare.h"
 #include "core/program_places.h"
 #include "platform/background_listing.h"
 #include "platform/canvas.h"
@@ -100,6 +101,8 @@ public:
     void FileListBoxChange(Object* sender);
     // For tests: a stand-in for GetVersionText, under the same rules.
     void setModuleReader(ModuleReader read) { scanReader_ = std::move(read); }
+    // What reads a module for the scan and for a comparison with a baseline.
+    const ModuleReader& moduleReader() const { return scanReader_; }
 
     // scan/folder_choice.cpp: folder, recent-folder and filter choices, and Abort.
     void DirectoryListChange(Object* sender);
@@ -146,6 +149,10 @@ public:
 
     // The dialogs of OpenBtnClick and SaveBtnClick, and the load of a chosen list.
     VersionListDialogs& versionLists() const { return *versionLists_; }
+    // What the last comparison found of each row, as the highlight, the navigation and the
+    // rows' words tell it; none kept before a comparison and after a scan.
+    const ComparedRows& comparedRows() const { return comparedRows_; }
+    void keepComparedRows(ComparedRows rows) { comparedRows_ = std::move(rows); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -184,6 +191,7 @@ private:
 
     std::optional<FolderReading> scanReading_; // the running scan's, if it reads
     ModuleReader scanReader_ = GetVersionText;
+    ComparedRows comparedRows_;
 
     const ProgramPlaces places_;
     std::unique_ptr<RunSettings> settings_;

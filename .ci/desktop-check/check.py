@@ -240,8 +240,9 @@ def tooltip():
 
 tip = wait_for(tooltip, 5)
 shot("tooltip.png")
+# A differing row's tooltip says how under the text.
 check("a cut-off version shows whole in a tooltip",
-      tip is not None and tip.name == cell.name, f"{tip.name if tip else 'no tooltip'} for {cell.name}")
+      tip is not None and tip.name.split("\n")[0] == cell.name, f"{tip.name if tip else 'no tooltip'} for {cell.name}")
 subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
 
 # 7. F1 does nothing; Ctrl+Q closes through the window's own close and writes the settings.

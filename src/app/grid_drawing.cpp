@@ -1,5 +1,4 @@
 #include "app/form1.h"
-#include "core/differs.h"
 #include "platform/string_grid.h"
 #include "scan/scan_flags.h"
 
@@ -16,9 +15,10 @@ void TForm1::DataGridDrawCell(Object* sender, int col, int row, const Rect& rect
     if (!grid)
         grid = DataGrid;
 
-    // Worked out afresh for every cell: two reads and one comparison, no per-row cache.
+    // Worked out afresh for every cell from the texts, or from what the comparison kept
+    // where it compared more than texts.
     Color brush = grid->color();
-    if (Compared && rowDiffers(grid->cells(), row))
+    if (Compared && comparedRows_.differs(grid->cells(), row))
         brush = highlight;
     canvas.fillRect(rect, brush);
 
@@ -31,14 +31,9 @@ void TForm1::DataGridDrawCell(Object* sender, int col, int row, const Rect& rect
 std::string TForm1::describeDataCell(int, int row) const
 {
     // The yellow says it only to those who see it.
-    const CellStore& cells = DataGrid->cells();
-    if (!Compared || !rowDiffers(cells, row))
+    if (!Compared)
         return {};
-    if (cells.cell(versionColumn, row).empty())
-        return "Differs: missing from the folder";
-    if (cells.cell(oldVersionColumn, row).empty())
-        return "Differs: missing from the list";
-    return "Differs from the list";
+    return comparedRows_.words(DataGrid->cells(), row);
 }
 
 } // namespace tandrel

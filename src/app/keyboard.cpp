@@ -5,6 +5,7 @@
 #include "platform/shortcut.h"
 #include "platform/speed_button.h"
 #include "scan/scan_flags.h"
+#include "versionlist/list_dialogs.h"
 
 #include <functional>
 #include <string>
@@ -21,9 +22,10 @@ void TForm1::createShortcuts()
     bind(OpenBtn, "Ctrl+O", [this] { OpenBtnClick(OpenBtn); });
     bind(DownBtn, "F3", [this] { DownBtnClick(DownBtn); });
     bind(UpBtn, "Shift+F3", [this] { UpBtnClick(UpBtn); });
-    // Only while a scan runs: at other times Escape is no request to stop the next one.
+    // Only while a scan or a comparison's reading runs: at other times Escape is no request
+    // to stop the next scan.
     bind(SpeedButton1, "Esc", [this] {
-        if (Scanning)
+        if (Scanning || versionLists().comparing())
             SpeedButton1Click(SpeedButton1);
     });
     // Through the window's own close, so that the settings are written as by Exit.

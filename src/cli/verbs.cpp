@@ -102,26 +102,11 @@ void putListedFacts(JsonWriter& json, const RowFacts* listed)
         json.member("old_sha256", listed->sha256);
 }
 
-RowFacts factsOf(const ScannedModule& module)
-{
-    RowFacts facts;
-    facts.kind = module.text.kind;
-    if (module.sha256 && *module.sha256)
-        facts.sha256 = **module.sha256;
-    if (module.details && module.details->kind)
-        facts.machine = machineName(*module.details->kind);
-    if (module.text.kind == TextKind::date && module.text.modifiedSeconds)
-        facts.modified = isoUtcTime(*module.text.modifiedSeconds);
-    return facts;
-}
-
 // What a baseline compares besides texts, from its first rows that tell it: the folder is
 // read for it. A list that cannot be read fails here, before the folder is read.
 struct ListCompares {
     SavedListHead head;
-    bool facts = false;
-    bool hashes = false;
-    bool machines = false;
+    ComparedFacts compared;
 };
 
 ListCompares comparedBy(const std::string& list)
@@ -129,12 +114,7 @@ ListCompares comparedBy(const std::string& list)
     ListCompares compares;
     try {
         compares.head = readSavedList(list, [&](std::string&, std::string&, RowFacts* facts) {
-            if (!facts)
-                return false;
-            compares.facts = true;
-            compares.hashes = compares.hashes || !facts->sha256.empty();
-            compares.machines = compares.machines || !facts->machine.empty();
-            return !(compares.hashes && compares.machines);
+            return facts && compares.compared.add(facts);
         });
     } catch (const IoError& e) {
         throw VerbError(errorLine(list, e));
@@ -359,23 +339,23 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
     const bool firstIsFolder = fs::isDirectory(first);
     writeTitles(cells);
     if (firstIsFolder) {
-        const ScanRequest request{
-            first,
-            arguments.mask,
-            arguments.recursive,
-            {.details = arguments.details || compares.machines, .hash = arguments.hash || compares.hashes}};
+        const ScanRequest request{first,
+                                  arguments.mask,
+                                  arguments.recursive,
+                                  {.details = arguments.details || compares.compared.machines,
+                                   .hash = arguments.hash || compares.compared.hashes}};
         FolderListing listing = listOrThrow(request, failed);
         const std::size_t count = listing.names.size();
         cells.setRowCount(rowOfFile(static_cast<int>(count)));
         cells.reserveRows(rowOfFile(static_cast<int>(count)));
-        if (compares.facts)
+        if (compares.compared.facts)
             firstFacts.reserve(count);
         if (arguments.json)
             reports.reserve(count);
         const bool allRead = readRows(std::move(listing), request.extras, true,
                                       [&](std::size_t k, std::string& name, ScannedModule& module) {
-                                          if (compares.facts)
-                                              firstFacts.push_back(factsOf(module));
+                                          if (compares.compared.facts)
+                                              firstFacts.push_back(scannedFacts(module));
                                           writeScannedRow(cells, static_cast<int>(k), std::move(name),
                                                           std::move(module.text.text));
                                           if (arguments.json) {
@@ -394,7 +374,7 @@ int runCompare(const Arguments& arguments, CheckedOutput& out)
                 cells.setRowCount(row + 1);
                 cells.setCell(fileNameColumn, row, std::move(name));
                 cells.setCell(versionColumn, row, std::move(version));
-                if (facts && compares.facts)
+                if (facts && compares.compared.facts)
                     firstFacts.push_back(std::move(*facts));
                 return true;
             });

@@ -1,7 +1,10 @@
 #include "core/list_compare.h"
 
+#include "core/differs.h"
 #include "core/error.h"
 #include "core/grid_layout.h"
+#include "core/text.h"
+#include "core/version/module_details.h"
 #include "core/version_list_merge.h"
 
 #include <utility>
@@ -19,6 +22,29 @@ const char* rowStateName(RowState state)
     case RowState::machineChanged: return "machine";
     }
     return nullptr;
+}
+
+RowFacts scannedFacts(const ScannedModule& module)
+{
+    RowFacts facts;
+    facts.kind = module.text.kind;
+    if (module.sha256 && *module.sha256)
+        facts.sha256 = **module.sha256;
+    if (module.details && module.details->kind)
+        facts.machine = machineName(*module.details->kind);
+    if (module.text.kind == ModuleText::Kind::date && module.text.modifiedSeconds)
+        facts.modified = isoUtcTime(*module.text.modifiedSeconds);
+    return facts;
+}
+
+bool ComparedFacts::add(const RowFacts* row)
+{
+    if (!row)
+        return true;
+    facts = true;
+    hashes = hashes || !row->sha256.empty();
+    machines = machines || !row->machine.empty();
+    return !(hashes && machines);
 }
 
 ListComparison::ListComparison(CellStore& cells, std::vector<RowFacts> firstFacts)
@@ -148,6 +174,64 @@ int ListComparison::differences() const
     for (int row = firstDataRow; row < cells_.rowCount(); ++row)
         count += differs(row);
     return count;
+}
+
+namespace {
+
+std::string wordsFor(RowState state, const RowFacts* first, const RowFacts* listed)
+{
+    switch (state) {
+    case RowState::same: break;
+    case RowState::onlyInFolder: return "Differs: missing from the list";
+    case RowState::onlyInList: return "Differs: missing from the folder";
+    case RowState::versionChanged: return "Differs from the list";
+    case RowState::contentChanged:
+        return first && first->kind == ModuleText::Kind::version ? "Differs: same version, other content"
+                                                                 : "Differs: other content";
+    case RowState::machineChanged:
+        return "Differs: machine " + (first ? first->machine : std::string()) + ", was "
+            + (listed ? listed->machine : std::string());
+    }
+    return {};
+}
+
+} // namespace
+
+ComparedRows::ComparedRows(const ListComparison& comparison) : kept_(true)
+{
+    states_.resize(static_cast<std::size_t>(comparison.rowCount()));
+    for (int row = firstDataRow; row < comparison.rowCount(); ++row) {
+        const RowState state = comparison.state(row);
+        states_[static_cast<std::size_t>(row)] = state;
+        if (state == RowState::contentChanged || state == RowState::machineChanged)
+            words_[row] = wordsFor(state, comparison.firstFacts(row), comparison.listedFacts(row));
+    }
+}
+
+RowState ComparedRows::state(const CellStore& cells, int row) const
+{
+    if (kept_ && row >= 0 && static_cast<std::size_t>(row) < states_.size())
+        return states_[static_cast<std::size_t>(row)];
+    // The texts alone: as a CSV list's rows compare.
+    if (!rowDiffers(cells, row))
+        return RowState::same;
+    if (cells.cell(versionColumn, row).empty())
+        return RowState::onlyInList;
+    if (cells.cell(oldVersionColumn, row).empty())
+        return RowState::onlyInFolder;
+    return RowState::versionChanged;
+}
+
+bool ComparedRows::differs(const CellStore& cells, int row) const
+{
+    return state(cells, row) != RowState::same;
+}
+
+std::string ComparedRows::words(const CellStore& cells, int row) const
+{
+    if (const auto found = words_.find(row); found != words_.end())
+        return found->second;
+    return wordsFor(state(cells, row), nullptr, nullptr);
 }
 
 } // namespace tandrel

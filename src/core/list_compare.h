@@ -3,18 +3,22 @@
 #pragma once
 
 #include "core/cell_store.h"
+#include "core/folder_reading.h"
 #include "core/saved_list.h"
+#include "core/scanned_module.h"
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tandrel {
 
 // What became of a data row once the list is merged.
-enum class RowState {
+enum class RowState : std::uint8_t {
     same,
     onlyInFolder, // a version here, none listed
     onlyInList, // a row the list added
@@ -25,6 +29,19 @@ enum class RowState {
 
 // The state's name in the command line's JSON; nothing for same.
 const char* rowStateName(RowState state);
+
+// A scanned module's facts, as a baseline's row tells them.
+RowFacts scannedFacts(const ScannedModule& module);
+
+// What a list compares beyond texts, learnt from its rows: what to read of a folder for it.
+struct ComparedFacts {
+    bool facts = false; // its rows tell what their texts are: a folder's rows are read for it too
+    bool hashes = false;
+    bool machines = false;
+    // Takes one row's facts, null for a CSV list's row; false once more rows can tell no more.
+    bool add(const RowFacts* row);
+    ModuleExtras extras() const { return {.details = machines, .hash = hashes}; }
+};
 
 // A saved list's rows read whole, apart from any cells, so that a window can read it on a
 // thread of its own and merge it on its own; the failure that ended the reading, if any,
@@ -67,6 +84,7 @@ public:
     // What each side tells of row beyond its text; null where it tells nothing.
     const RowFacts* firstFacts(int row) const;
     const RowFacts* listedFacts(int row) const;
+    int rowCount() const { return cells_.rowCount(); }
 
 private:
     // What load and merge share: read hands each row to the callback given, in order.
@@ -81,6 +99,25 @@ private:
     std::size_t entries_ = 0;
     std::size_t named_ = 0;
     bool nul_ = false;
+};
+
+// A comparison's findings, kept once it is made for a window that paints, tells and steps
+// through them afterwards, while its cells stand as the comparison left them.
+class ComparedRows {
+public:
+    // None kept: a row differs as its texts do.
+    ComparedRows() = default;
+    explicit ComparedRows(const ListComparison& comparison);
+
+    RowState state(const CellStore& cells, int row) const;
+    bool differs(const CellStore& cells, int row) const;
+    // Why the row differs, in words for those who do not see its colour; empty when it does not.
+    std::string words(const CellStore& cells, int row) const;
+
+private:
+    bool kept_ = false;
+    std::vector<RowState> states_; // by row
+    std::unordered_map<int, std::string> words_; // of the rows whose words need their facts
 };
 
 } // namespace tandrel

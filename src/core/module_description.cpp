@@ -3,7 +3,6 @@
 #include "core/text.h"
 
 #include <array>
-#include <cstdio>
 
 namespace tandrel {
 
@@ -136,8 +135,10 @@ const std::span<const ModuleField> moduleFields = fields;
 
 std::string hex4(std::uint16_t value)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text(4, '0');
+    for (int i = 3; i >= 0; --i, value = static_cast<std::uint16_t>(value >> 4))
+        text[static_cast<std::size_t>(i)] = digits[value & 0xF];
     return text;
 }
 

@@ -82,6 +82,9 @@ public:
     // Where the draw handler starts a cell's text: a text running past its cell's right
     // edge from there shows whole in a tooltip.
     void setTextIndent(int pixels);
+    // What a cell's tooltip says: its text when textCutOff, then what a screen reader hears
+    // of it beyond its text, one under the other; empty for no tooltip.
+    std::string toolTipText(int col, int row, bool textCutOff) const;
     // Repaints every visible cell.
     void invalidate();
     // The same, done before this returns rather than at the next turn of the event loop.

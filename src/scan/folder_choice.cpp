@@ -39,6 +39,12 @@ void TForm1::HistoryChange(Object*)
 
 void TForm1::SpeedButton1Click(Object*)
 {
+    // With no scan running, a comparison reading the folder's modules is what is stopped;
+    // the Abort is spent on it and not left pending for the next scan.
+    if (!Scanning && versionLists().stopComparing()) {
+        setStatus(" Comparing aborted");
+        return;
+    }
     requestScanStop();
     versionLists().abort();
 }

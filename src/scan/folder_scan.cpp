@@ -87,6 +87,9 @@ void TForm1::FileListBoxChange(Object*)
         return;
     Scanning = true;
     Compared = false;
+    // A comparison still reading the folder left is of rows this scan replaces.
+    versionLists().stopComparing();
+    comparedRows_ = {};
     // Also when an error ends the scan early: otherwise no folder change would scan again.
     struct EndOfScan {
         ~EndOfScan()

@@ -5,6 +5,7 @@
 #include "core/list_compare.h"
 #include "core/version_list_merge.h"
 #include "platform/background_task.h"
+#include "versionlist/row_facts_reading.h"
 
 #include <QObject>
 #include <QString>
@@ -78,6 +79,10 @@ public:
     // Called by the scan handler as it ends: applies the load chosen during that scan, unless
     // a folder change has stopped it and the next scan is due.
     void applyDeferredLoad();
+    // Whether a comparison is reading the folder's modules for what a baseline compares; and
+    // stopping it, which leaves the comparison unmade and the status as it stands; whether one was.
+    bool comparing() const { return factsReading_.running(); }
+    bool stopComparing();
     // Compares with the list at path once a scan of folder ends, or at once when that scan
     // has ended already: the list the window was started with, in its folder. A scan of
     // another folder begun later, or a list chosen meanwhile, drops it.
@@ -87,6 +92,7 @@ private:
     ListFileDialog* makeDialog(bool save);
     void compareWith(const std::string& path);
     void merge(ReadSavedList list);
+    void mergeWith(ReadSavedList list, std::vector<RowFacts> scannedFacts);
     // Runs the save on saving_, stopped by abort(); a warning it ends with is said.
     void startSave(std::function<std::string(const std::function<bool()>& stopped)> write,
                    const std::string& path);
@@ -96,16 +102,17 @@ private:
     std::string openDialogCurrent_;
     std::string lastOpened_; // empty: none yet
     std::string deferredLoad_; // empty: none
-    BackgroundTask<std::optional<std::string>> preview_{this};
-    BackgroundTask<ReadSavedList> reading_{this};
-    BackgroundTask<SaveNames> proposing_{this};
-    BackgroundTask<std::string> probing_{this};
-    BackgroundTask<std::string> saving_{this}; // a warning, or nothing
+    BackgroundTask<std::optional<std::string>> preview_;
+    BackgroundTask<ReadSavedList> reading_;
+    BackgroundTask<SaveNames> proposing_;
+    BackgroundTask<std::string> probing_;
+    BackgroundTask<std::string> saving_; // a warning, or nothing
     SaveNames proposed_;
     std::string savingTo_;
     std::shared_ptr<std::atomic<bool>> saveStopped_;
     std::string statusBefore_; // what a failed load puts back
     std::optional<ReadSavedList> deferredList_; // read during a scan, merged at its end
+    RowFactsReading factsReading_;
     struct StartList {
         std::string folder;
         std::string path;

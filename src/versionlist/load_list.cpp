@@ -1,6 +1,8 @@
 // Loading a version list into the Old Version column and counting the differences.
 #include "app/form1.h"
+#include "core/grid_layout.h"
 #include "core/list_compare.h"
+#include "core/text.h"
 #include "core/version_list_merge.h"
 #include "platform/background_listing.h"
 #include "platform/error_report.h"
@@ -16,6 +18,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 namespace tandrel {
 
 void TForm1::OpenBtnClick(Object*)
@@ -28,8 +33,10 @@ void TForm1::OpenBtnClick(Object*)
 
 void VersionListDialogs::load(const std::string& path)
 {
-    // The latest choice is the one loaded: a list still being read is dropped.
+    // The latest choice is the one loaded: a list still being read is dropped, and so is
+    // a comparison still reading the folder for another.
     reading_.drop();
+    factsReading_.stop();
     deferredList_.reset();
     startList_.reset();
     if (Scanning) {
@@ -107,7 +114,56 @@ void VersionListDialogs::compareWith(const std::string& path)
         merge(std::move(*list));
 }
 
+bool VersionListDialogs::stopComparing()
+{
+    return factsReading_.stop();
+}
+
 void VersionListDialogs::merge(ReadSavedList list)
+{
+    ComparedFacts compared;
+    for (const ReadSavedList::Row& row : list.rows)
+        if (!compared.add(row.facts ? &*row.facts : nullptr))
+            break;
+    if (!compared.facts) {
+        mergeWith(std::move(list), {});
+        return;
+    }
+    // A baseline tells more than texts: the scanned rows' modules are read for it as
+    // compare reads them, away from this thread, as a share may answer slowly or not at all.
+    // The rows are those of the scan; the file list names their files as found.
+    FolderListing listing{form_.FileListBox->directory(), {}};
+    std::vector<int> rows;
+    const StringGrid& grid = *form_.DataGrid;
+    const int files = std::min(form_.FileListBox->count(), grid.rowCount() - firstDataRow);
+    for (int k = 0; k < files; ++k) {
+        const int row = rowOfFile(k);
+        std::string name = form_.FileListBox->item(k);
+        if (grid.cell(versionColumn, row).empty() || grid.cell(fileNameColumn, row) != lowerAscii(name))
+            continue;
+        listing.names.push_back(std::move(name));
+        rows.push_back(row);
+    }
+    form_.Status->setText(" Comparing versions");
+    auto pending = std::make_shared<ReadSavedList>(std::move(list));
+    factsReading_.start(
+        std::move(listing), std::move(rows), compared.extras(), form_.moduleReader(),
+        [this](std::size_t read, std::size_t count) {
+            form_.Status->setText(" Comparing: " + std::to_string(read) + " files of " + std::to_string(count)
+                                  + " read");
+        },
+        [this, pending](std::vector<RowFacts> facts, std::exception_ptr error) {
+            guarded([&] {
+                if (error) {
+                    form_.Status->setText(statusBefore_);
+                    std::rethrow_exception(error);
+                }
+                mergeWith(std::move(*pending), std::move(facts));
+            });
+        });
+}
+
+void VersionListDialogs::mergeWith(ReadSavedList list, std::vector<RowFacts> scannedFacts)
 {
     const auto status = [this](const std::string& text) { form_.Status->setText(text); };
     struct Outcome {
@@ -115,10 +171,14 @@ void VersionListDialogs::merge(ReadSavedList list)
         bool notAList;
     };
     Outcome outcome{};
+    // Until this comparison is made, the rows differ as their texts do: a failed one keeps
+    // nothing of an earlier one.
+    form_.keepComparedRows({});
     try {
         outcome = form_.DataGrid->mutateCells([&](CellStore& cells) {
-            ListComparison comparison(cells);
+            ListComparison comparison(cells, std::move(scannedFacts));
             comparison.merge(std::move(list));
+            form_.keepComparedRows(ComparedRows(comparison));
             return Outcome{comparison.differences(), comparison.notAVersionList()};
         });
     } catch (...) {

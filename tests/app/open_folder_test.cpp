@@ -13,6 +13,7 @@
 #include "platform/string_grid.h"
 #include "support/gated_listing.h"
 #include "support/patience.h"
+#include "versionlist/list_dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -85,6 +86,8 @@ TEST_F(OpenFolder, AListNamedAtStartIsComparedInItsFolder)
         rememberOnly(remembered);
         form->startIn(c.named);
         form->WaitTimerTimer(form->WaitTimer);
+        // A baseline's modules are read for it away from the window's thread: its count comes after.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->versionLists().comparing(); }, test::patienceMs));
         EXPECT_EQ(form->DirectoryList->directory(), folder);
         EXPECT_EQ(Compared, !c.status.empty());
         EXPECT_EQ(form->Status->text(), c.status.empty() ? " Processed all files" : c.status);

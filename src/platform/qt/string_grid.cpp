@@ -152,6 +152,11 @@ void StringGrid::setDescribeCellHandler(DescribeCellHandler handler)
     gridWidget(this)->setDescribeCellHandler(std::move(handler));
 }
 
+std::string StringGrid::toolTipText(int col, int row, bool textCutOff) const
+{
+    return gridWidget(this)->toolTipText(col, row, textCutOff);
+}
+
 void StringGrid::setOnRowActivated(RowActivatedHandler handler)
 {
     gridNative(*this).rowActivated = std::move(handler);

@@ -196,9 +196,17 @@ QString StringGridWidget::toolTipAt(const QPoint& point) const
     if (!cellAt(point, c, r))
         return {};
     const QString text = QString::fromUtf8(cell(c, r));
-    if (textIndent_ + viewport()->fontMetrics().horizontalAdvance(text) <= colWidth(c))
-        return {};
-    return text;
+    const bool cutOff = textIndent_ + viewport()->fontMetrics().horizontalAdvance(text) > colWidth(c);
+    return QString::fromUtf8(toolTipText(c, r, cutOff));
+}
+
+std::string StringGridWidget::toolTipText(int col, int row, bool textCutOff) const
+{
+    std::string tip = textCutOff ? cell(col, row) : std::string();
+    const std::string description = cellDescription(col, row);
+    if (!tip.empty() && !description.empty())
+        tip += '\n';
+    return tip + description;
 }
 
 bool StringGridWidget::viewportEvent(QEvent* event)

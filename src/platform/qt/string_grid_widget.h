@@ -81,8 +81,9 @@ public:
     // Where the draw handler starts a cell's text: a text running past its cell's right
     // edge from there shows whole in a tooltip.
     void setTextIndent(int pixels) { textIndent_ = pixels; }
-    // The tooltip of the cell under a viewport point: its text when cut off, else empty.
+    // The tooltip of the cell under a viewport point: toolTipText's.
     QString toolTipAt(const QPoint& point) const;
+    std::string toolTipText(int col, int row, bool textCutOff) const;
     // Repaints every visible cell.
     void invalidate();
 

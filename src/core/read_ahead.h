@@ -641,7 +641,9 @@ private:
         s.claimed.store(index + 1);
         ++s.reading;
         lock.unlock();
-        const auto began = Clock::now();
+        // Read alone, one at a time, the reads need no timing.
+        const bool timed = !(s.callerReads && s.most == 1);
+        const auto began = timed ? Clock::now() : typename Clock::time_point{};
         std::optional<T> value;
         std::exception_ptr error;
         try {
@@ -650,7 +652,7 @@ private:
         } catch (...) {
             error = std::current_exception();
         }
-        const auto ended = Clock::now();
+        const auto ended = timed ? Clock::now() : typename Clock::time_point{};
         lock.lock();
         --s.reading;
         s.taken.store(index + 1);

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,9 +55,7 @@ public:
     // How long start-up and a close wait for the file before the window goes on without it.
     static constexpr std::chrono::milliseconds patience{1000};
 
-    RunSettings(QObject* owner, std::string path) : path_(std::move(path)), reading_(owner), writing_(owner)
-    {
-    }
+    explicit RunSettings(std::string path) : path_(std::move(path)) {}
 
     // FormCreate's settings step: places the window, fills History and selects the remembered
     // entry through HistoryChange. A file that fails to read, or does not answer in time, is
@@ -69,6 +68,8 @@ public:
     bool writing() const { return writing_.pending(); }
 
 private:
+    // Ends with the settings; a report posted for later is dropped after that.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
     std::string path_;
     // The file was there but could not be read: this run never writes over it.
     bool unread_ = false;

@@ -63,11 +63,16 @@ public:
         }
         std::optional<std::uint16_t> u16(std::uint64_t at) const
         {
+            if (const std::uint8_t* p = alreadyRead(at, 2))
+                return static_cast<std::uint16_t>(p[0] | p[1] << 8);
             const auto v = view(at, 2);
             return v ? v->u16(0) : std::nullopt;
         }
         std::optional<std::uint32_t> u32(std::uint64_t at) const
         {
+            if (const std::uint8_t* p = alreadyRead(at, 4))
+                return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
+                    | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
             const auto v = view(at, 4);
             return v ? v->u32(0) : std::nullopt;
         }
@@ -77,6 +82,16 @@ public:
         Region(ModuleBytes& bytes, std::uint64_t offset, std::uint64_t size, bool toEnd)
             : bytes_(&bytes), offset_(offset), size_(size), toEnd_(toEnd)
         {
+        }
+        // [at, at + n) where it lies in the region and in bytes already read, which lie in the
+        // file: most field reads need no more than this. Nothing otherwise, and view() decides.
+        const std::uint8_t* alreadyRead(std::uint64_t at, std::size_t n) const
+        {
+            // A region reaching to the end starts in the file, so its offset plus a small at
+            // cannot wrap; a declared one is kept from wrapping when made.
+            if (toEnd_ ? at > windowSize : !rangeFits(at, n, size_))
+                return nullptr;
+            return bytes_->peek(offset_ + at, n);
         }
         // Whether [at, at + n) of a region reaching to the end lies in the file; where is its
         // offset in the file.
@@ -112,6 +127,17 @@ public:
 private:
     // Copies n bytes at offset into out; false unless all of them lie in the file and were read.
     bool read(std::uint64_t offset, void* out, std::size_t n);
+    // The n bytes at offset from the head or the window, where they are and the file is
+    // known to hold them; nothing otherwise.
+    const std::uint8_t* peek(std::uint64_t offset, std::size_t n) const
+    {
+        if (offset <= headFill_ && n <= headFill_ - offset && offset + n <= known_)
+            return head_.data() + offset;
+        if (offset >= windowOffset_ && offset - windowOffset_ <= windowFill_
+            && n <= windowFill_ - (offset - windowOffset_) && offset + n <= known_)
+            return window_.data() + (offset - windowOffset_);
+        return nullptr;
+    }
     // The n bytes at offset, which lie in the file, from the head or the window (moved there
     // when they are in neither); nothing when they cannot be read or n is larger than a window.
     const std::uint8_t* buffered(std::uint64_t offset, std::size_t n)

@@ -8,6 +8,7 @@
 #include "core/version/resource_walkers.h"
 #include "core/version/version_block.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -32,10 +33,11 @@ Found<ModuleBytes::Region> findVersionResource(ModuleBytes& bytes, std::uint16_t
 
 } // namespace
 
-Found<std::vector<std::uint8_t>> readVersionBlock(ModuleBytes& bytes, std::uint16_t userLanguage)
+namespace {
+
+Found<std::vector<std::uint8_t>> blockOf(const Found<ModuleBytes::Region>& resource)
 {
     using R = Found<std::vector<std::uint8_t>>;
-    const auto resource = findVersionResource(bytes, userLanguage);
     if (!resource)
         return R::none(resource.reason);
     // The one allocation. The walkers have checked the resource against the file's
@@ -48,10 +50,29 @@ Found<std::vector<std::uint8_t>> readVersionBlock(ModuleBytes& bytes, std::uint1
     return block;
 }
 
+} // namespace
+
+Found<std::vector<std::uint8_t>> readVersionBlock(ModuleBytes& bytes, std::uint16_t userLanguage)
+{
+    return blockOf(findVersionResource(bytes, userLanguage));
+}
+
 Found<FileVersion> readModuleVersion(const ByteSource& source, std::uint16_t userLanguage)
 {
     ModuleBytes bytes(source);
-    const auto block = readVersionBlock(bytes, userLanguage);
+    const auto resource = findVersionResource(bytes, userLanguage);
+    // The fixed version follows the block's key in its first bytes: those alone, copied
+    // nowhere but here, answer for nearly every module. Where they do not (a key that runs
+    // on, a block cut short), the whole block decides, as it always would.
+    if (resource) {
+        std::array<std::uint8_t, 256> first;
+        const auto firstBytes = resource->first(first.size());
+        const auto size = static_cast<std::size_t>(firstBytes.size());
+        if (firstBytes.read(0, first.data(), size))
+            if (auto version = readFixedFileVersion(ByteReader(first.data(), size)))
+                return version;
+    }
+    const auto block = blockOf(resource);
     if (!block)
         return Found<FileVersion>::none(block.reason);
     return readFixedFileVersion(ByteReader(block->data(), block->size()));

@@ -30,7 +30,7 @@ private:
     void showRead(const QString& path, const std::optional<QByteArray>& html);
 
     QTextBrowser* browser_ = nullptr;
-    BackgroundTask<std::optional<QByteArray>> reading_{this};
+    BackgroundTask<std::optional<QByteArray>> reading_;
 };
 
 // Shows the program's help file at its contents in owner's help viewer: one window, made on

@@ -10,7 +10,9 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/label.h"
 #include "platform/named_accessibles.h"
+#include "platform/panel.h"
 #include "platform/qt/connect_guarded.h"
 #include "platform/qt/control_native.h"
 #include "platform/qt/drive_combo_widget.h"
@@ -31,8 +33,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -86,8 +86,7 @@ namespace {
 ProgramPlaces placesInTime(const std::string& programPath)
 {
     constexpr std::chrono::milliseconds patience{500};
-    QObject owner;
-    BackgroundTask<ProgramPlaces> task(&owner);
+    BackgroundTask<ProgramPlaces> task;
     if (auto places = task.start([programPath] { return findProgramPlaces(programPath); }, {}, patience))
         return *places;
     PlaceFacts facts;
@@ -110,7 +109,7 @@ TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_
     move(287, 110);
     resize(548, 197);
 
-    settings_ = std::make_unique<RunSettings>(this, places_.settingsFile);
+    settings_ = std::make_unique<RunSettings>(places_.settingsFile);
     // Nothing is on the screen yet: waiting for the lists' first listings would only hold
     // the window back. They come through the message loop instead.
     const ListingPatienceAtMost noWait(std::chrono::milliseconds(0));
@@ -184,32 +183,30 @@ void TForm1::createControls()
 {
     installNamedAccessibles();
     // Created in stacking order: each lies over those before it.
-    SLabel = new QLabel("Status", this);
-    SLabel->setGeometry(256, 32, 40, 17);
-    SLabel->setAlignment(Qt::AlignCenter);
-
     asParent_ = controlFor(this);
+    SLabel = new Label("Status", asParent_.get());
+    SLabel->setBounds({256, 32, 40, 17});
+    SLabel->setCentred();
+
     FileListBox = new FileList(asParent_.get());
     FileListBox->setBounds({328, 32, 209, 17});
     // Never seen: a Tab stop there would be announced and show nothing.
     widgetOf(FileListBox)->setFocusPolicy(Qt::NoFocus);
 
-    Panel1 = new QFrame(this);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setGeometry(0, 0, width(), 25);
-    panelAsParent_ = controlFor(Panel1);
-    SaveBtn = toolButton(panelAsParent_.get(), 0, "Save version list", "save");
-    OpenBtn = toolButton(panelAsParent_.get(), 24, "Load version list and compare", "open");
-    DownBtn = toolButton(panelAsParent_.get(), 48, "Next difference down", "down");
-    UpBtn = toolButton(panelAsParent_.get(), 72, "Next difference up", "up");
-    HelpBtn = toolButton(panelAsParent_.get(), 96, "About (help)", "help");
-    SpeedButton1 = toolButton(panelAsParent_.get(), 120, "Abort scan", "abort");
-    ExitBtn = toolButton(panelAsParent_.get(), 144, "Exit", "exit");
+    Panel1 = new Panel(asParent_.get());
+    Panel1->setBounds({0, 0, width(), 25});
+    SaveBtn = toolButton(Panel1, 0, "Save version list", "save");
+    OpenBtn = toolButton(Panel1, 24, "Load version list and compare", "open");
+    DownBtn = toolButton(Panel1, 48, "Next difference down", "down");
+    UpBtn = toolButton(Panel1, 72, "Next difference up", "up");
+    HelpBtn = toolButton(Panel1, 96, "About (help)", "help");
+    SpeedButton1 = toolButton(Panel1, 120, "Abort scan", "abort");
+    ExitBtn = toolButton(Panel1, 144, "Exit", "exit");
     // On the toolbar's strip, but a child of the window beside History: only a sibling's
     // label is what a screen reader announces for a box.
-    Label1 = new QLabel("Scan:", this);
+    Label1 = new Label("Scan:", asParent_.get());
     Label1->move(192, 5);
-    Label1->adjustSize();
+    Label1->fitToCaption();
 
     DirectoryList = new FolderList(asParent_.get());
     DirectoryList->setBounds({8, 56, 241, 73});
@@ -245,8 +242,8 @@ void TForm1::createControls()
     // A folder dropped on it is opened, as anywhere on the window, not typed in.
     widgetOf(History)->lineEdit()->setAcceptDrops(false);
     // What a screen reader announces as the boxes' labels.
-    Label1->setBuddy(widgetOf(History));
-    SLabel->setBuddy(widgetOf(Status));
+    Label1->setFocusControl(History);
+    SLabel->setFocusControl(Status);
 
     WaitTimer = &waitTimer_;
     WaitTimer->setInterval(500);

@@ -16,12 +16,12 @@
 #include <optional>
 #include <string>
 
-class QFrame;
-class QLabel;
 class QLineEdit;
 
 namespace tandrel {
 
+class Label;
+class Panel;
 class SpeedButton;
 class ListFileDialog;
 class FolderList;
@@ -58,7 +58,7 @@ public:
     static constexpr int oldVersionColumnWidth = 102;
 
     // Controls, named as the handlers speak of them.
-    QFrame* Panel1 = nullptr;
+    Panel* Panel1 = nullptr;
     SpeedButton* OpenBtn = nullptr;
     ListFileDialog* OpenDialog = nullptr;
     ListFileDialog* SaveDialog = nullptr;
@@ -72,11 +72,11 @@ public:
     StatusBox* Status = nullptr;
     SpeedButton* UpBtn = nullptr;
     SpeedButton* DownBtn = nullptr;
-    QLabel* SLabel = nullptr;
+    Label* SLabel = nullptr;
     SpeedButton* HelpBtn = nullptr;
     SpeedButton* SpeedButton1 = nullptr;
     RecentFoldersCombo* History = nullptr;
-    QLabel* Label1 = nullptr;
+    Label* Label1 = nullptr;
     Timer* WaitTimer = nullptr;
 
     // Event handlers, grouped by the file that defines them.
@@ -201,12 +201,11 @@ private:
     DetailsView* detailsView_ = nullptr; // made when first asked for
     // The window as the stand-ins' parent.
     std::unique_ptr<Control> asParent_;
-    std::unique_ptr<Control> panelAsParent_;
     Timer waitTimer_;
     // Asked on threads of their own, since either may hang on a dead share: whether the start
     // folder can be entered (app/form1.cpp) and whether a drop is a version list (app/open_folder.cpp).
-    BackgroundTask<bool> startFolderCheck_{this};
-    BackgroundTask<bool> dropCheck_{this};
+    BackgroundTask<bool> startFolderCheck_;
+    BackgroundTask<bool> dropCheck_;
 };
 
 extern TForm1* Form1;

@@ -3,9 +3,7 @@
 #pragma once
 
 #include "core/detached_thread.h"
-
-#include <QMetaObject>
-#include <QObject>
+#include "platform/gui_thread.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -22,22 +20,23 @@ namespace tandrel {
 inline constexpr auto waitForEver = std::chrono::milliseconds::max();
 
 // One piece of work at a time, on a thread of its own, its outcome handed back on the
-// owner's thread. A later start() or drop() supersedes it: its outcome is never handed over,
-// and a call that never returns is left to its thread.
+// window's thread. A later start() or drop() supersedes it: its outcome is never handed over,
+// and a call that never returns is left to its thread. Made and used on the window's thread;
+// an outcome that comes after its end is dropped.
 template <typename T>
 class BackgroundTask {
 public:
     // Called with the value, or with the error the work threw.
     using Done = std::function<void(std::optional<T> value, std::exception_ptr error)>;
 
-    explicit BackgroundTask(QObject* owner) : owner_(owner) {}
+    BackgroundTask() = default;
     BackgroundTask(const BackgroundTask&) = delete;
     BackgroundTask& operator=(const BackgroundTask&) = delete;
     ~BackgroundTask() { drop(); }
 
     // Starts work. When it ends within patience, its value is returned here or its error
     // thrown here, and done is never called; otherwise nothing is returned and done is called
-    // later, from the owner's event loop.
+    // later, from the window's event loop.
     std::optional<T> start(std::function<T()> work, Done done, std::chrono::milliseconds patience)
     {
         drop();
@@ -75,9 +74,11 @@ public:
         }
         done_ = std::move(done);
         job_ = job;
-        job->handOver = [this, owner = owner_, weak = std::weak_ptr<Job>(job)] {
-            QMetaObject::invokeMethod(
-                owner, [this, weak] { deliver(weak.lock()); }, Qt::QueuedConnection);
+        job->handOver = [this, alive = std::weak_ptr<char>(alive_), weak = std::weak_ptr<Job>(job)] {
+            postToGuiThread([this, alive, weak] {
+                if (alive.lock())
+                    deliver(weak.lock());
+            });
         };
         return std::nullopt;
     }
@@ -121,7 +122,8 @@ private:
         done(std::move(value), error);
     }
 
-    QObject* owner_;
+    // Ends with the task; checked on the window's thread, where the task ends too.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
     std::shared_ptr<Job> job_;
     Done done_;
 };

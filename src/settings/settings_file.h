@@ -54,9 +54,7 @@ public:
     // How long start-up and a close wait for the file before the window goes on without it.
     static constexpr std::chrono::milliseconds patience{1000};
 
-    RunSettings(QObject* owner, std::string path) : path_(std::move(path)), reading_(owner), writing_(owner)
-    {
-    }
+    explicit RunSettings(std::string path) : path_(std::move(path)) {}
 
     // FormCreate's settings step: places the window, fills History and selects the remembered
     // entry through HistoryChange. A file that fails to read, or does not answer in time, is

@@ -102,11 +102,11 @@ private:
     std::string openDialogCurrent_;
     std::string lastOpened_; // empty: none yet
     std::string deferredLoad_; // empty: none
-    BackgroundTask<std::optional<std::string>> preview_{this};
-    BackgroundTask<ReadSavedList> reading_{this};
-    BackgroundTask<SaveNames> proposing_{this};
-    BackgroundTask<std::string> probing_{this};
-    BackgroundTask<std::string> saving_{this}; // a warning, or nothing
+    BackgroundTask<std::optional<std::string>> preview_;
+    BackgroundTask<ReadSavedList> reading_;
+    BackgroundTask<SaveNames> proposing_;
+    BackgroundTask<std::string> probing_;
+    BackgroundTask<std::string> saving_; // a warning, or nothing
     SaveNames proposed_;
     std::string savingTo_;
     std::shared_ptr<std::atomic<bool>> saveStopped_;

@@ -125,8 +125,8 @@ private:
     QComboBox* types_;
     QLabel* state_;
     QPushButton* accept_;
-    BackgroundTask<ShownFolder> listing_{this};
-    BackgroundTask<bool> checking_{this};
+    BackgroundTask<ShownFolder> listing_;
+    BackgroundTask<bool> checking_;
 };
 
 } // namespace tandrel

@@ -6,6 +6,9 @@
 #include "platform/file_list.h"
 #include "platform/filter_combo.h"
 #include "platform/folder_list.h"
+#include "platform/label.h"
+#include "platform/panel.h"
+#include "platform/qt/control_native.h"
 #include "platform/qt/drive_combo_widget.h"
 #include "platform/qt/file_list_widget.h"
 #include "platform/qt/filter_combo_widget.h"
@@ -94,26 +97,19 @@ TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
         QWidget* control;
         QRect geometry;
     } cases[] = {
-        {buttonWidget(f.SaveBtn), {0, 0, 25, 25}},
-        {buttonWidget(f.OpenBtn), {24, 0, 25, 25}},
-        {buttonWidget(f.DownBtn), {48, 0, 25, 25}},
-        {buttonWidget(f.UpBtn), {72, 0, 25, 25}},
-        {buttonWidget(f.HelpBtn), {96, 0, 25, 25}},
-        {buttonWidget(f.SpeedButton1), {120, 0, 25, 25}},
-        {buttonWidget(f.ExitBtn), {144, 0, 25, 25}},
-        {widgetOf(f.History), {224, 2, 325, 21}},
-        {widgetOf(f.DriveBox), {8, 32, 73, 19}},
-        {widgetOf(f.FilterBox), {88, 32, 161, 21}},
-        {f.SLabel, {256, 32, 40, 17}},
-        {widgetOf(f.Status), {296, 32, 249, 19}},
-        {widgetOf(f.FileListBox), {328, 32, 209, 17}},
-        {widgetOf(f.DirectoryList), {8, 56, 241, 112}},
+        {buttonWidget(f.SaveBtn), {0, 0, 25, 25}},     {buttonWidget(f.OpenBtn), {24, 0, 25, 25}},
+        {buttonWidget(f.DownBtn), {48, 0, 25, 25}},    {buttonWidget(f.UpBtn), {72, 0, 25, 25}},
+        {buttonWidget(f.HelpBtn), {96, 0, 25, 25}},    {buttonWidget(f.SpeedButton1), {120, 0, 25, 25}},
+        {buttonWidget(f.ExitBtn), {144, 0, 25, 25}},   {widgetOf(f.History), {224, 2, 325, 21}},
+        {widgetOf(f.DriveBox), {8, 32, 73, 19}},       {widgetOf(f.FilterBox), {88, 32, 161, 21}},
+        {widgetOf(f.SLabel), {256, 32, 40, 17}},       {widgetOf(f.Status), {296, 32, 249, 19}},
+        {widgetOf(f.FileListBox), {328, 32, 209, 17}}, {widgetOf(f.DirectoryList), {8, 56, 241, 112}},
         {gridWidget(f.DataGrid), {256, 56, 289, 112}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->accessibleName().toStdString();
-    EXPECT_EQ(f.Label1->pos(), QPoint(192, 5));
-    EXPECT_EQ(f.Label1->text(), "Scan:");
+    EXPECT_EQ(widgetOf(f.Label1)->pos(), QPoint(192, 5));
+    EXPECT_EQ(f.Label1->caption(), "Scan:");
     EXPECT_EQ(f.Status->text(), "Status");
     EXPECT_TRUE(widgetOf(f.Status)->isReadOnly());
 }
@@ -138,7 +134,7 @@ TEST_F(MainWindow, ToolbarButtonsShowTheirHintsAndShortcutsAndTakeNoFocus)
         EXPECT_EQ(b.button->toolTip(), b.toolTip);
         EXPECT_EQ(b.button->accessibleName(), b.hint);
         EXPECT_EQ(b.button->focusPolicy(), Qt::NoFocus);
-        EXPECT_EQ(b.button->parentWidget(), f.Panel1);
+        EXPECT_EQ(b.button->parentWidget(), widgetOf(f.Panel1));
         EXPECT_FALSE(b.button->icon().isNull()) << b.hint;
     }
 }
@@ -148,9 +144,9 @@ TEST_F(MainWindow, StatusCoversTheHiddenFileListAndHistoryLiesOverTheToolbar)
     TForm1& f = *form;
     const QList<QObject*> order = f.children();
     const auto place = [&](QObject* o) { return order.indexOf(o); };
-    EXPECT_LT(place(f.SLabel), place(widgetOf(f.FileListBox)));
-    EXPECT_LT(place(widgetOf(f.FileListBox)), place(f.Panel1));
-    EXPECT_LT(place(f.Panel1), place(widgetOf(f.DirectoryList)));
+    EXPECT_LT(place(widgetOf(f.SLabel)), place(widgetOf(f.FileListBox)));
+    EXPECT_LT(place(widgetOf(f.FileListBox)), place(widgetOf(f.Panel1)));
+    EXPECT_LT(place(widgetOf(f.Panel1)), place(widgetOf(f.DirectoryList)));
     EXPECT_LT(place(gridWidget(f.DataGrid)), place(widgetOf(f.Status)));
     EXPECT_LT(place(widgetOf(f.Status)), place(widgetOf(f.History)));
     f.show();

@@ -69,7 +69,7 @@ private:
         std::string folder;
         std::string mask;
     } pending_;
-    BackgroundTask<std::vector<std::string>> task_{this};
+    BackgroundTask<std::vector<std::string>> task_;
     std::vector<std::string> names_;
     class NameModel* model_ = nullptr;
     bool resetting_ = false;

@@ -72,7 +72,7 @@ private:
     std::optional<std::vector<fs::DirEntry>> listing_;
     bool subfoldersShown_ = false; // not while the start folder is still being listed
     bool chosen_ = false;
-    BackgroundTask<Listed> task_{this};
+    BackgroundTask<Listed> task_;
 };
 
 class FolderList;

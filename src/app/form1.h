@@ -123,12 +123,12 @@ public:
     // settings/settings_file.cpp: the settings file at close; RunSettings reads it at start-up.
     // Runs on every close of the window; an error it throws abandons the close. A write that
     // does not end within a moment lets the window go, and goes on.
-    void FormClose(QObject* sender);
+    void FormClose(Object* sender);
     // Whether a close's write of the settings file is still going on: the program ends after it.
     bool settingsBeingWritten() const;
     // The placement read at start-up (top, left, width, height) and the bounds it was shown
     // at, cut to the screen: while the window stays at those, the close writes back what was read.
-    void keepPlacementRead(const std::array<int, 4>& read, const QRect& shown)
+    void keepPlacementRead(const std::array<int, 4>& read, const Rect& shown)
     {
         placementRead_ = read;
         placementShown_ = shown;
@@ -146,6 +146,9 @@ public:
     // Start-up's folder from the command line, before the first scan. One that cannot be
     // entered is reported, and the window starts as it would without it.
     void startIn(const std::string& path);
+
+    // The window as a control, for what asks the window system about it.
+    Control& window() const { return *asParent_; }
 
     // The dialogs of OpenBtnClick and SaveBtnClick, and the load of a chosen list.
     VersionListDialogs& versionLists() const { return *versionLists_; }
@@ -196,7 +199,7 @@ private:
     const ProgramPlaces places_;
     std::unique_ptr<RunSettings> settings_;
     std::array<int, 4> placementRead_{};
-    QRect placementShown_;
+    std::optional<Rect> placementShown_;
     VersionListDialogs* versionLists_ = nullptr;
     DetailsView* detailsView_ = nullptr; // made when first asked for
     // The window as the stand-ins' parent.

@@ -4,12 +4,9 @@
 #include "core/error.h"
 #include "core/fs.h"
 #include "platform/error_report.h"
+#include "platform/gui_thread.h"
 #include "platform/recent_folders_combo.h"
-#include "platform/window_frame.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTimer>
+#include "platform/window_placement.h"
 
 #include <algorithm>
 #include <string>
@@ -73,15 +70,14 @@ void applySettings(TForm1& form, const SettingValues& values)
     const auto [top, left, width, height] = placement;
     // Never larger than the screen's room for windows, as the system limits a window's
     // tracking size; every window pixel costs memory and time.
-    const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QSize room = screen ? screen->availableGeometry().size() : QSize(width, height);
-    const QRect shown(left, top, std::min(width, room.width()), std::min(height, room.height()));
-    setOuterBounds(form, shown);
+    Rect room = workAreaAt({left, top});
+    if (room.isEmpty())
+        room = Rect{left, top, width, height};
+    const Rect shown{left, top, std::min(width, room.width), std::min(height, room.height)};
+    setOuterBounds(form.window(), shown);
     // Only what is shown is cut: a size larger than this screen is the user's for a larger one.
-    if (shown.size() != QSize(width, height))
-        form.keepPlacementRead(placement, outerBounds(form));
+    if (shown.width != width || shown.height != height)
+        form.keepPlacementRead(placement, outerBounds(form.window()));
 
     // Gaps and empty values close up; nothing is compared with the file system here.
     RecentFoldersCombo& history = *form.History;
@@ -137,7 +133,10 @@ void RunSettings::read(TForm1& form)
         reading_.drop();
         unread_ = true;
         // Said once the window is on the screen, which must not wait for the box.
-        QTimer::singleShot(0, &form, [path = path_] { reportError("Unable to read " + path); });
+        postToGuiThread([path = path_, alive = std::weak_ptr<char>(alive_)] {
+            if (alive.lock())
+                reportError("Unable to read " + path);
+        });
         return;
     }
     applySettings(form, *values);
@@ -182,14 +181,12 @@ void RunSettings::write(std::vector<IniValue> values, bool makeFolder)
         refused();
 }
 
-void TForm1::FormClose(QObject*)
+void TForm1::FormClose(Object*)
 {
-    const QRect bounds = outerBounds(*this);
-    const std::array<int, windowPlacement.size()> placement =
-        !placementShown_.isNull() && bounds == placementShown_
+    const Rect bounds = outerBounds(window());
+    const std::array<int, windowPlacement.size()> placement = placementShown_ && bounds == *placementShown_
         ? placementRead_
-        : std::array<int, windowPlacement.size()>{bounds.top(), bounds.left(), bounds.width(),
-                                                  bounds.height()};
+        : std::array<int, windowPlacement.size()>{bounds.top, bounds.left, bounds.width, bounds.height};
     std::vector<IniValue> values;
     for (std::size_t i = 0; i < windowPlacement.size(); ++i)
         values.push_back({std::string(windowPlacement[i].section), std::string(windowPlacement[i].key),

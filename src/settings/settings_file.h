@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,6 +68,8 @@ public:
     bool writing() const { return writing_.pending(); }
 
 private:
+    // Ends with the settings; a report posted for later is dropped after that.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
     std::string path_;
     // The file was there but could not be read: this run never writes over it.
     bool unread_ = false;

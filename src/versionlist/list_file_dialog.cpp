@@ -1,5 +1,6 @@
 #include "versionlist/list_file_dialog.h"
 
+#include "core/detached_thread.h"
 #include "core/error.h"
 #include "core/fs.h"
 #include "platform/background_listing.h"
@@ -21,6 +22,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace tandrel {
@@ -85,6 +87,16 @@ ShownFolder shownFolder(const std::vector<fs::DirEntry>& listed, const QStringLi
     return {std::move(shown), std::move(names)};
 }
 
+// Frees a folder's worth of names on a thread of its own: one name at a time, a folder of many
+// would hold the window for as long.
+template <typename T>
+void freeOffThread(T&& value, std::size_t count)
+{
+    if (count > 1000)
+        startDetachedThread(
+            [old = std::make_shared<std::decay_t<T>>(std::forward<T>(value))]() mutable { old.reset(); });
+}
+
 } // namespace
 
 FolderEntryModel::FolderEntryModel(QObject* parent) : QAbstractListModel(parent)
@@ -103,8 +115,10 @@ FolderEntryModel::FolderEntryModel(QObject* parent) : QAbstractListModel(parent)
 void FolderEntryModel::setEntries(std::vector<FolderEntry> entries)
 {
     beginResetModel();
-    entries_ = std::move(entries);
+    std::swap(entries_, entries);
     endResetModel();
+    const std::size_t count = entries.size();
+    freeOffThread(std::move(entries), count);
 }
 
 int FolderEntryModel::rowOf(const QString& name) const
@@ -276,7 +290,10 @@ void ListFileDialog::done(int result)
 void ListFileDialog::list()
 {
     entries_->setEntries({});
+    QStringList names = names_->stringList();
     names_->setStringList({});
+    const auto count = static_cast<std::size_t>(names.size());
+    freeOffThread(std::move(names), count);
     state_->setText("Listing " + folder_ + " ...");
     auto shown = listing_.start(
         [list = folderSource().list, folder = utf8(folder_), patterns = patternsOf(selectedNameFilter())] {

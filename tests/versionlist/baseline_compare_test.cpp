@@ -138,7 +138,6 @@ TEST_F(BaselineCompare, RowsWhoseModuleChangedAreMarkedSayHowAndAreSteppedTo)
                                        row("gone.dll", "1.0.0.0", "version", "i386", module32(7))});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->resize(form->width(), 400); // every row in view
     scan(folder);
     whenDialogShows([&](ListFileDialog* dialog) {
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(list));
@@ -175,10 +174,11 @@ TEST_F(BaselineCompare, RowsWhoseModuleChangedAreMarkedSayHowAndAreSteppedTo)
     }
     EXPECT_NE(form->DataGrid->cell(1, row("readme.dll")), form->DataGrid->cell(2, row("readme.dll")));
 
-    QApplication::processEvents();
+    // Each row brought to the top, where it shows whatever the window's height.
     StringGridWidget* shown = gridWidget(form->DataGrid);
-    const QImage shot = shown->viewport()->grab().toImage();
     const auto colourOf = [&](const char* name) {
+        form->DataGrid->setTopRow(row(name));
+        const QImage shot = shown->viewport()->grab().toImage();
         const QRect cell = shown->cellRect(0, row(name));
         return shot.pixelColor(cell.right() - 1, cell.top() + 1);
     };

@@ -6,6 +6,10 @@
 namespace tandrel {
 
 namespace {
+// A control's window names its native side, for the parent's notifications to find.
+constexpr wchar_t nativeProperty[] = L"TandrelControl";
+constexpr UINT_PTR reflection = 0x7a70;
+
 // Watches a control's window for its end, which ends the control made with a parent.
 constexpr UINT_PTR endWatch = 0x7a6e;
 
@@ -13,6 +17,7 @@ LRESULT CALLBACK watchEnd(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 {
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, watchEnd, endWatch);
+        RemovePropW(window, nativeProperty);
         // The window's own procedure sees its end before the control behind it goes.
         const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
         auto* control = reinterpret_cast<Control*>(data);
@@ -20,6 +25,28 @@ LRESULT CALLBACK watchEnd(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         delete control;
         return result;
     }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+Control::Native* nativeOf(HWND window)
+{
+    return window ? static_cast<Control::Native*>(GetPropW(window, nativeProperty)) : nullptr;
+}
+
+// On a parent: the notifications its children send it go to their controls.
+LRESULT CALLBACK reflect(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    HWND child = nullptr;
+    if (message == WM_COMMAND)
+        child = reinterpret_cast<HWND>(lParam);
+    else if (message == WM_NOTIFY)
+        child = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    else if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, reflect, reflection);
+    LRESULT result = 0;
+    if (Control::Native* native = nativeOf(child);
+        native && native->reflected(message, wParam, lParam, result))
+        return result;
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
@@ -37,6 +64,8 @@ Control::Control(std::unique_ptr<Native> native, Control* parent) : native_(std:
         return;
     if (parentWindow(window) != windowOf(parent))
         SetParent(window, windowOf(parent));
+    SetPropW(window, nativeProperty, native_.get());
+    SetWindowSubclass(windowOf(parent), reflect, reflection, 0);
     native_->endsWithWindow =
         SetWindowSubclass(window, watchEnd, endWatch, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
 }
@@ -48,6 +77,7 @@ Control::~Control()
         return;
     if (native_->endsWithWindow)
         RemoveWindowSubclass(window, watchEnd, endWatch);
+    RemovePropW(window, nativeProperty);
     if (native_->ownsWindow)
         DestroyWindow(window);
 }
@@ -111,7 +141,8 @@ void Control::setFocus()
 void Control::setAccessibleName(const std::string& name)
 {
     // A control's window text is what a screen reader names it by; the grid's own paints none.
-    SetWindowTextW(native_->window, toWide(name).c_str());
+    if (native_->textIsName)
+        SetWindowTextW(native_->window, toWide(name).c_str());
 }
 
 void Control::setHint(const std::string& hint)

@@ -14,11 +14,21 @@ namespace tandrel {
 struct Control::Native {
     explicit Native(HWND made) : window(made) {}
     virtual ~Native() = default;
+    // A notification the system sends the parent about this control (WM_COMMAND, WM_NOTIFY),
+    // passed on to it; true when handled, with the parent's answer in result.
+    virtual bool reflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+    {
+        (void)message, (void)wParam, (void)lParam, (void)result;
+        return false;
+    }
     HWND window = nullptr;
     // False for a control that stands for a window someone else owns.
     bool ownsWindow = true;
     // Set when the control lives as long as its window: the window's end ends the control.
     bool endsWithWindow = false;
+    // Whether the window's text is free to carry the name a screen reader says: not in a box
+    // whose text is what the user types or chose.
+    bool textIsName = true;
     // The hint's tooltip window, made with the first hint.
     HWND tip = nullptr;
     std::string hint;

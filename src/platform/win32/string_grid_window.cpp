@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 namespace tandrel {
@@ -165,6 +166,19 @@ LRESULT StringGridWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         wheelRest_ -= notches * WHEEL_DELTA;
         if (notches != 0)
             scrollTo(effectiveTopRow() - notches * static_cast<int>(lines));
+        return 0;
+    }
+    case WM_MOUSEMOVE: followPointer(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+    case WM_NOTIFY: {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        if (info->hdr.hwndFrom != tip_ || info->hdr.code != TTN_GETDISPINFOW)
+            return 0;
+        // Asked as the tip is about to show: an empty text shows none.
+        POINT at;
+        GetCursorPos(&at);
+        ScreenToClient(window_, &at);
+        tipText_ = toWide(toolTipAt(at.x, at.y));
+        info->lpszText = tipText_.data();
         return 0;
     }
     case WM_LBUTTONDOWN:
@@ -364,6 +378,63 @@ bool StringGridWindow::cellAt(int x, int y, int& col, int& row) const
         left += width + 1;
     }
     return false;
+}
+
+std::string StringGridWindow::toolTipAt(int x, int y) const
+{
+    int c = 0;
+    int r = 0;
+    if (!cellAt(x, y, c, r))
+        return {};
+    const std::string& text = cell(c, r);
+    if (text.empty())
+        return {};
+    const std::wstring wide = toWide(text);
+    HDC dc = GetDC(window_);
+    HGDIOBJ old = SelectObject(dc, font_);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(window_, dc);
+    if (textIndent_ + extent.cx <= colWidth(c))
+        return {};
+    return text;
+}
+
+void StringGridWindow::followPointer(int x, int y)
+{
+    if (!tip_) {
+        tip_ =
+            CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+        if (!tip_)
+            return;
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = 1;
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    int c = -1;
+    int r = -1;
+    if (!cellAt(x, y, c, r))
+        c = r = -1;
+    if (c == tipCol_ && r == tipRow_)
+        return;
+    // The tool is the cell under the pointer: leaving it takes the tip away, and the next
+    // cell asks for its own.
+    tipCol_ = c;
+    tipRow_ = r;
+    SendMessageW(tip_, TTM_POP, 0, 0);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = window_;
+    tool.uId = 1;
+    tool.rect = c < 0 ? RECT{} : toRECT(cellRect(c, r));
+    SendMessageW(tip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 COLORREF StringGridWindow::baseColor() const

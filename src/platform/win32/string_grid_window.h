@@ -84,6 +84,8 @@ public:
 
     Rect cellRect(int col, int row) const;
     bool cellAt(int x, int y, int& col, int& row) const;
+    // The tooltip of the cell under a client point: its text when cut off, else empty.
+    std::string toolTipAt(int x, int y) const;
 
     // Lines after data cells; grey instead of silver when the background is silver.
     COLORREF dataLineColor() const;
@@ -114,6 +116,7 @@ private:
     void scrollIntoView(int row);
     void scrollTo(int row);
     void keyDown(WPARAM key);
+    void followPointer(int x, int y);
     void vscroll(int request);
     void paintRow(HDC dc, const RECT& dirty, int row, int y, bool fixed);
     void update(const Rect& rect);
@@ -132,6 +135,11 @@ private:
     int row_ = 1;
     int wheelRest_ = 0;
     int textIndent_ = 0;
+    // The tooltip, made on the pointer's first move, and the cell it is about.
+    HWND tip_ = nullptr;
+    int tipCol_ = -1;
+    int tipRow_ = -1;
+    std::wstring tipText_;
     DrawCellHandler drawCell_;
     RowActivatedHandler rowActivated_;
     SIZE laidOutSize_{};

@@ -271,6 +271,19 @@ TEST_F(GridTest, WritingACellOutOfViewRepaintsNothing)
     EXPECT_EQ(dirty.bottom - dirty.top, 18);
 }
 
+TEST_F(GridTest, TheTooltipShowsACutOffTextWholeAndNothingElse)
+{
+    fillRows(3);
+    grid_->setTextIndent(2);
+    const std::string longName(60, 'w');
+    grid_->setCell(0, 1, longName);
+    StringGridWindow* window = gridWindow(grid_);
+    EXPECT_EQ(window->toolTipAt(10, pitch + 5), longName);
+    EXPECT_EQ(window->toolTipAt(10, 2 * pitch + 5), ""); // "m2.dll" fits
+    EXPECT_EQ(window->toolTipAt(10, pitch - 1), ""); // on a line
+    EXPECT_EQ(window->toolTipAt(100, pitch + 5), ""); // an empty cell
+}
+
 TEST_F(GridTest, RejectsIndexesOutsideTheGrid)
 {
     EXPECT_THROW(grid_->setFixedRows(2), Error);

@@ -82,8 +82,8 @@ public:
     // Event handlers, grouped by the file that defines them.
 
     // app/form1.cpp: start-up, layout, Exit and the status box.
-    void FormCreate(QObject* sender);
-    void FormResize(QObject* sender);
+    void FormCreate(Object* sender);
+    void FormResize(Object* sender);
     void ExitBtnClick(Object* sender);
     void StatusClick(Object* sender);
 

@@ -1,6 +1,8 @@
 // The application object: named "Tandrel", with a safety net at Qt's event dispatch.
 #pragma once
 
+#include "platform/help_file.h"
+
 #include <QApplication>
 
 #include <string>
@@ -21,11 +23,8 @@ public:
     static TandrelApplication& instance();
 
     // The user's guide, as the main window names it at start-up.
-    const std::string& helpFile() const { return helpFile_; }
-    void setHelpFile(std::string path) { helpFile_ = std::move(path); }
-
-private:
-    std::string helpFile_;
+    const std::string& helpFile() const { return programHelpFile(); }
+    void setHelpFile(std::string path) { programHelpFile() = std::move(path); }
 };
 
 } // namespace tandrel

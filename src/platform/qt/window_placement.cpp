@@ -13,6 +13,16 @@ Rect outerBounds(const Control& window)
     return toRect(outerBounds(*widgetOf(&window)));
 }
 
+void setOuterSize(Control& window, Size size)
+{
+    setOuterSize(*widgetOf(&window), QSize(size.width, size.height));
+}
+
+void closeWindow(Control& window)
+{
+    widgetOf(&window)->close();
+}
+
 void setOuterBounds(Control& window, const Rect& bounds)
 {
     setOuterBounds(*widgetOf(&window), toQRect(bounds));

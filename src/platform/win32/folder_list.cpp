@@ -7,6 +7,7 @@
 #include "platform/background_listing.h"
 #include "platform/error_report.h"
 #include "platform/win32/control_native.h"
+#include "platform/win32/folder_list_followers.h"
 #include "platform/win32/pictures.h"
 
 #include <commctrl.h>
@@ -84,6 +85,13 @@ struct FolderNative : Control::Native {
     BackgroundTask<Listed> task;
     std::function<void()> changed;
     std::function<void()> choiceFailed;
+    // The drive box that shows the list's drive, told before the window's handler.
+    std::vector<std::function<void()>> followers;
+    void tellFollowers() const
+    {
+        for (const auto& follower : followers)
+            follower();
+    }
     HBITMAP openPicture = pictureBitmap(programPicture("folder_open"));
     HBITMAP closedPicture = pictureBitmap(programPicture("folder_closed"));
 };
@@ -189,6 +197,7 @@ void FolderNative::enter(Listed listed)
     if (!another)
         return;
     Volumes::system().enter(directory);
+    tellFollowers();
     if (changed)
         changed();
 }
@@ -197,6 +206,7 @@ void FolderNative::failedLater(std::exception_ptr error)
 {
     guarded([&] { std::rethrow_exception(error); });
     SendMessageW(window, LB_SETCURSEL, static_cast<WPARAM>(folderRow), 0);
+    tellFollowers();
     if (choiceFailed)
         choiceFailed();
 }
@@ -305,6 +315,11 @@ std::optional<std::vector<fs::DirEntry>> FolderList::takeListing()
 void FolderList::setOnChange(std::function<void()> handler)
 {
     folderNative(*this).changed = std::move(handler);
+}
+
+void followFolderList(FolderList& list, std::function<void()> follower)
+{
+    folderNative(list).followers.push_back(std::move(follower));
 }
 
 void FolderList::setOnChoiceFailed(std::function<void()> handler)

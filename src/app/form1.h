@@ -146,6 +146,9 @@ public:
     // Start-up's folder from the command line, before the first scan. One that cannot be
     // entered is reported, and the window starts as it would without it.
     void startIn(const std::string& path);
+    // A file or folder dropped on the window: a version list or baseline is compared with, anything
+    // else opened as openFolder does.
+    void openDropped(const std::string& path);
 
     // The window as a control, for what asks the window system about it.
     Control& window() const { return *asParent_; }

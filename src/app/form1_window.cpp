@@ -31,12 +31,33 @@
 #include "versionlist/list_dialogs.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace tandrel {
+
+namespace {
+// The first local file or folder of a drag; nothing for any other payload.
+std::optional<std::string> droppedPath(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    for (const QUrl& url : data->urls()) {
+        // Core's paths are UTF-8 on every system; encodeName would give Windows' code page.
+        if (url.isLocalFile())
+            return url.toLocalFile().toUtf8().toStdString();
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 namespace {
 
@@ -212,6 +233,27 @@ void TForm1::closeEvent(QCloseEvent* event)
     // program ends as soon as the scan has returned to the message loop.
     if (Scanning)
         requestScanStop();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedPath(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (droppedPath(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const std::optional<std::string> path = droppedPath(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    openDropped(*path);
 }
 
 } // namespace tandrel

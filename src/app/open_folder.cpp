@@ -7,31 +7,11 @@
 #include "platform/folder_list.h"
 #include "versionlist/list_dialogs.h"
 
-#include <QComboBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QLineEdit>
-#include <QMimeData>
-#include <QUrl>
-
 #include <optional>
 
 namespace tandrel {
 
 namespace {
-
-// The first local file or folder of a drag; nothing for any other payload.
-std::optional<std::string> droppedPath(const QMimeData* data)
-{
-    if (!data || !data->hasUrls())
-        return std::nullopt;
-    for (const QUrl& url : data->urls()) {
-        // Core's paths are UTF-8 on every system; encodeName would give Windows' code page.
-        if (url.isLocalFile())
-            return url.toLocalFile().toUtf8().toStdString();
-    }
-    return std::nullopt;
-}
 
 // Named as a version list or a baseline is.
 bool hasListName(const std::string& path)
@@ -91,43 +71,27 @@ void TForm1::startIn(const std::string& path)
     });
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
+void TForm1::openDropped(const std::string& path)
 {
-    if (droppedPath(event->mimeData()))
-        event->acceptProposedAction();
-}
-
-void TForm1::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (droppedPath(event->mimeData()))
-        event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event)
-{
-    const std::optional<std::string> path = droppedPath(event->mimeData());
-    if (!path)
-        return;
-    event->acceptProposedAction();
     // Whether it is a list is asked away from the window, as a stat may hang on a dead share;
     // a later drop supersedes one still being asked about.
-    const auto open = [this, path = *path](bool isList) {
+    const auto open = [this, path](bool isList) {
         if (isList)
             versionLists().load(path);
         else
             openFolder(path);
     };
     guarded([&] {
-        const auto isList = dropCheck_.start(
-            [source = folderSource(), path = *path] { return isVersionListFile(source, path); },
-            [open](std::optional<bool> later, std::exception_ptr error) {
-                guarded([&] {
-                    if (error)
-                        std::rethrow_exception(error);
-                    open(*later);
-                });
-            },
-            listingPatience());
+        const auto isList =
+            dropCheck_.start([source = folderSource(), path] { return isVersionListFile(source, path); },
+                             [open](std::optional<bool> later, std::exception_ptr error) {
+                                 guarded([&] {
+                                     if (error)
+                                         std::rethrow_exception(error);
+                                     open(*later);
+                                 });
+                             },
+                             listingPatience());
         if (isList)
             open(*isList);
     });

@@ -16,8 +16,6 @@
 #include "versionlist/list_dialogs.h"
 #include "versionlist/list_file_dialog.h"
 
-#include <QTimer>
-
 #include <algorithm>
 #include <memory>
 

@@ -41,6 +41,8 @@ LRESULT CALLBACK reflect(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         child = reinterpret_cast<HWND>(lParam);
     else if (message == WM_NOTIFY)
         child = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    else if (message == WM_DRAWITEM)
+        child = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
     else if (message == WM_NCDESTROY)
         RemoveWindowSubclass(window, reflect, reflection);
     LRESULT result = 0;

@@ -14,7 +14,8 @@ namespace tandrel {
 struct Control::Native {
     explicit Native(HWND made) : window(made) {}
     virtual ~Native() = default;
-    // A notification the system sends the parent about this control (WM_COMMAND, WM_NOTIFY),
+    // A notification the system sends the parent about this control (WM_COMMAND, WM_NOTIFY,
+    // WM_DRAWITEM),
     // passed on to it; true when handled, with the parent's answer in result.
     virtual bool reflected(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
     {

@@ -7,6 +7,7 @@
 #include "platform/background_listing.h"
 #include "platform/error_report.h"
 #include "platform/win32/control_native.h"
+#include "platform/win32/same_path.h"
 
 #include <commctrl.h>
 
@@ -160,7 +161,7 @@ void FileList::setMaskForNextRead(const std::string& mask)
 void FileList::setDrive(const std::string& root)
 {
     FileNative& list = fileNative(*this);
-    if (root != Volumes::system().volumeOf(list.wantedFolder()))
+    if (!samePath(root, Volumes::system().volumeOf(list.wantedFolder())))
         list.read(Volumes::system().currentFolder(root), list.wantedMask());
 }
 
@@ -168,7 +169,7 @@ void FileList::applyFilePath(const std::string& folder)
 {
     FileNative& list = fileNative(*this);
     const std::string target = fs::normalFolder(folder);
-    if (target != list.wantedFolder())
+    if (!samePath(target, list.wantedFolder()))
         list.read(target, list.wantedMask());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/win32/control_native.h"
 #include "platform/win32/folder_list_followers.h"
 #include "platform/win32/pictures.h"
+#include "platform/win32/same_path.h"
 
 #include <commctrl.h>
 
@@ -170,7 +171,7 @@ void FolderNative::choose(const std::string& path, bool fileStandsForItsFolder)
                 if (status && !status->isDirectory)
                     folder = folderOfFile;
             }
-            Listed found = listedFolder(source, folder, folder != shown || !whole);
+            Listed found = listedFolder(source, folder, !samePath(folder, shown) || !whole);
             found.folder = folder;
             return found;
         },
@@ -189,7 +190,8 @@ void FolderNative::enter(Listed listed)
 {
     if (!listed.entries)
         return;
-    const bool another = listed.folder != directory;
+    // "C:\Tools" and "c:\tools" are one folder on Windows: entering it again is no change.
+    const bool another = !samePath(listed.folder, directory);
     directory = std::move(listed.folder);
     listing = std::move(listed.entries);
     fill(listed.subfolders);

@@ -35,6 +35,10 @@ TEST(FileList, ReadsTheMatchingFilesSortedAndTellsEachReRead)
     EXPECT_THROW(list->item(2), Error);
     EXPECT_EQ(SendMessageW(windowOf(list), LB_GETCOUNT, 0, 0), 2);
     list->applyFilePath(folder.path()); // the same folder: no re-read
+    std::string upper = folder.path();
+    for (char& c : upper)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    list->applyFilePath(upper); // nor in other letter case
     EXPECT_EQ(changes, 1);
 
     list->setMask("*.txt");

@@ -81,6 +81,11 @@ TEST_F(FolderListTest, ShowsTheChainThenTheSubfoldersAndEntersWhatIsOpened)
     EXPECT_EQ(changes, 2);
     list_->setDirectory(folder_.path());
     EXPECT_EQ(changes, 2) << "the folder shown is no change";
+    std::string upper = folder_.path();
+    for (char& c : upper)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    list_->setDirectory(upper);
+    EXPECT_EQ(changes, 2) << "nor is it in other letter case";
     EXPECT_TRUE(list_->chosen());
 }
 

@@ -7,16 +7,13 @@
 #include "platform/background_listing.h"
 #include "platform/canvas.h"
 #include "platform/control.h"
+#include "platform/form.h"
 #include "platform/timer.h"
-
-#include <QWidget>
 
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
-
-class QLineEdit;
 
 namespace tandrel {
 
@@ -35,13 +32,12 @@ class DetailsView;
 class RunSettings;
 class StatusBox;
 
-class TForm1 : public QWidget, public Object {
-    Q_OBJECT
+class TForm1 : public Form {
 public:
     // The settings file and the help file are named after programPath: the executable's
     // path unless a test gives another. Where they lie is decided once, here.
-    explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
-    TForm1(QWidget* parent, ProgramPlaces places);
+    explicit TForm1(std::string programPath = {});
+    explicit TForm1(ProgramPlaces places);
     ~TForm1() override;
 
     // The layout, in outer sizes (frame included). The window is never smaller than this.
@@ -110,9 +106,9 @@ public:
     void SpeedButton1Click(Object* sender);
 
     // versionlist/list_dialogs.cpp: the two file dialogs and the description window beside them.
-    void DialogShow(QObject* sender);
-    void DialogClose(QObject* sender);
-    void OpenDialogSelectionChange(QObject* sender);
+    void DialogShow(Object* sender);
+    void DialogClose(Object* sender);
+    void OpenDialogSelectionChange(Object* sender);
 
     // versionlist/save_list.cpp
     void SaveBtnClick(Object* sender);
@@ -151,7 +147,8 @@ public:
     void openDropped(const std::string& path);
 
     // The window as a control, for what asks the window system about it.
-    Control& window() const { return *asParent_; }
+    Control& window() { return *this; }
+    const Control& window() const { return *this; }
 
     // The dialogs of OpenBtnClick and SaveBtnClick, and the load of a chosen list.
     VersionListDialogs& versionLists() const { return *versionLists_; }
@@ -160,18 +157,14 @@ public:
     const ComparedRows& comparedRows() const { return comparedRows_; }
     void keepComparedRows(ComparedRows rows) { comparedRows_ = std::move(rows); }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 private:
     // app/form1.cpp
     void leaveUnusableStartFolder();
     void createControls();
     void connectHandlers();
+    // app/form1_window.cpp: the window's own events.
+    void connectWindowEvents();
+    bool windowClosing();
 
     // app/keyboard.cpp
     void createShortcuts();
@@ -205,8 +198,6 @@ private:
     std::optional<Rect> placementShown_;
     VersionListDialogs* versionLists_ = nullptr;
     DetailsView* detailsView_ = nullptr; // made when first asked for
-    // The window as the stand-ins' parent.
-    std::unique_ptr<Control> asParent_;
     Timer waitTimer_;
     // Asked on threads of their own, since either may hang on a dead share: whether the start
     // folder can be entered (app/form1.cpp) and whether a drop is a version list (app/open_folder.cpp).

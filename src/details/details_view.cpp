@@ -9,6 +9,7 @@
 #include "core/short_date.h"
 #include "core/text.h"
 #include "platform/file_list.h"
+#include "platform/qt/control_native.h"
 #include "platform/string_grid.h"
 
 #include <QDialogButtonBox>
@@ -193,7 +194,7 @@ void TForm1::DataGridRowActivated(Object*, int row)
     if (k >= 0 && k < FileListBox->count() && lowerAscii(FileListBox->item(k)) == name)
         path = fs::joinPath(FileListBox->directory(), FileListBox->item(k));
     if (!detailsView_)
-        detailsView_ = new DetailsView(this);
+        detailsView_ = new DetailsView(widgetOf(this));
     detailsView_->showFor(name, path);
 }
 

@@ -88,7 +88,7 @@ TEST_F(InstalledPlaces, ListsGoToDocumentsAndSettingsToTheConfigFolderBothMadeWh
     // The proposal counts the lists already in the list folder.
     save(scanned + "01.csv");
 
-    setOuterBounds(*form, QRect(30, 40, 600, 300));
+    setOuterBounds(*widgetOf(form.get()), QRect(30, 40, 600, 300));
     ASSERT_TRUE(form->close());
     EXPECT_TRUE(errors.empty());
     EXPECT_NE(temp.read("home/.config/tandrel/tandrel.INI")
@@ -97,7 +97,7 @@ TEST_F(InstalledPlaces, ListsGoToDocumentsAndSettingsToTheConfigFolderBothMadeWh
     EXPECT_FALSE(fs::status(temp.path() + "/usr/bin/tandrel.INI"));
 
     restart();
-    EXPECT_EQ(outerBounds(*form), QRect(30, 40, 600, 300));
+    EXPECT_EQ(outerBounds(*widgetOf(form.get())), QRect(30, 40, 600, 300));
 }
 
 TEST_F(InstalledPlaces, AConfigFolderThatCannotBeMadeKeepsTheWindowOpenWithTheWriteError)

@@ -170,6 +170,7 @@ protected:
 private:
     // app/form1.cpp
     void leaveUnusableStartFolder();
+    void enterHomeInTime();
     void createControls();
     void connectHandlers();
 

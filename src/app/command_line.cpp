@@ -1,9 +1,15 @@
 #include "app/command_line.h"
 
-#include "core/fs.h"
+#include "core/detached_thread.h"
+#include "platform/background_listing.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace tandrel {
@@ -31,15 +37,45 @@ bool contains(const auto& names, std::string_view name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// An existing file or folder named like an option is what the user meant: a folder called
-// "-reverse" is opened, not handed to Qt.
-bool exists(const std::string& path)
+// The options this program takes, its own and the toolkit's.
+bool knownOption(const std::string& arg)
 {
-    try {
-        return fs::status(path).has_value();
-    } catch (...) {
-        return false;
-    }
+    const std::string_view name = optionName(arg);
+    return arg == "--" || arg == "-h" || name == "help" || name == "version" || contains(qtFlags, name)
+        || contains(qtOptionsWithValue, name);
+}
+
+// An existing file or folder named like an option is what the user meant: a folder called
+// "-reverse" is opened, not handed to Qt. Asked on a thread of its own, as a current folder
+// on a dead share would keep the window from ever showing; nothing when no answer comes in time.
+std::optional<bool> existsInTime(const std::string& path)
+{
+    constexpr std::chrono::milliseconds patience{500};
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable came;
+        std::optional<bool> exists;
+    };
+    auto answer = std::make_shared<Answer>();
+    startDetachedThread([answer, path, status = folderSource().status] {
+        bool found = false;
+        try {
+            found = status(path).has_value();
+        } catch (...) {
+        }
+        const std::lock_guard lock(answer->mutex);
+        answer->exists = found;
+        answer->came.notify_all();
+    });
+    std::unique_lock lock(answer->mutex);
+    answer->came.wait_for(lock, patience, [&] { return answer->exists.has_value(); });
+    return answer->exists;
+}
+
+// Unanswered, an option of ours is taken for the option, any other word for a name.
+bool namesAFile(const std::string& arg)
+{
+    return existsInTime(arg).value_or(!knownOption(arg));
 }
 
 } // namespace
@@ -52,7 +88,7 @@ WindowCommandLine readWindowCommandLine(const std::vector<std::string>& argument
     bool optionsEnded = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-' || exists(arg)) {
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-' || namesAFile(arg)) {
             operands.push_back(arg);
             continue;
         }

@@ -45,7 +45,7 @@ void TForm1::leaveUnusableStartFolder()
     // start in the home folder instead; at the root when even that cannot be entered.
     std::string start;
     if (!guarded([&] { start = fs::currentFolder(); })) {
-        enterHomeOrRoot();
+        enterHomeInTime();
         return;
     }
     // On a dead share the check may not return: the window starts meanwhile, and a failure
@@ -76,6 +76,40 @@ void TForm1::leaveUnusableStartFolder()
                 });
             },
             listingPatience());
+    });
+}
+
+void TForm1::enterHomeInTime()
+{
+    // The home folder may be on a dead share: the process waits at the root, which is never
+    // remote, and the lists move to the home folder once it has been entered, unless a
+    // folder was chosen since.
+    fs::setCurrentFolder(std::string(1, fs::separator));
+    constexpr std::chrono::milliseconds patience{500};
+    // Not entered, the root stays, as it would have unreported.
+    const auto enter = [check = folderSource().check] {
+        try {
+            const std::string home = fs::homeFolder();
+            check(home);
+            return fs::setCurrentFolder(home);
+        } catch (...) {
+            return false;
+        }
+    };
+    guarded([&] {
+        startFolderCheck_.start(
+            enter,
+            [this](std::optional<bool> entered, std::exception_ptr) {
+                if (!entered.value_or(false) || DirectoryList->chosen())
+                    return;
+                guarded([this] {
+                    const std::string folder = fs::currentFolder();
+                    if (places_.listFolder.empty())
+                        versionLists_->setFolder(fs::normalFolder(folder));
+                    DirectoryList->setDirectory(folder);
+                });
+            },
+            patience);
     });
 }
 

@@ -160,6 +160,7 @@ public:
 private:
     // app/form1.cpp
     void leaveUnusableStartFolder();
+    void enterHomeInTime();
     void createControls();
     void connectHandlers();
     // app/form1_window.cpp: the window's own events.

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "support/gated_listing.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
@@ -64,6 +65,22 @@ TEST(WindowCommandLine, OptionsFoldersAndTheToolkitsOptionsAreToldApart)
         EXPECT_EQ(line.error.empty(), c.action != Action::usageError) << c.what;
     }
     std::filesystem::current_path(before);
+}
+
+// A name in a current folder that never answers may not keep the window from showing: the
+// program's own options are taken for options, any other word for the file it names.
+TEST(WindowCommandLine, AWordWhoseStatusHangsIsTakenForItsLikelierMeaning)
+{
+    test::GatedListings listings;
+    for (const char* word : {"-reverse", "--style", "-odd"})
+        listings.close(word);
+    const WindowCommandLine flag = readWindowCommandLine({"tandrel", "-reverse", "--style", "fusion"});
+    EXPECT_EQ(flag.action, Action::run);
+    EXPECT_EQ(flag.startFolder, "");
+    EXPECT_EQ(flag.qtArguments, (Words{"tandrel", "-reverse", "--style", "fusion"}));
+    const WindowCommandLine name = readWindowCommandLine({"tandrel", "-odd"});
+    EXPECT_EQ(name.action, Action::run);
+    EXPECT_EQ(name.startFolder, "-odd");
 }
 
 // The help and the version need no display: the toolkit is never started for them.

@@ -354,6 +354,32 @@ TEST(StartFolder, OneThatCannotBeEnteredIsReportedOnceAndTheHomeFolderUsed)
     }
 }
 
+// A deleted start folder and a home folder on a dead share: the window comes, at the root,
+// and moves to the home folder once it answers.
+TEST(StartFolder, AHomeFolderThatHangsIsEnteredWhenItAnswers)
+{
+    TempFolder base;
+    const std::string home = base.makeFolder("home");
+    base.write("home/f000.dll", "data");
+    StartedIn started(home);
+    std::filesystem::create_directory(base.path() + "/gone");
+    std::filesystem::current_path(base.path() + "/gone");
+    std::filesystem::remove(base.path() + "/gone");
+    test::GatedListings gates;
+    gates.close(home);
+    FormFixture fixture;
+    TForm1& form = *fixture.form;
+    EXPECT_EQ(fixture.errors, std::vector<std::string>{"File not found"});
+    EXPECT_EQ(form.DirectoryList->directory(), "/");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(home) == 1; }, test::patienceMs));
+    gates.open(home);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form.DirectoryList->directory() == home && form.FileListBox->directory() == home; },
+        test::patienceMs));
+    EXPECT_EQ(fs::currentFolder(), home);
+    EXPECT_EQ(fixture.errors.size(), 1u);
+}
+
 // A start folder on a dead share: the window comes and answers while its check hangs. The
 // folder goes away meanwhile, so that the check fails when it returns.
 TEST(StartFolder, OneWhoseCheckHangsIsLeftWhenItFailsUnlessAFolderWasChosenMeanwhile)

@@ -90,6 +90,7 @@ TEST_F(InstalledPlaces, ListsGoToDocumentsAndSettingsToTheConfigFolderBothMadeWh
 
     setOuterBounds(*widgetOf(form.get()), QRect(30, 40, 600, 300));
     ASSERT_TRUE(form->close());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->settingsBeingWritten(); }, test::patienceMs));
     EXPECT_TRUE(errors.empty());
     EXPECT_NE(temp.read("home/.config/tandrel/tandrel.INI")
                   .find("[Window]\nTop=40\nLeft=30\nWidth=600\nHeight=300\n"),

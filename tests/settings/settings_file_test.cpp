@@ -32,7 +32,14 @@ class SettingsFile : public ::testing::Test, public test::FormFixture {
 protected:
     std::string settingsPath() const { return programPath() + ".INI"; }
     void writeSettings(const std::string& text) const { temp.write("tandrel.INI", text); }
-    std::string settings() const { return temp.read("tandrel.INI"); }
+    // A close's write may outlast the close's patience on a loaded machine; the file is read
+    // once it has ended.
+    std::string settings() const
+    {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !form || !form->settingsBeingWritten(); }, test::patienceMs));
+        return temp.read("tandrel.INI");
+    }
     // Starts the next run on the settings file given.
     void startWith(const std::string& text)
     {

@@ -28,7 +28,6 @@ class FileList;
 class RecentFoldersCombo;
 class StringGrid;
 class VersionListDialogs;
-class DetailsView;
 class RunSettings;
 class StatusBox;
 
@@ -130,7 +129,7 @@ public:
         placementShown_ = shown;
     }
 
-    // details/details_view.cpp: the details window for a row, by double-click or Enter.
+    // details/details_row.cpp: the details window for a row, by double-click or Enter.
     void DataGridRowActivated(Object* sender, int row);
 
     // about/help_button.cpp: the About box and the help.
@@ -198,7 +197,6 @@ private:
     std::array<int, 4> placementRead_{};
     std::optional<Rect> placementShown_;
     VersionListDialogs* versionLists_ = nullptr;
-    DetailsView* detailsView_ = nullptr; // made when first asked for
     Timer waitTimer_;
     // Asked on threads of their own, since either may hang on a dead share: whether the start
     // folder can be entered (app/form1.cpp) and whether a drop is a version list (app/open_folder.cpp).

@@ -1,6 +1,6 @@
 #include "support/form_fixture.h"
 
-#include "about/about_box.h"
+#include "about/qt/about_box.h"
 #include "about/qt/help_viewer.h"
 #include "platform/folder_list.h"
 #include "platform/qt/folder_list_widget.h"

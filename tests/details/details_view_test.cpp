@@ -2,7 +2,7 @@
 
 #include "core/file_hash.h"
 #include "core/fs.h"
-#include "details/details_view.h"
+#include "details/qt/details_view.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
 #include "platform/qt/folder_list_widget.h"

@@ -188,6 +188,8 @@ private:
     // Asks the running scan to stop; the wait timer's next tick after it starts the scan anew.
     void stopScanAndRetry();
 
+    // First, so that it goes last: its dialogs are the window's children.
+    std::unique_ptr<VersionListDialogs> versionLists_;
     std::optional<FolderReading> scanReading_; // the running scan's, if it reads
     ModuleReader scanReader_ = GetVersionText;
     ComparedRows comparedRows_;
@@ -196,7 +198,6 @@ private:
     std::unique_ptr<RunSettings> settings_;
     std::array<int, 4> placementRead_{};
     std::optional<Rect> placementShown_;
-    VersionListDialogs* versionLists_ = nullptr;
     Timer waitTimer_;
     // Asked on threads of their own, since either may hang on a dead share: whether the start
     // folder can be entered (app/form1.cpp) and whether a drop is a version list (app/open_folder.cpp).

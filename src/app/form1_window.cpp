@@ -97,7 +97,7 @@ TForm1::TForm1(ProgramPlaces places) : places_(std::move(places))
     // the window back. They come through the message loop instead.
     const ListingPatienceAtMost noWait(std::chrono::milliseconds(0));
     leaveUnusableStartFolder();
-    versionLists_ = new VersionListDialogs(*this);
+    versionLists_ = std::make_unique<VersionListDialogs>(*this);
     createControls();
     connectHandlers();
     createShortcuts();

@@ -116,7 +116,7 @@ std::optional<std::string> firstLineOf(const FolderSource& source, const std::st
 
 } // namespace
 
-VersionListDialogs::VersionListDialogs(TForm1& form) : QObject(widgetOf(&form)), form_(form) {}
+VersionListDialogs::VersionListDialogs(TForm1& form) : form_(form) {}
 
 VersionListDialogs::~VersionListDialogs()
 {
@@ -156,10 +156,11 @@ ListFileDialog* VersionListDialogs::openDialog()
         form_.OpenDialog = makeDialog(false);
         // A baseline opens as a list does; the version list stays the type first offered.
         form_.OpenDialog->setNameFilters({"Version lists (*.csv)", "Baselines (*.json)", "All files (*)"});
-        connect(form_.OpenDialog, &ListFileDialog::currentChanged, this, [this](const QString& path) {
-            openDialogCurrent_ = path.toStdString();
-            guarded([this] { form_.OpenDialogSelectionChange(&form_); });
-        });
+        QObject::connect(form_.OpenDialog, &ListFileDialog::currentChanged, form_.OpenDialog,
+                         [this](const QString& path) {
+                             openDialogCurrent_ = path.toStdString();
+                             guarded([this] { form_.OpenDialogSelectionChange(&form_); });
+                         });
         // Offered again only where its folder answers at once; elsewhere the dialog starts at home.
         const std::string lastFolder = fs::folderOf(lastOpened_);
         if (!lastOpened_.empty() && answeringFolder(lastFolder) == lastFolder)
@@ -188,13 +189,14 @@ ListFileDialog* VersionListDialogs::saveDialog()
         form_.SaveDialog = makeDialog(true);
         form_.SaveDialog->setNameFilters({versionListSaveFilter, baselineSaveFilter});
         // The proposal follows the file type while the user has not typed a name of their own.
-        connect(form_.SaveDialog, &ListFileDialog::filterSelected, this, [this](const QString& filter) {
-            const bool baseline = filter == baselineSaveFilter;
-            if (form_.SaveDialog->typedName().toStdString()
-                == (baseline ? proposed_.list : proposed_.baseline))
-                form_.SaveDialog->selectFile(
-                    QString::fromUtf8(baseline ? proposed_.baseline : proposed_.list));
-        });
+        QObject::connect(form_.SaveDialog, &ListFileDialog::filterSelected, form_.SaveDialog,
+                         [this](const QString& filter) {
+                             const bool baseline = filter == baselineSaveFilter;
+                             if (form_.SaveDialog->typedName().toStdString()
+                                 == (baseline ? proposed_.list : proposed_.baseline))
+                                 form_.SaveDialog->selectFile(
+                                     QString::fromUtf8(baseline ? proposed_.baseline : proposed_.list));
+                         });
     }
     return form_.SaveDialog;
 }

@@ -8,8 +8,8 @@
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
-#include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
+#include "versionlist/qt/info.h"
 
 #include "versionlist/list_file_dialog.h"
 #include <QApplication>

@@ -14,8 +14,8 @@
 #include "support/gated_listing.h"
 #include "support/module_builder.h"
 #include "support/open_counter.h"
-#include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
+#include "versionlist/qt/info.h"
 
 #include "versionlist/list_file_dialog.h"
 #include <QAbstractFileIconProvider>

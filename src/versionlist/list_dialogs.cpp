@@ -11,7 +11,7 @@
 #include "platform/status_box.h"
 #include "versionlist/qt/info.h"
 
-#include "versionlist/list_file_dialog.h"
+#include "versionlist/qt/list_file_dialog.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

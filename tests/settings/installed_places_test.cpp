@@ -11,7 +11,7 @@
 #include "versionlist/list_dialogs.h"
 #include "versionlist/qt/info.h"
 
-#include "versionlist/list_file_dialog.h"
+#include "versionlist/qt/list_file_dialog.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>

@@ -17,7 +17,7 @@
 #include "versionlist/list_dialogs.h"
 #include "versionlist/qt/info.h"
 
-#include "versionlist/list_file_dialog.h"
+#include "versionlist/qt/list_file_dialog.h"
 #include <QAbstractFileIconProvider>
 #include <QAccessible>
 #include <QApplication>

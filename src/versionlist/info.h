@@ -11,6 +11,8 @@ extern Tinfo* info;
 
 // Readies the window for the next dialog: its caption, and whether the line can be typed in.
 void setDescriptionWindow(const std::string& caption, bool typedIn);
+// Shows line, cut to the length the window takes.
+void showDescriptionLine(const std::string& line);
 // The line as it stands, as UTF-8.
 std::string descriptionLine();
 

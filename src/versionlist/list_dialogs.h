@@ -44,6 +44,10 @@ public:
     void showFirstLineOf(const std::string& path);
     // A first line still being read is not shown.
     void dropFirstLine() { preview_.drop(); }
+    // The description window, emptied, goes with the dialog being shown, in front of it; and
+    // back on its own as the dialog closes.
+    void showDescriptionBesideDialog();
+    void takeDescriptionBack();
 
     // The nearest folder at or above folder that exists, when the file system answers at once;
     // else the home folder.

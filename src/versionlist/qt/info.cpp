@@ -18,6 +18,11 @@ void setDescriptionWindow(const std::string& caption, bool typedIn)
     info->setWindowTitle(QString::fromStdString(caption));
 }
 
+void showDescriptionLine(const std::string& line)
+{
+    info->Memo->setFirstLine(line);
+}
+
 std::string descriptionLine()
 {
     return info->Memo->firstLine();

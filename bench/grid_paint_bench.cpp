@@ -5,6 +5,7 @@
 #include "core/grid_layout.h"
 #include "platform/application.h"
 #include "platform/error_report.h"
+#include "platform/qt/control_native.h"
 #include "platform/qt/string_grid_widget.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
@@ -34,7 +35,7 @@ std::unique_ptr<tandrel::TForm1> comparedForm(int rows)
     auto form = std::make_unique<tandrel::TForm1>();
     form->WaitTimer->stop();
     form->show();
-    tandrel::setOuterSize(*form, QSize(800, 600));
+    tandrel::setOuterSize(*widgetOf(form.get()), QSize(800, 600));
     tandrel::StringGrid* grid = form->DataGrid;
     grid->setRowCount(rowOfFile(rows));
     grid->setFixedRows(firstDataRow);

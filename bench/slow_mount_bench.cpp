@@ -19,6 +19,7 @@
 #include "platform/application.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
+#include "platform/qt/control_native.h"
 #include "platform/qt/file_list_widget.h"
 #include "platform/qt/folder_list_widget.h"
 #include "platform/qt/thin_frame_edit.h"
@@ -270,8 +271,8 @@ void WindowOnAnUntypedMountAgainstTheCli(benchmark::State& state)
         double windowTime = 0;
         {
             tandrel::setUpWindows(tandrel::TandrelApplication::instance());
-            tandrel::TForm1 form(nullptr, programPath);
-            FirstPaint painted(&form, begin);
+            tandrel::TForm1 form(programPath);
+            FirstPaint painted(widgetOf(&form), begin);
             form.show();
             const bool ended = scanEnds(form);
             windowTime = seconds(begin);
@@ -372,18 +373,19 @@ void SerialMountFolderChange(benchmark::State& state)
         widgetOf(form.DirectoryList)->setDirectory(oldFolder);
         std::chrono::steady_clock::time_point changed{};
         bool changing = false;
-        QObject::connect(widgetOf(form.Status), &QLineEdit::textChanged, &form, [&](const QString& text) {
-            if (changing || !text.startsWith(" Processed 30 files of"))
-                return;
-            changing = true;
-            QMetaObject::invokeMethod(
-                &form,
-                [&] {
-                    changed = std::chrono::steady_clock::now();
-                    widgetOf(form.DirectoryList)->setDirectory(newFolder);
-                },
-                Qt::QueuedConnection);
-        });
+        QObject::connect(widgetOf(form.Status), &QLineEdit::textChanged, widgetOf(&form),
+                         [&](const QString& text) {
+                             if (changing || !text.startsWith(" Processed 30 files of"))
+                                 return;
+                             changing = true;
+                             QMetaObject::invokeMethod(
+                                 widgetOf(&form),
+                                 [&] {
+                                     changed = std::chrono::steady_clock::now();
+                                     widgetOf(form.DirectoryList)->setDirectory(newFolder);
+                                 },
+                                 Qt::QueuedConnection);
+                         });
         {
             const std::lock_guard lock(mount.logged);
             mount.opens.clear();

@@ -7,6 +7,7 @@
 #include "core/grid_layout.h"
 #include "core/version_list.h"
 #include "platform/application.h"
+#include "platform/qt/control_native.h"
 #include "platform/status_box.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
@@ -57,7 +58,7 @@ void LoadThroughWindow(benchmark::State& state)
     auto form = std::make_unique<tandrel::TForm1>();
     form->WaitTimer->stop();
     form->show();
-    tandrel::setOuterSize(*form, QSize(800, 600));
+    tandrel::setOuterSize(*widgetOf(form.get()), QSize(800, 600));
     form->DataGrid->mutateCells([](tandrel::CellStore& cells) {
         cells.setRowCount(tandrel::rowOfFile(rows));
         for (int i = 0; i < rows; ++i)

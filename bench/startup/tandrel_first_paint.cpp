@@ -4,8 +4,11 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "platform/qt/control_native.h"
 
 int main(int argc, char** argv)
 {
-    return tandrel::runFromCommandLine(argc, argv, tandrel::bench::endAtFirstPaint);
+    return tandrel::runFromCommandLine(argc, argv, [](tandrel::TForm1& form) {
+        tandrel::bench::endAtFirstPaint(*tandrel::widgetOf(&form));
+    });
 }

@@ -12,7 +12,7 @@ void TForm1::HelpBtnMouseUp(Object*, MouseButton button, ShiftState, int, int)
         showHelpContents(*this);
         return;
     }
-    if (AboutBox->exec() == TAboutBox::mrYes)
+    if (showAboutBoxModal() == mrYes)
         showHelpContents(*this);
 }
 

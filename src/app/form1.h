@@ -7,16 +7,13 @@
 #include "platform/background_listing.h"
 #include "platform/canvas.h"
 #include "platform/control.h"
+#include "platform/form.h"
 #include "platform/timer.h"
-
-#include <QWidget>
 
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
-
-class QLineEdit;
 
 namespace tandrel {
 
@@ -31,17 +28,15 @@ class FileList;
 class RecentFoldersCombo;
 class StringGrid;
 class VersionListDialogs;
-class DetailsView;
 class RunSettings;
 class StatusBox;
 
-class TForm1 : public QWidget, public Object {
-    Q_OBJECT
+class TForm1 : public Form {
 public:
     // The settings file and the help file are named after programPath: the executable's
     // path unless a test gives another. Where they lie is decided once, here.
-    explicit TForm1(QWidget* parent = nullptr, std::string programPath = {});
-    TForm1(QWidget* parent, ProgramPlaces places);
+    explicit TForm1(std::string programPath = {});
+    explicit TForm1(ProgramPlaces places);
     ~TForm1() override;
 
     // The layout, in outer sizes (frame included). The window is never smaller than this.
@@ -110,9 +105,9 @@ public:
     void SpeedButton1Click(Object* sender);
 
     // versionlist/list_dialogs.cpp: the two file dialogs and the description window beside them.
-    void DialogShow(QObject* sender);
-    void DialogClose(QObject* sender);
-    void OpenDialogSelectionChange(QObject* sender);
+    void DialogShow(Object* sender);
+    void DialogClose(Object* sender);
+    void OpenDialogSelectionChange(Object* sender);
 
     // versionlist/save_list.cpp
     void SaveBtnClick(Object* sender);
@@ -134,7 +129,7 @@ public:
         placementShown_ = shown;
     }
 
-    // details/details_view.cpp: the details window for a row, by double-click or Enter.
+    // details/details_row.cpp: the details window for a row, by double-click or Enter.
     void DataGridRowActivated(Object* sender, int row);
 
     // about/help_button.cpp: the About box and the help.
@@ -151,7 +146,8 @@ public:
     void openDropped(const std::string& path);
 
     // The window as a control, for what asks the window system about it.
-    Control& window() const { return *asParent_; }
+    Control& window() { return *this; }
+    const Control& window() const { return *this; }
 
     // The dialogs of OpenBtnClick and SaveBtnClick, and the load of a chosen list.
     VersionListDialogs& versionLists() const { return *versionLists_; }
@@ -160,19 +156,15 @@ public:
     const ComparedRows& comparedRows() const { return comparedRows_; }
     void keepComparedRows(ComparedRows rows) { comparedRows_ = std::move(rows); }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 private:
     // app/form1.cpp
     void leaveUnusableStartFolder();
     void enterHomeInTime();
     void createControls();
     void connectHandlers();
+    // app/form1_window.cpp: the window's own events.
+    void connectWindowEvents();
+    bool windowClosing();
 
     // app/keyboard.cpp
     void createShortcuts();
@@ -196,6 +188,8 @@ private:
     // Asks the running scan to stop; the wait timer's next tick after it starts the scan anew.
     void stopScanAndRetry();
 
+    // First, so that it goes last: its dialogs are the window's children.
+    std::unique_ptr<VersionListDialogs> versionLists_;
     std::optional<FolderReading> scanReading_; // the running scan's, if it reads
     ModuleReader scanReader_ = GetVersionText;
     ComparedRows comparedRows_;
@@ -204,10 +198,6 @@ private:
     std::unique_ptr<RunSettings> settings_;
     std::array<int, 4> placementRead_{};
     std::optional<Rect> placementShown_;
-    VersionListDialogs* versionLists_ = nullptr;
-    DetailsView* detailsView_ = nullptr; // made when first asked for
-    // The window as the stand-ins' parent.
-    std::unique_ptr<Control> asParent_;
     Timer waitTimer_;
     // Asked on threads of their own, since either may hang on a dead share: whether the start
     // folder can be entered (app/form1.cpp) and whether a drop is a version list (app/open_folder.cpp).

@@ -1,10 +1,9 @@
-// The window's Qt side: its making, the Qt-only settings of its controls, and the window's
-// events that call the handlers.
+// The window's making: its controls as the design lays them out, and the window's events
+// that call the handlers.
 #include "app/form1.h"
 
 #include "core/file_enumerator.h"
 #include "core/fs.h"
-#include "platform/application.h"
 #include "platform/background_listing.h"
 #include "platform/drive_combo.h"
 #include "platform/error_report.h"
@@ -14,15 +13,7 @@
 #include "platform/label.h"
 #include "platform/named_accessibles.h"
 #include "platform/panel.h"
-#include "platform/qt/control_native.h"
-#include "platform/qt/drive_combo_widget.h"
-#include "platform/qt/file_list_widget.h"
-#include "platform/qt/filter_combo_widget.h"
-#include "platform/qt/folder_list_widget.h"
-#include "platform/qt/recent_folders_combo_widget.h"
-#include "platform/qt/thin_frame_edit.h"
 #include "platform/recent_folders_combo.h"
-#include "platform/repaint_throttle.h"
 #include "platform/speed_button.h"
 #include "platform/status_box.h"
 #include "platform/string_grid.h"
@@ -30,34 +21,11 @@
 #include "settings/settings_file.h"
 #include "versionlist/list_dialogs.h"
 
-#include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QLineEdit>
-#include <QMimeData>
-#include <QUrl>
-
 #include <algorithm>
 #include <chrono>
 #include <optional>
 
 namespace tandrel {
-
-namespace {
-// The first local file or folder of a drag; nothing for any other payload.
-std::optional<std::string> droppedPath(const QMimeData* data)
-{
-    if (!data || !data->hasUrls())
-        return std::nullopt;
-    for (const QUrl& url : data->urls()) {
-        // Core's paths are UTF-8 on every system; encodeName would give Windows' code page.
-        if (url.isLocalFile())
-            return url.toLocalFile().toUtf8().toStdString();
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 namespace {
 
@@ -112,15 +80,14 @@ ProgramPlaces placesInTime(const std::string& programPath)
 }
 } // namespace
 
-TForm1::TForm1(QWidget* parent, std::string programPath)
-    : TForm1(parent, placesInTime(programPath.empty() ? fs::executablePath() : programPath))
+TForm1::TForm1(std::string programPath)
+    : TForm1(placesInTime(programPath.empty() ? fs::executablePath() : programPath))
 {
 }
 
-TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_(std::move(places))
+TForm1::TForm1(ProgramPlaces places) : places_(std::move(places))
 {
-    setWindowTitle("Tandrel");
-    setFont(TandrelApplication::windowFont());
+    setCaption("Tandrel");
     // Designed placement; FormCreate replaces it.
     move(287, 110);
     resize(548, 197);
@@ -130,12 +97,12 @@ TForm1::TForm1(QWidget* parent, ProgramPlaces places) : QWidget(parent), places_
     // the window back. They come through the message loop instead.
     const ListingPatienceAtMost noWait(std::chrono::milliseconds(0));
     leaveUnusableStartFolder();
-    versionLists_ = new VersionListDialogs(*this);
+    versionLists_ = std::make_unique<VersionListDialogs>(*this);
     createControls();
     connectHandlers();
     createShortcuts();
-    setAcceptDrops(true);
-    installEventFilter(new RepaintThrottle(this, [] { return Scanning; }));
+    connectWindowEvents();
+    throttleRepaints([] { return Scanning; });
     guarded([this] { FormCreate(this); });
 }
 
@@ -143,17 +110,14 @@ void TForm1::createControls()
 {
     installNamedAccessibles();
     // Created in stacking order: each lies over those before it.
-    asParent_ = controlFor(this);
-    SLabel = new Label("Status", asParent_.get());
+    SLabel = new Label("Status", this);
     SLabel->setBounds({256, 32, 40, 17});
     SLabel->setCentred();
 
-    FileListBox = new FileList(asParent_.get());
+    FileListBox = new FileList(this);
     FileListBox->setBounds({328, 32, 209, 17});
-    // Never seen: a Tab stop there would be announced and show nothing.
-    widgetOf(FileListBox)->setFocusPolicy(Qt::NoFocus);
 
-    Panel1 = new Panel(asParent_.get());
+    Panel1 = new Panel(this);
     Panel1->setBounds({0, 0, width(), 25});
     SaveBtn = toolButton(Panel1, 0, "Save version list", "save");
     OpenBtn = toolButton(Panel1, 24, "Load version list and compare", "open");
@@ -164,25 +128,25 @@ void TForm1::createControls()
     ExitBtn = toolButton(Panel1, 144, "Exit", "exit");
     // On the toolbar's strip, but a child of the window beside History: only a sibling's
     // label is what a screen reader announces for a box.
-    Label1 = new Label("Scan:", asParent_.get());
+    Label1 = new Label("Scan:", this);
     Label1->move(192, 5);
     Label1->fitToCaption();
 
-    DirectoryList = new FolderList(asParent_.get());
+    DirectoryList = new FolderList(this);
     DirectoryList->setBounds({8, 56, 241, 73});
     DirectoryList->setAccessibleName("Folders");
 
-    DriveBox = new DriveCombo(asParent_.get());
+    DriveBox = new DriveCombo(this);
     DriveBox->setBounds({8, 32, 73, 19});
     DriveBox->setAccessibleName("Drive");
     DriveBox->setDirList(DirectoryList);
 
-    FilterBox = new FilterCombo(asParent_.get());
+    FilterBox = new FilterCombo(this);
     FilterBox->setBounds({88, 32, 161, 21});
     FilterBox->setAccessibleName("File types");
     FilterBox->setFilter(fileTypeFilter);
 
-    DataGrid = new StringGrid(asParent_.get());
+    DataGrid = new StringGrid(this);
     DataGrid->setBounds({256, 56, 281, 73});
     DataGrid->setAccessibleName("Versions");
     DataGrid->setColCount(columnCount);
@@ -192,15 +156,13 @@ void TForm1::createControls()
     for (int c = 0; c < columnCount; ++c)
         DataGrid->setColWidth(c, 103);
 
-    Status = new StatusBox("Status", asParent_.get());
+    Status = new StatusBox("Status", this);
     Status->setBounds({296, 32, 241, 19});
     Status->setAccessibleName("Status");
 
-    History = new RecentFoldersCombo(asParent_.get());
+    History = new RecentFoldersCombo(this);
     History->setBounds({224, 2, 313, 21});
     History->setAccessibleName("Scan");
-    // A folder dropped on it is opened, as anywhere on the window, not typed in.
-    widgetOf(History)->lineEdit()->setAcceptDrops(false);
     // What a screen reader announces as the boxes' labels.
     Label1->setFocusControl(History);
     SLabel->setFocusControl(Status);
@@ -208,52 +170,28 @@ void TForm1::createControls()
     WaitTimer = &waitTimer_;
     WaitTimer->setInterval(500);
 
-    setTabOrder(widgetOf(DirectoryList), widgetOf(DriveBox));
-    setTabOrder(widgetOf(DriveBox), widgetOf(FilterBox));
-    setTabOrder(widgetOf(FilterBox), widgetOf(DataGrid));
-    setTabOrder(widgetOf(DataGrid), widgetOf(Status));
-    setTabOrder(widgetOf(Status), widgetOf(History));
+    setTabOrder({DirectoryList, DriveBox, FilterBox, DataGrid, Status, History});
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void TForm1::connectWindowEvents()
 {
-    QWidget::resizeEvent(event);
-    Panel1->resize(width(), Panel1->height());
-    guarded([this] { FormResize(this); });
+    setOnResize([this] {
+        Panel1->resize(width(), Panel1->height());
+        guarded([this] { FormResize(this); });
+    });
+    setOnClose([this] { return windowClosing(); });
+    setOnDrop([this](const std::string& path) { openDropped(path); });
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+bool TForm1::windowClosing()
 {
-    if (!guarded([this] { FormClose(this); })) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    if (!guarded([this] { FormClose(this); }))
+        return false;
     // Nobody is left to see the rest of a running scan: stop it as Abort does, so that the
     // program ends as soon as the scan has returned to the message loop.
     if (Scanning)
         requestScanStop();
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (droppedPath(event->mimeData()))
-        event->acceptProposedAction();
-}
-
-void TForm1::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (droppedPath(event->mimeData()))
-        event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event)
-{
-    const std::optional<std::string> path = droppedPath(event->mimeData());
-    if (!path)
-        return;
-    event->acceptProposedAction();
-    openDropped(*path);
+    return true;
 }
 
 } // namespace tandrel

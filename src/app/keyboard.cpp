@@ -15,7 +15,7 @@ namespace tandrel {
 void TForm1::createShortcuts()
 {
     const auto bind = [this](SpeedButton* button, const char* keys, std::function<void()> handler) {
-        const std::string shown = addShortcut(*asParent_, keys, [handler] { guarded(handler); });
+        const std::string shown = addShortcut(*this, keys, [handler] { guarded(handler); });
         button->setHint(button->hint() + " (" + shown + ")");
     };
     bind(SaveBtn, "Ctrl+S", [this] { SaveBtnClick(SaveBtn); });

@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "about/about_box.h"
+#include "about/qt/about_box.h"
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "platform/application.h"

@@ -7,6 +7,7 @@
 #include "core/version_list.h"
 #include "platform/background_listing.h"
 #include "platform/error_report.h"
+#include "platform/qt/control_native.h"
 #include "platform/status_box.h"
 #include "versionlist/info.h"
 
@@ -115,7 +116,7 @@ std::optional<std::string> firstLineOf(const FolderSource& source, const std::st
 
 } // namespace
 
-VersionListDialogs::VersionListDialogs(TForm1& form) : QObject(&form), form_(form) {}
+VersionListDialogs::VersionListDialogs(TForm1& form) : form_(form) {}
 
 VersionListDialogs::~VersionListDialogs()
 {
@@ -136,7 +137,7 @@ std::string VersionListDialogs::answeringFolder(const std::string& folder)
 
 ListFileDialog* VersionListDialogs::makeDialog(bool save)
 {
-    auto* dialog = new ListFileDialog(&form_, QString::fromUtf8(answeringFolder(folder_)),
+    auto* dialog = new ListFileDialog(widgetOf(&form_), QString::fromUtf8(answeringFolder(folder_)),
                                       save ? ListFileDialog::AcceptSave : ListFileDialog::AcceptOpen);
     dialog->setNameFilters({"Version List (*.csv)"});
     TForm1& form = form_;
@@ -155,10 +156,11 @@ ListFileDialog* VersionListDialogs::openDialog()
         form_.OpenDialog = makeDialog(false);
         // A baseline opens as a list does; the version list stays the type first offered.
         form_.OpenDialog->setNameFilters({"Version lists (*.csv)", "Baselines (*.json)", "All files (*)"});
-        connect(form_.OpenDialog, &ListFileDialog::currentChanged, this, [this](const QString& path) {
-            openDialogCurrent_ = path.toStdString();
-            guarded([this] { form_.OpenDialogSelectionChange(form_.OpenDialog); });
-        });
+        QObject::connect(form_.OpenDialog, &ListFileDialog::currentChanged, form_.OpenDialog,
+                         [this](const QString& path) {
+                             openDialogCurrent_ = path.toStdString();
+                             guarded([this] { form_.OpenDialogSelectionChange(&form_); });
+                         });
         // Offered again only where its folder answers at once; elsewhere the dialog starts at home.
         const std::string lastFolder = fs::folderOf(lastOpened_);
         if (!lastOpened_.empty() && answeringFolder(lastFolder) == lastFolder)
@@ -187,13 +189,14 @@ ListFileDialog* VersionListDialogs::saveDialog()
         form_.SaveDialog = makeDialog(true);
         form_.SaveDialog->setNameFilters({versionListSaveFilter, baselineSaveFilter});
         // The proposal follows the file type while the user has not typed a name of their own.
-        connect(form_.SaveDialog, &ListFileDialog::filterSelected, this, [this](const QString& filter) {
-            const bool baseline = filter == baselineSaveFilter;
-            if (form_.SaveDialog->typedName().toStdString()
-                == (baseline ? proposed_.list : proposed_.baseline))
-                form_.SaveDialog->selectFile(
-                    QString::fromUtf8(baseline ? proposed_.baseline : proposed_.list));
-        });
+        QObject::connect(form_.SaveDialog, &ListFileDialog::filterSelected, form_.SaveDialog,
+                         [this](const QString& filter) {
+                             const bool baseline = filter == baselineSaveFilter;
+                             if (form_.SaveDialog->typedName().toStdString()
+                                 == (baseline ? proposed_.list : proposed_.baseline))
+                                 form_.SaveDialog->selectFile(
+                                     QString::fromUtf8(baseline ? proposed_.baseline : proposed_.list));
+                         });
     }
     return form_.SaveDialog;
 }
@@ -238,7 +241,7 @@ void VersionListDialogs::abort()
     }
 }
 
-void TForm1::DialogShow(QObject*)
+void TForm1::DialogShow(Object*)
 {
     versionLists().dropFirstLine();
     info->Memo->clear();
@@ -255,7 +258,7 @@ void TForm1::DialogShow(QObject*)
     new InfoInFront(dialog->windowHandle());
 }
 
-void TForm1::DialogClose(QObject*)
+void TForm1::DialogClose(Object*)
 {
     versionLists().dropFirstLine();
     QWidget* dialog = info->parentWidget();
@@ -280,7 +283,7 @@ void TForm1::DialogClose(QObject*)
     info->resize(inner);
 }
 
-void TForm1::OpenDialogSelectionChange(QObject*)
+void TForm1::OpenDialogSelectionChange(Object*)
 {
     versionLists().showFirstLineOf(versionLists().openDialogCurrent());
 }

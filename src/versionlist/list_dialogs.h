@@ -7,9 +7,6 @@
 #include "platform/background_task.h"
 #include "versionlist/row_facts_reading.h"
 
-#include <QObject>
-#include <QString>
-
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -24,11 +21,12 @@ class TForm1;
 
 // Owned by the main window. The dialogs are made on first use, in folder(), so that no
 // hidden dialog reads a folder; they go with this object.
-class VersionListDialogs : public QObject {
-    Q_OBJECT
+class VersionListDialogs {
 public:
     explicit VersionListDialogs(TForm1& form);
-    ~VersionListDialogs() override;
+    ~VersionListDialogs();
+    VersionListDialogs(const VersionListDialogs&) = delete;
+    VersionListDialogs& operator=(const VersionListDialogs&) = delete;
 
     // The folder both dialogs start in; set by FormCreate before either is made.
     const std::string& folder() const { return folder_; }

@@ -3,6 +3,7 @@
 #include "core/grid_layout.h"
 #include "core/list_compare.h"
 #include "core/short_date.h"
+#include "platform/gui_thread.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,8 +14,6 @@ namespace {
 // As long as the scan waits for a read in flight once stopped.
 constexpr auto readPatience = std::chrono::milliseconds(100);
 } // namespace
-
-RowFactsReading::RowFactsReading(QObject* parent) : QObject(parent) {}
 
 RowFactsReading::~RowFactsReading()
 {
@@ -33,18 +32,24 @@ void RowFactsReading::start(FolderListing listing, std::vector<int> rows, Module
     done_ = std::move(done);
     reading_.emplace(std::move(listing), shortDateText, std::move(read), readAheadSetting(false), extras);
     wakeUp_ = std::make_shared<WakeUp>();
+    wakeUp_->owner = this;
     // Called on a reading thread, under the reading's lock: it only posts, at most one
     // wake-up at a time however fast the results come.
-    reading_->notifyWhenReady([this, wakeUp = wakeUp_] {
-        if (wakeUp->posted.exchange(true))
-            return;
-        QMetaObject::invokeMethod(
-            this, [this, wakeUp] { wake(wakeUp); }, Qt::QueuedConnection);
+    reading_->notifyWhenReady([wakeUp = wakeUp_] {
+        if (!wakeUp->posted.exchange(true))
+            post(wakeUp);
     });
     // What was read before the notification was set up is taken at once.
     wakeUp_->posted = true;
-    QMetaObject::invokeMethod(
-        this, [this, wakeUp = wakeUp_] { wake(wakeUp); }, Qt::QueuedConnection);
+    post(wakeUp_);
+}
+
+void RowFactsReading::post(const std::shared_ptr<WakeUp>& wakeUp)
+{
+    postToGuiThread([wakeUp] {
+        if (wakeUp->owner)
+            wakeUp->owner->wake(wakeUp);
+    });
 }
 
 void RowFactsReading::wake(const std::shared_ptr<WakeUp>& wakeUp)
@@ -74,6 +79,7 @@ bool RowFactsReading::stop()
     reading_->notifyWhenReady({});
     reading_->stop(readPatience);
     reading_.reset();
+    wakeUp_->owner = nullptr;
     wakeUp_.reset();
     progress_ = nullptr;
     done_ = nullptr;

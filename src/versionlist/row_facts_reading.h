@@ -5,8 +5,6 @@
 #include "core/folder_reading.h"
 #include "core/saved_list.h"
 
-#include <QObject>
-
 #include <atomic>
 #include <cstddef>
 #include <exception>
@@ -17,8 +15,7 @@
 
 namespace tandrel {
 
-class RowFactsReading : public QObject {
-    Q_OBJECT
+class RowFactsReading {
 public:
     // How many of the modules are read so far, of how many.
     using Progress = std::function<void(std::size_t read, std::size_t count)>;
@@ -26,8 +23,10 @@ public:
     // the reader threw, which ended the reading.
     using Done = std::function<void(std::vector<RowFacts> facts, std::exception_ptr error)>;
 
-    explicit RowFactsReading(QObject* parent = nullptr);
-    ~RowFactsReading() override;
+    RowFactsReading() = default;
+    ~RowFactsReading();
+    RowFactsReading(const RowFactsReading&) = delete;
+    RowFactsReading& operator=(const RowFactsReading&) = delete;
 
     // Reads listing's modules; rows[j] is the data row whose module listing.names[j] names.
     // progress and done are called from the window's event loop, done once all are read.
@@ -39,10 +38,13 @@ public:
     bool running() const { return reading_.has_value(); }
 
 private:
-    // One reading's wake-ups: a stale one, posted before a stop, finds its reading gone.
+    // One reading's wake-ups: a stale one, posted before a stop, finds its reading gone,
+    // and one posted before the end of this object finds no owner.
     struct WakeUp {
         std::atomic<bool> posted{false};
+        RowFactsReading* owner = nullptr; // touched on the window's thread only
     };
+    static void post(const std::shared_ptr<WakeUp>& wakeUp);
 
     void wake(const std::shared_ptr<WakeUp>& wakeUp);
     // Takes the results read so far; whether all are taken.

@@ -1,4 +1,4 @@
-#include "about/about_box.h"
+#include "about/qt/about_box.h"
 #include "app/program.h"
 #include "platform/application.h"
 

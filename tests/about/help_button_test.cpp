@@ -1,7 +1,7 @@
 #include "support/form_fixture.h"
 
-#include "about/about_box.h"
-#include "about/help_viewer.h"
+#include "about/qt/about_box.h"
+#include "about/qt/help_viewer.h"
 #include "platform/folder_list.h"
 #include "platform/qt/folder_list_widget.h"
 #include "platform/qt/speed_button_widget.h"
@@ -36,12 +36,12 @@ protected:
         AboutBox = &box;
         form->WaitTimer->stop();
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(widgetOf(form.get())));
     }
     ~HelpButton() override { AboutBox = nullptr; }
 
     std::string helpPath() const { return programPath() + ".hlp"; }
-    HelpViewer* viewer() const { return form->findChild<HelpViewer*>(); }
+    HelpViewer* viewer() const { return widgetOf(form.get())->findChild<HelpViewer*>(); }
     bool helpShown() const { return viewer() && viewer()->isVisible(); }
 
     // Releases button over the toolbar's help button after a press there, at release (in the
@@ -73,7 +73,7 @@ TEST_F(HelpButton, RightButtonOpensTheHelpAtItsContentsWithoutTheAboutBox)
     EXPECT_TRUE(browser->toPlainText().startsWith("First"));
     EXPECT_EQ(browser->source().fragment(), "contents");
     EXPECT_GT(browser->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(viewer()->parentWidget(), form.get());
+    EXPECT_EQ(viewer()->parentWidget(), widgetOf(form.get()));
     EXPECT_TRUE(viewer()->isWindow());
 
     // Back at the top, then asked again: the same window, the file read afresh, at its contents.
@@ -81,7 +81,7 @@ TEST_F(HelpButton, RightButtonOpensTheHelpAtItsContentsWithoutTheAboutBox)
     HelpViewer* first = viewer();
     temp.write("tandrel.hlp", guide("Second"));
     clickHelp(Qt::RightButton, QPoint(5, 5), TAboutBox::mrOk);
-    EXPECT_EQ(form->findChildren<HelpViewer*>().size(), 1);
+    EXPECT_EQ(widgetOf(form.get())->findChildren<HelpViewer*>().size(), 1);
     EXPECT_EQ(viewer(), first);
     EXPECT_TRUE(browser->toPlainText().startsWith("Second"));
     EXPECT_GT(browser->verticalScrollBar()->value(), 0);
@@ -127,10 +127,10 @@ TEST_F(HelpButton, MissingHelpFileIsReportedByTheViewerAlone)
 TEST_F(HelpButton, F1OpensNothing)
 {
     temp.write("tandrel.hlp", guide("Guide"));
-    QApplication::setActiveWindow(form.get());
+    QApplication::setActiveWindow(widgetOf(form.get()));
     widgetOf(form->DirectoryList)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
-    QTest::keyClick(form.get(), Qt::Key_F1);
+    QTest::keyClick(widgetOf(form.get()), Qt::Key_F1);
     QCoreApplication::processEvents();
     EXPECT_EQ(viewer(), nullptr);
     EXPECT_FALSE(box.isVisible());

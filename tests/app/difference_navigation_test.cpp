@@ -116,7 +116,7 @@ TEST_F(DifferenceNavigation, AFoundRowNearTheEndStaysOnTopUntilTheWindowIsResize
     for (int y = 3 * 19; y < image.height(); y += 5)
         EXPECT_EQ(image.pixelColor(10, y), base) << y;
 
-    setOuterSize(*form, QSize(560, 260));
+    setOuterSize(*widgetOf(form.get()), QSize(560, 260));
     EXPECT_EQ(grid->topRow(), 31 - grid->visibleRowCount());
 }
 

@@ -56,7 +56,7 @@ class MainWindow : public ::testing::Test, public FormFixture {};
 TEST_F(MainWindow, FirstStartOpensAtTheOriginWithTheMinimumSize)
 {
     TForm1& f = *form;
-    EXPECT_EQ(outerBounds(f), QRect(0, 0, 560, 204));
+    EXPECT_EQ(outerBounds(*widgetOf(&f)), QRect(0, 0, 560, 204));
     EXPECT_EQ(gridWidget(f.DataGrid)->size(), QSize(289, 112));
     EXPECT_EQ(f.DataGrid->colWidth(0), 97);
     EXPECT_EQ(f.DataGrid->colWidth(1), 90);
@@ -64,7 +64,7 @@ TEST_F(MainWindow, FirstStartOpensAtTheOriginWithTheMinimumSize)
     EXPECT_EQ(widgetOf(f.DirectoryList)->height(), 112);
     EXPECT_EQ(widgetOf(f.Status)->width(), 249);
     EXPECT_EQ(widgetOf(f.History)->width(), 325);
-    EXPECT_EQ(f.windowTitle(), "Tandrel");
+    EXPECT_EQ(f.caption(), "Tandrel");
     EXPECT_TRUE(f.WaitTimer->isActive());
     EXPECT_EQ(f.WaitTimer->interval(), 500);
     EXPECT_FALSE(Ready);
@@ -74,7 +74,7 @@ TEST_F(MainWindow, LayoutFollowsTheWindowAndKeepsItsMinimum)
 {
     TForm1& f = *form;
     f.show();
-    setOuterSize(f, QSize(800, 300));
+    setOuterSize(*widgetOf(&f), QSize(800, 300));
     EXPECT_EQ(f.DataGrid->width(), 529);
     EXPECT_EQ(f.DataGrid->colWidth(0), 337);
     EXPECT_EQ(widgetOf(f.Status)->width(), 489);
@@ -84,10 +84,10 @@ TEST_F(MainWindow, LayoutFollowsTheWindowAndKeepsItsMinimum)
     EXPECT_EQ(f.Panel1->width(), f.width());
 
     // Only the dimension that is too small snaps back.
-    setOuterSize(f, QSize(700, 100));
-    EXPECT_EQ(outerBounds(f).size(), QSize(700, 204));
-    setOuterSize(f, QSize(300, 250));
-    EXPECT_EQ(outerBounds(f).size(), QSize(560, 250));
+    setOuterSize(*widgetOf(&f), QSize(700, 100));
+    EXPECT_EQ(outerBounds(*widgetOf(&f)).size(), QSize(700, 204));
+    setOuterSize(*widgetOf(&f), QSize(300, 250));
+    EXPECT_EQ(outerBounds(*widgetOf(&f)).size(), QSize(560, 250));
 }
 
 TEST_F(MainWindow, ControlsStandAtTheirDesignedPlaces)
@@ -142,7 +142,7 @@ TEST_F(MainWindow, ToolbarButtonsShowTheirHintsAndShortcutsAndTakeNoFocus)
 TEST_F(MainWindow, StatusCoversTheHiddenFileListAndHistoryLiesOverTheToolbar)
 {
     TForm1& f = *form;
-    const QList<QObject*> order = f.children();
+    const QList<QObject*> order = widgetOf(&f)->children();
     const auto place = [&](QObject* o) { return order.indexOf(o); };
     EXPECT_LT(place(widgetOf(f.SLabel)), place(widgetOf(f.FileListBox)));
     EXPECT_LT(place(widgetOf(f.FileListBox)), place(widgetOf(f.Panel1)));
@@ -150,7 +150,7 @@ TEST_F(MainWindow, StatusCoversTheHiddenFileListAndHistoryLiesOverTheToolbar)
     EXPECT_LT(place(gridWidget(f.DataGrid)), place(widgetOf(f.Status)));
     EXPECT_LT(place(widgetOf(f.Status)), place(widgetOf(f.History)));
     f.show();
-    QWidget* over = f.childAt(widgetOf(f.FileListBox)->geometry().center());
+    QWidget* over = widgetOf(&f)->childAt(widgetOf(f.FileListBox)->geometry().center());
     EXPECT_TRUE(over == widgetOf(f.Status) || widgetOf(f.Status)->isAncestorOf(over));
     EXPECT_TRUE(widgetOf(f.Status)->geometry().contains(widgetOf(f.FileListBox)->geometry()));
 }
@@ -159,7 +159,7 @@ TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFoldersOverSeenAndNam
 {
     TForm1& f = *form;
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widgetOf(&f)));
     // What Tab reaches from the folder list, once round.
     std::vector<QWidget*> stops;
     QWidget* w = widgetOf(f.DirectoryList);
@@ -177,7 +177,7 @@ TEST_F(MainWindow, TabOrderRunsFromTheFolderListToTheRecentFoldersOverSeenAndNam
             QAccessible::queryAccessibleInterface(stop)->text(QAccessible::Name).toStdString();
         EXPECT_FALSE(name.empty()) << stop->metaObject()->className();
         // Nothing lies over it where the focus would show.
-        QWidget* over = f.childAt(stop->mapTo(&f, stop->rect().center()));
+        QWidget* over = widgetOf(&f)->childAt(stop->mapTo(widgetOf(&f), stop->rect().center()));
         EXPECT_TRUE(over == stop || stop->isAncestorOf(over)) << name;
     }
 }
@@ -266,10 +266,10 @@ TEST_F(MainWindow, ClickInTheStatusBoxLeavesNoCaret)
 {
     TForm1& f = *form;
     f.show();
-    QApplication::setActiveWindow(&f);
+    QApplication::setActiveWindow(widgetOf(&f));
     QTest::mouseClick(widgetOf(f.Status), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(widgetOf(f.Status)->hasFocus());
-    EXPECT_TRUE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == &f);
+    EXPECT_TRUE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == widgetOf(&f));
     EXPECT_TRUE(widgetOf(f.Status)->isEnabled());
     EXPECT_FALSE(widgetOf(f.Status)->hasSelectedText());
 }
@@ -279,10 +279,10 @@ TEST_F(MainWindow, ExitButtonClosesTheWindowLikeItsCloseBox)
     TForm1& f = *form;
     f.show();
     QTest::mouseClick(buttonWidget(f.ExitBtn), Qt::LeftButton);
-    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(f.visible());
     f.show();
     EXPECT_TRUE(f.close());
-    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(f.visible());
 }
 
 // Starts the process in a folder of the test's making, with HOME pointing elsewhere;
@@ -402,7 +402,7 @@ TEST(StartFolder, OneWhoseCheckHangsIsLeftWhenItFailsUnlessAFolderWasChosenMeanw
         fixture.restart();
         TForm1& form = *fixture.form;
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widgetOf(&form)));
         // The check and the folder list's listing, both held.
         ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(start) == 2; }, test::patienceMs));
         QTest::mouseClick(buttonWidget(form.SpeedButton1), Qt::LeftButton);

@@ -89,7 +89,7 @@ TEST_F(GridDrawing, DifferingRowsAreYellowInAllThreeColumnsOnlyWhileCompared)
     for (const Pair& p : pairs)
         rows.push_back({"file.dll", p.version, p.oldVersion});
     setRows(rows);
-    setOuterSize(*form, QSize(560, 300)); // every row in view
+    setOuterSize(*widgetOf(form.get()), QSize(560, 300)); // every row in view
     ASSERT_GE(grid->visibleRowCount(), 6);
 
     QImage image = shot();
@@ -189,7 +189,7 @@ TEST_F(GridDrawing, OnlyTheFocusFrameMarksTheCurrentCell)
     setRows({{"a.dll", "1.0", "1.0"}, {"b.dll", "2.0", "2.1"}, {"c.dll", "3.0", ""}});
     Compared = true;
     const QImage before = shot();
-    QApplication::setActiveWindow(form.get());
+    QApplication::setActiveWindow(widgetOf(form.get()));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 2).center());
     ASSERT_EQ(grid->row(), 2);
     QTest::keyClick(grid, Qt::Key_Right);

@@ -166,9 +166,9 @@ protected:
         QApplication::sendEvent(target, &enter);
         if (!enter.isAccepted())
             return false;
-        QDropEvent dropped(form->mapFromGlobal(target->mapToGlobal(at)), Qt::CopyAction, &data,
-                           Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &dropped);
+        QDropEvent dropped(widgetOf(form.get())->mapFromGlobal(target->mapToGlobal(at)), Qt::CopyAction,
+                           &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widgetOf(form.get()), &dropped);
         return dropped.isAccepted();
     }
 
@@ -235,8 +235,8 @@ TEST_F(DroppedOnTheWindow, AListWhoseStatHangsIsLoadedWhenItAnswers)
 
 TEST_F(DroppedOnTheWindow, WhatIsNoLocalFileIsRefused)
 {
-    EXPECT_FALSE(drop(form.get(), {QUrl("ftp://server/list.csv")}));
-    EXPECT_FALSE(drop(form.get(), {}));
+    EXPECT_FALSE(drop(widgetOf(form.get()), {QUrl("ftp://server/list.csv")}));
+    EXPECT_FALSE(drop(widgetOf(form.get()), {}));
     EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), start);
     EXPECT_FALSE(Compared);
 }

@@ -61,7 +61,7 @@ TEST(StartUp, TheWindowIsMadeWithoutWaitingForItsFirstListings)
         setListingPatience(std::chrono::hours(1));
         gates.close(start);
         setUpWindows(TandrelApplication::instance());
-        auto form = std::make_unique<TForm1>(nullptr, temp.path() + "/tandrel");
+        auto form = std::make_unique<TForm1>(temp.path() + "/tandrel");
         form->WaitTimer->stop();
         // Made while its check and its listing are held: they come through the message loop
         // once let through.

@@ -2,7 +2,7 @@
 
 #include "core/file_hash.h"
 #include "core/fs.h"
-#include "details/details_view.h"
+#include "details/qt/details_view.h"
 #include "platform/file_list.h"
 #include "platform/folder_list.h"
 #include "platform/qt/folder_list_widget.h"
@@ -39,7 +39,7 @@ protected:
         ASSERT_EQ(form->DataGrid->cell(0, 1), "kernel32.dll");
     }
 
-    DetailsView* view() const { return form->findChild<DetailsView*>("DetailsView"); }
+    DetailsView* view() const { return widgetOf(form.get())->findChild<DetailsView*>("DetailsView"); }
 
     std::string valueOf(const std::string& label) const
     {
@@ -76,7 +76,7 @@ TEST_F(DetailsWindow, DoubleClickOrEnterShowsTheRowsModuleInOneWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view()->reading(); }, test::patienceMs));
     EXPECT_EQ(valueOf("Version"), "3.10.0.103");
     EXPECT_EQ(valueOf("Machine"), "16-bit");
-    EXPECT_EQ(form->findChildren<DetailsView*>().size(), 1);
+    EXPECT_EQ(widgetOf(form.get())->findChildren<DetailsView*>().size(), 1);
 }
 
 TEST_F(DetailsWindow, TheHashComesOnTheButtonFromTheFileAlreadyOpen)
@@ -103,7 +103,7 @@ TEST_F(DetailsWindow, EscapeClosesItAndARowWithoutAFileSaysSo)
     ASSERT_TRUE(QTest::qWaitForWindowActive(view()));
     QTest::keyClick(view(), Qt::Key_Escape);
     EXPECT_FALSE(view()->isVisible());
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->visible());
 
     // A row the file list does not hold, as a loaded list appends: nothing is read.
     form->DataGrid->setRowCount(4);

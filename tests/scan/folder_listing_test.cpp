@@ -70,7 +70,7 @@ TEST_F(FolderListing, WhileAFolderIsListedTheWindowPaintsAndAnswersThenScansIt)
 {
     startIdleIn(a);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widgetOf(form.get())));
     test::GatedListings gates;
     gates.close(b);
 

@@ -110,7 +110,7 @@ protected:
         whenStatusShows(" Processed 20 files of " + std::to_string(files), [&] {
             stop();
             QMetaObject::invokeMethod(
-                form.get(),
+                widgetOf(form.get()),
                 [&] {
                     stopHandled = AbortScan;
                     opens = counter.opens();
@@ -174,7 +174,7 @@ TEST_F(FolderScan, MessagePumpRunsOnlyAfterEveryTenthFile)
     for (const int files : {9, 10}) {
         const std::string folder = folderWithFiles("p" + std::to_string(files), files);
         bool ranDuringScan = false;
-        QTimer::singleShot(0, form.get(), [&] { ranDuringScan = Scanning; });
+        QTimer::singleShot(0, widgetOf(form.get()), [&] { ranDuringScan = Scanning; });
         scan(folder);
         QCoreApplication::processEvents();
         EXPECT_EQ(ranDuringScan, files == 10) << files;
@@ -274,7 +274,7 @@ TEST_F(FolderScan, AFolderChangeOpensNoFileOfTheFolderLeft)
     const std::string other = folderWithFiles("elsewhere", 3);
     expectNoOpenOnceStopped([this, other] {
         QMetaObject::invokeMethod(
-            form.get(), [this, other] { widgetOf(form->DirectoryList)->setDirectory(other); },
+            widgetOf(form.get()), [this, other] { widgetOf(form->DirectoryList)->setDirectory(other); },
             Qt::QueuedConnection);
     });
     EXPECT_TRUE(form->WaitTimer->isActive()); // the retry in the other folder
@@ -337,11 +337,11 @@ TEST_F(FolderScan, ClosingDuringAScanStopsItAndEndsTheProgram)
     form->show();
     // The close box, as the window system delivers it: handled by the scan's pump.
     whenStatusShows(" Processed 10 files of 40",
-                    [this] { QTimer::singleShot(0, form.get(), &QWidget::close); });
-    QTimer::singleShot(0, form.get(), [this] { form->WaitTimerTimer(form->WaitTimer); });
-    QTimer::singleShot(10000, form.get(), [] { QCoreApplication::exit(1); });
+                    [this] { QTimer::singleShot(0, widgetOf(form.get()), &QWidget::close); });
+    QTimer::singleShot(0, widgetOf(form.get()), [this] { form->WaitTimerTimer(form->WaitTimer); });
+    QTimer::singleShot(10000, widgetOf(form.get()), [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->visible());
     EXPECT_EQ(statusTexts.back(), " Scanning aborted");
     EXPECT_EQ(filledRows(), 10); // stopped at the file after the pump that closed it
     EXPECT_FALSE(Scanning);
@@ -390,12 +390,12 @@ TEST_F(FolderScan, AReadThatDoesNotReturnFreezesNothingAndAbortDoesNotWaitForIt)
     // Posted by the held read's own thread: handled by the window while the scan waits.
     held = std::make_shared<HeldRead>("f005.dll", [this, &answeredWhileHeld, &held, &readWhenStopped] {
         QMetaObject::invokeMethod(
-            form.get(),
+            widgetOf(form.get()),
             [this, &answeredWhileHeld, &held, &readWhenStopped] {
                 answeredWhileHeld = Scanning && held->held();
                 postAbortClick();
                 QMetaObject::invokeMethod(
-                    form.get(), [&] { readWhenStopped = held->read(); }, Qt::QueuedConnection);
+                    widgetOf(form.get()), [&] { readWhenStopped = held->read(); }, Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
     });
@@ -430,14 +430,14 @@ TEST_F(FolderScan, ExitWithAReadThatDoesNotReturnClosesTheWindowAndEndsTheLoop)
     form->show();
     HeldRead held("f012.dll", [this] {
         QMetaObject::invokeMethod(
-            form.get(), [this] { form->ExitBtnClick(form->ExitBtn); }, Qt::QueuedConnection);
+            widgetOf(form.get()), [this] { form->ExitBtnClick(form->ExitBtn); }, Qt::QueuedConnection);
     });
     form->setModuleReader(held.reader());
-    QTimer::singleShot(0, form.get(), [this] { form->WaitTimerTimer(form->WaitTimer); });
-    QTimer::singleShot(10000, form.get(), [] { QCoreApplication::exit(1); });
+    QTimer::singleShot(0, widgetOf(form.get()), [this] { form->WaitTimerTimer(form->WaitTimer); });
+    QTimer::singleShot(10000, widgetOf(form.get()), [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(held.held()); // the loop ended with the read still outstanding
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->visible());
     EXPECT_EQ(statusTexts.back(), " Scanning aborted");
     EXPECT_FALSE(Scanning);
     EXPECT_TRUE(held.release());

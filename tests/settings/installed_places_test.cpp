@@ -88,7 +88,7 @@ TEST_F(InstalledPlaces, ListsGoToDocumentsAndSettingsToTheConfigFolderBothMadeWh
     // The proposal counts the lists already in the list folder.
     save(scanned + "01.csv");
 
-    setOuterBounds(*form, QRect(30, 40, 600, 300));
+    setOuterBounds(*widgetOf(form.get()), QRect(30, 40, 600, 300));
     ASSERT_TRUE(form->close());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->settingsBeingWritten(); }, test::patienceMs));
     EXPECT_TRUE(errors.empty());
@@ -98,7 +98,7 @@ TEST_F(InstalledPlaces, ListsGoToDocumentsAndSettingsToTheConfigFolderBothMadeWh
     EXPECT_FALSE(fs::status(temp.path() + "/usr/bin/tandrel.INI"));
 
     restart();
-    EXPECT_EQ(outerBounds(*form), QRect(30, 40, 600, 300));
+    EXPECT_EQ(outerBounds(*widgetOf(form.get())), QRect(30, 40, 600, 300));
 }
 
 TEST_F(InstalledPlaces, AConfigFolderThatCannotBeMadeKeepsTheWindowOpenWithTheWriteError)

@@ -64,7 +64,7 @@ protected:
 
 TEST_F(SettingsFile, WithoutAFileTheWindowStartsAtTheOriginAndCloseWritesThePlacement)
 {
-    EXPECT_EQ(outerBounds(*form), QRect(0, 0, 560, 204));
+    EXPECT_EQ(outerBounds(*widgetOf(form.get())), QRect(0, 0, 560, 204));
     EXPECT_EQ(widgetOf(form->History)->count(), 0);
     EXPECT_TRUE(errors.empty());
     ASSERT_FALSE(std::filesystem::exists(settingsPath()));
@@ -94,14 +94,14 @@ TEST_F(SettingsFile, PlacementIsAppliedAsReadThenRaisedToTheMinimum)
     };
     for (const auto& c : cases) {
         startWith(std::string("[Window]\n") + c.window);
-        EXPECT_EQ(outerBounds(*form), c.bounds) << c.window;
+        EXPECT_EQ(outerBounds(*widgetOf(form.get())), c.bounds) << c.window;
     }
 }
 
 TEST_F(SettingsFile, PlacementAndRecentFoldersSurviveARestart)
 {
     form->show();
-    setOuterBounds(*form, QRect(100, 50, 640, 300));
+    setOuterBounds(*widgetOf(form.get()), QRect(100, 50, 640, 300));
     form->WaitTimer->stop();
     Ready = true;
     widgetOf(form->DirectoryList)->setDirectory(a);
@@ -113,7 +113,7 @@ TEST_F(SettingsFile, PlacementAndRecentFoldersSurviveARestart)
     EXPECT_TRUE(form->close());
 
     restart();
-    EXPECT_EQ(outerBounds(*form), QRect(100, 50, 640, 300));
+    EXPECT_EQ(outerBounds(*widgetOf(form.get())), QRect(100, 50, 640, 300));
     EXPECT_EQ(history(), (std::vector<std::string>{b, a}));
     EXPECT_EQ(widgetOf(form->History)->currentIndex(), 1);
     // The folder list shows the last folder at once, but nothing is scanned before the first tick.
@@ -194,24 +194,24 @@ TEST_F(SettingsFile, AWindowIsNeverMadeLargerThanTheScreensRoomButTheSizeReadIsK
     const std::string tall = std::to_string(room.height() + 1);
     const std::string wide = "[Window]\nTop=20\nLeft=30\nWidth=2147483647\nHeight=" + tall + "\n";
     startWith(wide);
-    EXPECT_EQ(outerBounds(*form), QRect(QPoint(30, 20), room));
+    EXPECT_EQ(outerBounds(*widgetOf(form.get())), QRect(QPoint(30, 20), room));
     EXPECT_TRUE(form->close());
     EXPECT_EQ(settings(), wide);
 
     restart();
-    setOuterBounds(*form, QRect(31, 20, room.width(), room.height()));
+    setOuterBounds(*widgetOf(form.get()), QRect(31, 20, room.width(), room.height()));
     EXPECT_TRUE(form->close());
     EXPECT_EQ(settings(),
               "[Window]\nTop=20\nLeft=31\nWidth=" + std::to_string(room.width())
                   + "\nHeight=" + std::to_string(room.height()) + "\n");
 
     startWith(wide);
-    setOuterSize(*form, QSize(700, 300));
+    setOuterSize(*widgetOf(form.get()), QSize(700, 300));
     EXPECT_TRUE(form->close());
     EXPECT_EQ(settings(), "[Window]\nTop=20\nLeft=30\nWidth=700\nHeight=300\n");
 
     startWith("[Window]\nWidth=" + std::to_string(room.width() - 1) + "\n");
-    EXPECT_EQ(outerBounds(*form).size(), QSize(room.width() - 1, 204));
+    EXPECT_EQ(outerBounds(*widgetOf(form.get())).size(), QSize(room.width() - 1, 204));
 }
 
 TEST_F(SettingsFile, LongFolderIsCutTo1023Characters)
@@ -231,7 +231,7 @@ TEST_F(SettingsFile, CommentsAndForeignSectionsSurviveAClose)
         + a + "\r\n";
     startWith(before);
     form->show();
-    setOuterBounds(*form, QRect(16, 15, 701, 301));
+    setOuterBounds(*widgetOf(form.get()), QRect(16, 15, 701, 301));
     EXPECT_TRUE(form->close());
     EXPECT_EQ(settings(),
               "; written by hand\r\n[Other]\r\nkey=value\r\n[Window]\r\n; keep me\r\n"
@@ -248,14 +248,14 @@ TEST_F(SettingsFile, FailedWriteAbandonsTheCloseAndEveryCloseTriesAgain)
     form->show();
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_FALSE(form->close());
-        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->visible());
     }
     EXPECT_EQ(errors, std::vector<std::string>(2, "Unable to write to " + settingsPath()));
     EXPECT_EQ(settings(), before);
 
     ASSERT_EQ(::chmod(settingsPath().c_str(), 0644), 0);
     EXPECT_TRUE(form->close());
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->visible());
     EXPECT_EQ(settings(), "[Window]\nTop=1\nLeft=0\nWidth=560\nHeight=204\n");
 }
 
@@ -273,7 +273,7 @@ TEST_F(SettingsFile, ASettingsFileThatIsNoRegularFileReadsAsAbsentAndIsNotWritte
             std::filesystem::create_symlink("/dev/zero", settingsPath());
         restart();
         form->show();
-        EXPECT_EQ(outerBounds(*form).topLeft(), QPoint(0, 0));
+        EXPECT_EQ(outerBounds(*widgetOf(form.get())).topLeft(), QPoint(0, 0));
         errors.clear();
         EXPECT_FALSE(form->close());
         EXPECT_EQ(errors, std::vector<std::string>{"Unable to write to " + settingsPath()});
@@ -293,7 +293,7 @@ TEST_F(SettingsFile, ClosingDuringAScanWritesTheSameSettings)
     Ready = true;
     whenStatusShows(" Processed 10 files", [this] { form->close(); });
     widgetOf(form->DirectoryList)->setDirectory(many);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->visible());
     EXPECT_EQ(form->Status->text(), " Scanning aborted");
     EXPECT_EQ(settings(),
               "[Window]\nTop=0\nLeft=0\nWidth=560\nHeight=204\n[History]\n0=" + many + "\nLast=0\n");
@@ -320,7 +320,7 @@ TEST_F(SettingsFile, MissingRememberedFolderIsReportedOnceAndTheFirstScanStillCo
     EXPECT_EQ(errors, std::vector<std::string>{"File not found"});
     EXPECT_EQ(widgetOf(form->DirectoryList)->directory(), start);
     EXPECT_EQ(widgetOf(form->History)->count(), 2);
-    EXPECT_EQ(outerBounds(*form), QRect(0, 0, 560, 204));
+    EXPECT_EQ(outerBounds(*widgetOf(form.get())), QRect(0, 0, 560, 204));
     EXPECT_TRUE(form->WaitTimer->isActive());
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return form->Status->text() == " Processed all files"; }, test::patienceMs));
@@ -403,9 +403,9 @@ TEST_F(SettingsFile, ASettingsFileThatDoesNotAnswerGivesTheDefaultsAndIsNotWritt
     gate.close();
     restart();
     EXPECT_EQ(gate.reads(), 1);
-    EXPECT_EQ(outerBounds(*form), QRect(0, 0, 560, 204));
+    EXPECT_EQ(outerBounds(*widgetOf(form.get())), QRect(0, 0, 560, 204));
     form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(widgetOf(form.get())));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, test::patienceMs));
     EXPECT_EQ(errors, std::vector<std::string>{"Unable to read " + settingsPath()});
     gate.open();
@@ -441,7 +441,7 @@ TEST_F(SettingsFile, AHangingCloseWriteLetsTheWindowGoAndFinishesOnce)
     GatedSettings gate;
     gate.close();
     EXPECT_TRUE(form->close());
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->visible());
     EXPECT_TRUE(form->settingsBeingWritten());
     EXPECT_TRUE(form->close()) << "a second close waits for nothing";
     gate.open();

@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "platform/application.h"
 #include "platform/error_report.h"
+#include "platform/qt/control_native.h"
 #include "platform/qt/thin_frame_edit.h"
 #include "platform/status_box.h"
 #include "scan/scan_flags.h"
@@ -65,7 +66,7 @@ public:
     {
         form->WaitTimer->stop();
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(widgetOf(form.get())));
     }
 
     // Runs action the first time the status box shows a text that begins with shown; what
@@ -73,7 +74,7 @@ public:
     void whenStatusShows(const std::string& shown, std::function<void()> action)
     {
         auto done = std::make_shared<bool>(false);
-        QObject::connect(widgetOf(form->Status), &QLineEdit::textChanged, form.get(),
+        QObject::connect(widgetOf(form->Status), &QLineEdit::textChanged, widgetOf(form.get()),
                          [shown, action = std::move(action), done](const QString& text) {
                              if (!*done && text.toStdString().starts_with(shown)) {
                                  *done = true;
@@ -98,8 +99,7 @@ private:
     void create()
     {
         setUpWindows(TandrelApplication::instance());
-        form = places ? std::make_unique<TForm1>(nullptr, *places)
-                      : std::make_unique<TForm1>(nullptr, programPath());
+        form = places ? std::make_unique<TForm1>(*places) : std::make_unique<TForm1>(programPath());
         QObject::connect(widgetOf(form->Status), &QLineEdit::textChanged,
                          [this](const QString& text) { statusTexts.push_back(text.toStdString()); });
     }

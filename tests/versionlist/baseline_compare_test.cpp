@@ -137,7 +137,7 @@ TEST_F(BaselineCompare, RowsWhoseModuleChangedAreMarkedSayHowAndAreSteppedTo)
                                        row("user32.dll", "10.0.6.1", "version", "AMD64", module64(6, 1)),
                                        row("gone.dll", "1.0.0.0", "version", "i386", module32(7))});
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widgetOf(form.get())));
     scan(folder);
     whenDialogShows([&](ListFileDialog* dialog) {
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(list));
@@ -231,8 +231,8 @@ TEST_F(BaselineCompare, AReadThatDoesNotReturnFreezesNothingAndAStopLeavesTheCom
     const std::string list = baseline("share.json", rows);
     const std::string other = folderWithFiles("other", 3, ".exe");
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widgetOf(form.get())));
+    QApplication::setActiveWindow(widgetOf(form.get()));
 
     const struct {
         const char* stop;
@@ -241,7 +241,7 @@ TEST_F(BaselineCompare, AReadThatDoesNotReturnFreezesNothingAndAStopLeavesTheCom
     } stops[] = {
         {"Abort", [&] { QTest::mouseClick(buttonWidget(form->SpeedButton1), Qt::LeftButton); },
          " Comparing aborted"},
-        {"Escape", [&] { QTest::keyClick(form.get(), Qt::Key_Escape); }, " Comparing aborted"},
+        {"Escape", [&] { QTest::keyClick(widgetOf(form.get()), Qt::Key_Escape); }, " Comparing aborted"},
         {"a folder change", [&] { scan(other); }, " Processed all files"},
     };
     for (const auto& s : stops) {
@@ -252,7 +252,7 @@ TEST_F(BaselineCompare, AReadThatDoesNotReturnFreezesNothingAndAStopLeavesTheCom
         bool answeredWhileHeld = false;
         auto held = std::make_shared<test::HeldRead>("f005.dll", [&] {
             QMetaObject::invokeMethod(
-                form.get(), [&] { answeredWhileHeld = form->versionLists().comparing(); },
+                widgetOf(form.get()), [&] { answeredWhileHeld = form->versionLists().comparing(); },
                 Qt::QueuedConnection);
         });
         form->setModuleReader(held->reader());

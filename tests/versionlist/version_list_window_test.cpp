@@ -530,7 +530,7 @@ TEST_F(VersionListWindow, LoadingReportsTheDifferenceCount)
         EXPECT_EQ(statusTexts, (std::vector<std::string>{" Comparing versions", c.status})) << c.list;
         EXPECT_TRUE(Compared);
         // Where a screen reader reads the count when Qt cannot announce it.
-        EXPECT_EQ(form->focusWidget(), widgetOf(form->Status)) << c.list;
+        EXPECT_EQ(widgetOf(form.get())->focusWidget(), widgetOf(form->Status)) << c.list;
         form->DataGrid->setFocus();
     }
     EXPECT_TRUE(errors.empty());
@@ -610,7 +610,8 @@ TEST_F(VersionListWindow, NothingOfADialogStaysOnTheScreenAfterIt)
     whenDialogShows(acceptWithCompletionShown);
     form->SaveBtnClick(form->SaveBtn);
     for (QWidget* window : QApplication::topLevelWidgets())
-        EXPECT_FALSE(window->isVisible() && window != form.get()) << window->metaObject()->className();
+        EXPECT_FALSE(window->isVisible() && window != widgetOf(form.get()))
+            << window->metaObject()->className();
 }
 
 // Keys as the user presses them: Return takes the name typed, whether its completions show or not,
@@ -792,7 +793,7 @@ TEST_F(VersionListWindow, AListThatDoesNotAnswerIsReadWithoutHoldingTheWindow)
     form->versionLists().load(hung);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.arrived(hung) == 2; }, test::patienceMs));
     EXPECT_TRUE(form->close());
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->visible());
     EXPECT_TRUE(errors.empty());
 }
 
@@ -829,7 +830,7 @@ TEST_F(VersionListWindow, ASaveThatDoesNotAnswerLeavesTheOldListWholeAndTheWindo
     QTest::mouseClick(buttonWidget(form->SaveBtn), Qt::LeftButton);
     EXPECT_EQ(errors, std::vector<std::string>{"The list is still being saved to " + target});
     EXPECT_TRUE(form->close());
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->visible());
     gates.open(target);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->versionLists().saving(); }, test::patienceMs));
     EXPECT_EQ(temp.read("share/out.csv"), "\r\na.dll,1.0\r\n");
@@ -1011,7 +1012,7 @@ TEST_F(VersionListWindow, ARebuiltModuleTurnsItsRowYellowAndDownScrollsToIt)
     for (int i = 0; i < 30; ++i)
         module(i, 0);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widgetOf(form.get())));
     scan(folder);
     ASSERT_EQ(form->DataGrid->cell(1, 1), "1.0.0.0");
     const std::string list = temp.path() + "/e2e.csv";
@@ -1047,18 +1048,18 @@ namespace {
 TEST_F(VersionListWindow, TheKeysOpenTheDialogsAsSaveAndOpenDo)
 {
     showWithoutScanning();
-    QApplication::setActiveWindow(form.get());
+    QApplication::setActiveWindow(widgetOf(form.get()));
     fill({"a.dll,1.0", "b.dll,2.0"});
     const std::string saved = temp.path() + "/keyed.csv";
     whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, saved); });
-    QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(widgetOf(form.get()), Qt::Key_S, Qt::ControlModifier);
     const std::string bytes = temp.read("keyed.csv");
     EXPECT_EQ(bytes.substr(bytes.find('\n') + 1), "a.dll,1.0\r\nb.dll,2.0\r\n");
 
     const std::string list = temp.write("other.csv", "d\r\na.dll,1.0\r\nb.dll,2.1\r\n");
     whenDialogShows([&](ListFileDialog* dialog) { typeAndAccept(dialog, list); });
-    QApplication::setActiveWindow(form.get()); // the closed dialog was the active one
-    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    QApplication::setActiveWindow(widgetOf(form.get())); // the closed dialog was the active one
+    QTest::keyClick(widgetOf(form.get()), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(form->Status->text(), " 1 difference");
     EXPECT_TRUE(errors.empty());
 }
@@ -1104,12 +1105,12 @@ TEST_F(VersionListWindow, ADifferingRowSaysHowInWordsAndTheCountIsAnnounced)
 TEST_F(VersionListWindow, EscapeStopsARunningScanOnly)
 {
     showWithoutScanning();
-    QApplication::setActiveWindow(form.get());
-    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QApplication::setActiveWindow(widgetOf(form.get()));
+    QTest::keyClick(widgetOf(form.get()), Qt::Key_Escape);
     EXPECT_FALSE(AbortScan) << "no scan to stop";
 
     const std::string folder = folderWithFiles("many", 40);
-    whenStatusShows(" Processed 10 files", [&] { QTest::keyClick(form.get(), Qt::Key_Escape); });
+    whenStatusShows(" Processed 10 files", [&] { QTest::keyClick(widgetOf(form.get()), Qt::Key_Escape); });
     scan(folder);
     EXPECT_EQ(form->Status->text(), " Scanning aborted");
 }

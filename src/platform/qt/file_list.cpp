@@ -13,6 +13,8 @@ FileListWidget* widgetOf(const FileList* list)
 FileList::FileList(Control* parent)
     : Control(std::make_unique<Native>(new FileListWidget(widgetOf(parent))), parent)
 {
+    // Never seen: a Tab stop there would be announced and show nothing.
+    widgetOf(this)->setFocusPolicy(Qt::NoFocus);
 }
 
 const std::string& FileList::directory() const

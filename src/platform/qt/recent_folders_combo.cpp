@@ -15,6 +15,8 @@ RecentFoldersComboWidget* widgetOf(const RecentFoldersCombo* box)
 RecentFoldersCombo::RecentFoldersCombo(Control* parent)
     : Control(std::make_unique<Native>(new RecentFoldersComboWidget(widgetOf(parent))), parent)
 {
+    // A folder dropped on it is opened, as anywhere on the window, not typed in.
+    widgetOf(this)->lineEdit()->setAcceptDrops(false);
 }
 
 void RecentFoldersCombo::recordFolder(const std::string& folder)

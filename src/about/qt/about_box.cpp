@@ -1,4 +1,4 @@
-#include "about/about_box.h"
+#include "about/qt/about_box.h"
 #include "tandrel/version.h"
 
 #include "platform/application.h"
@@ -20,6 +20,11 @@
 namespace tandrel {
 
 TAboutBox* AboutBox = nullptr;
+
+int showAboutBoxModal()
+{
+    return AboutBox->exec();
+}
 
 namespace {
 

@@ -1,6 +1,5 @@
-#include "details/details_view.h"
+#include "details/qt/details_view.h"
 
-#include "app/form1.h"
 #include "core/detached_thread.h"
 #include "core/file_hash.h"
 #include "core/fs.h"
@@ -8,8 +7,7 @@
 #include "core/language_id.h"
 #include "core/short_date.h"
 #include "core/text.h"
-#include "platform/file_list.h"
-#include "platform/string_grid.h"
+#include "platform/qt/control_native.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -184,17 +182,13 @@ void DetailsView::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
 }
 
-void TForm1::DataGridRowActivated(Object*, int row)
+void showDetails(Control& owner, const std::string& name, const std::string& path)
 {
-    const int k = row - firstDataRow;
-    const std::string name = DataGrid->cell(fileNameColumn, row);
-    // Rows follow the file list; a row loaded from a list alone has no file behind it.
-    std::string path;
-    if (k >= 0 && k < FileListBox->count() && lowerAscii(FileListBox->item(k)) == name)
-        path = fs::joinPath(FileListBox->directory(), FileListBox->item(k));
-    if (!detailsView_)
-        detailsView_ = new DetailsView(this);
-    detailsView_->showFor(name, path);
+    QWidget* window = widgetOf(&owner);
+    auto* view = window->findChild<DetailsView*>("DetailsView", Qt::FindDirectChildrenOnly);
+    if (!view)
+        view = new DetailsView(window);
+    view->showFor(name, path);
 }
 
 } // namespace tandrel

@@ -1,8 +1,9 @@
-#include "about/help_viewer.h"
+#include "about/qt/help_viewer.h"
 
 #include "platform/application.h"
 #include "platform/background_listing.h"
 #include "platform/error_report.h"
+#include "platform/qt/control_native.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,11 +99,12 @@ void HelpViewer::showRead(const QString& path, const std::optional<QByteArray>& 
     browser_->setSource(contents, QTextDocument::HtmlResource);
 }
 
-void showHelpContents(QWidget& owner)
+void showHelpContents(Control& owner)
 {
-    auto* viewer = owner.findChild<HelpViewer*>(QString(), Qt::FindDirectChildrenOnly);
+    QWidget* window = widgetOf(&owner);
+    auto* viewer = window->findChild<HelpViewer*>(QString(), Qt::FindDirectChildrenOnly);
     if (!viewer)
-        viewer = new HelpViewer(&owner);
+        viewer = new HelpViewer(window);
     viewer->showContents(TandrelApplication::instance().helpFile());
 }
 

@@ -94,7 +94,11 @@ public:
         if (now < start_)
             return false;
         ++counted_;
-        const auto elapsed = now - start_;
+        // Reads of a batch come in with their own ends, not in the order they ended: the
+        // stretch lasts until the latest of them, or reads in flight side by side would look
+        // faster the more of them came in late.
+        latest_ = std::max(latest_, now);
+        const auto elapsed = latest_ - start_;
         if ((counted_ < needed() || elapsed < shortestStretch()) && !collapsed(elapsed))
             return false;
         if (stalled_) {
@@ -151,6 +155,7 @@ private:
         stalled_ = false;
         counted_ = 0;
         start_ = now;
+        latest_ = now;
     }
 
     // A round of the width; a settled narrow width's round is longer, so that the tries
@@ -278,6 +283,7 @@ private:
     bool stalled_ = false;
     std::size_t counted_ = 0; // reads done since start_
     time_point start_{};
+    time_point latest_{}; // the latest end counted since start_
 };
 
 // Clock times the reads; a test gives one whose reads cost what it says.

@@ -293,6 +293,27 @@ TEST(ReadAheadWidth, WidensWhileTheRatePaysAndNoFurther)
 
 // A share's folder read, then a serial medium's (a mounted image on a stick): the width comes
 // back down within a few dozen reads, and widens again when the share comes back.
+// A batch's reads reach the rule with their own ends, but not in the order they ended: a
+// serial medium still gives nothing to widen for.
+TEST(ReadAheadWidth, ReadsToldOutOfOrderDoNotMakeASerialMediumLookWide)
+{
+    using Clock = std::chrono::steady_clock;
+    ReadAheadWidth<Clock> rule(1, 256);
+    Clock::duration end{};
+    std::vector<std::size_t> widths;
+    for (int batch = 0; batch < 400; ++batch) {
+        const std::size_t width = rule.width();
+        widths.push_back(width);
+        std::vector<Clock::duration> ends;
+        for (std::size_t i = 0; i < width; ++i)
+            ends.push_back(end += 10ms);
+        // The batch's last read is told first.
+        for (std::size_t i = width; i-- > 0;)
+            rule.done(i, Clock::time_point(ends[i]));
+    }
+    EXPECT_LE(settledWidth(widths), 2u);
+}
+
 TEST(ReadAheadWidth, FollowsAMediumThatChanges)
 {
     Medium share(1000, 10ms);

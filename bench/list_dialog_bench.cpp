@@ -4,7 +4,7 @@
 // counted; the figure is how the window's share grows with the folder.
 #include "core/fs.h"
 #include "platform/background_listing.h"
-#include "versionlist/list_file_dialog.h"
+#include "versionlist/qt/list_file_dialog.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

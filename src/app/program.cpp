@@ -6,8 +6,8 @@
 #include "platform/application.h"
 #include "platform/picture.h"
 #include "tandrel/version.h"
-#include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
+#include "versionlist/qt/info.h"
 
 #include <QEventLoop>
 #include <QIcon>

@@ -1,52 +1,17 @@
-// The description window that accompanies the version-list dialogs.
+// The description window that accompanies the version-list dialogs: a caption and one line,
+// shown beside either dialog.
 #pragma once
-
-#include "core/version_list.h"
-
-#include <QPlainTextEdit>
-#include <QWidget>
 
 #include <string>
 
 namespace tandrel {
 
-// The description's text box: one line in use, never more than maxLength characters.
-class DescriptionMemo : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    static constexpr int maxLength = static_cast<int>(maxDescriptionLength);
-
-    explicit DescriptionMemo(QWidget* parent = nullptr);
-
-    // The first line, without its line end, as UTF-8 bytes.
-    std::string firstLine() const;
-    // Replaces the whole text with text's first maxLength characters, on one line.
-    void setFirstLine(const std::string& text);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void insertFromMimeData(const QMimeData* source) override;
-
-private:
-    // Takes what the change at position added off its end, as far as the text is too long.
-    void enforceMaxLength(int position, int added);
-    bool pasting_ = false;
-};
-
-class Tinfo : public QWidget {
-    Q_OBJECT
-public:
-    // A caption and nothing else on its frame: no system menu, no minimise, maximise or close.
-    static constexpr Qt::WindowFlags frameFlags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-
-    explicit Tinfo(QWidget* parent = nullptr);
-
-    DescriptionMemo* Memo = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-};
-
+class Tinfo;
 extern Tinfo* info;
+
+// Readies the window for the next dialog: its caption, and whether the line can be typed in.
+void setDescriptionWindow(const std::string& caption, bool typedIn);
+// The line as it stands, as UTF-8.
+std::string descriptionLine();
 
 } // namespace tandrel

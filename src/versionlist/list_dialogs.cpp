@@ -9,9 +9,9 @@
 #include "platform/error_report.h"
 #include "platform/qt/control_native.h"
 #include "platform/status_box.h"
-#include "versionlist/info.h"
+#include "versionlist/qt/info.h"
 
-#include "versionlist/list_file_dialog.h"
+#include "versionlist/qt/list_file_dialog.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -181,6 +181,16 @@ std::optional<std::string> VersionListDialogs::runOpenDialog()
     // next run makes one as the last choice left it.
     delete std::exchange(form_.OpenDialog, nullptr);
     return std::nullopt;
+}
+
+std::optional<std::string> VersionListDialogs::runSaveDialog(const SaveNames& names)
+{
+    ListFileDialog* dialog = saveDialog();
+    dialog->setDirectory(QString::fromUtf8(answeringFolder(folder_)));
+    dialog->selectFile(QString::fromUtf8(baselineChosen() ? names.baseline : names.list));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().first().toStdString();
 }
 
 ListFileDialog* VersionListDialogs::saveDialog()

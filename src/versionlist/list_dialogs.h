@@ -55,6 +55,9 @@ public:
         std::string baseline;
     };
     SaveNames proposeName(const std::string& scanned, bool makeFolder);
+    // Runs the save dialog in folder(), offering the name of the file type chosen: the file
+    // chosen, or nothing when the user cancels.
+    std::optional<std::string> runSaveDialog(const SaveNames& names);
     // Whether the save dialog's file type is the baseline.
     bool baselineChosen() const;
     // Writes the cells as a version list, on a thread of its own; its failure, or the names

@@ -14,7 +14,6 @@
 #include "scan/scan_flags.h"
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
-#include "versionlist/list_file_dialog.h"
 
 #include <algorithm>
 #include <memory>
@@ -23,8 +22,7 @@ namespace tandrel {
 
 void TForm1::OpenBtnClick(Object*)
 {
-    info->setWindowTitle("info from file");
-    info->Memo->setReadOnly(true);
+    setDescriptionWindow("info from file", false);
     if (const std::optional<std::string> path = versionLists().runOpenDialog())
         versionLists().load(*path);
 }

@@ -10,7 +10,6 @@
 #include "platform/string_grid.h"
 #include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
-#include "versionlist/list_file_dialog.h"
 
 #include <memory>
 
@@ -22,25 +21,20 @@ void TForm1::SaveBtnClick(Object*)
     // One save at a time: a second, to the same file, would find it held by the first.
     if (lists.saving())
         throw Error("The list is still being saved to " + lists.savingTo());
-    const std::string& folder = lists.folder();
     const VersionListDialogs::SaveNames names =
         lists.proposeName(FileListBox->directory(), places_.mode == PlacesMode::installed);
-    ListFileDialog* dialog = lists.saveDialog();
-    dialog->setDirectory(QString::fromUtf8(lists.answeringFolder(folder)));
-    dialog->selectFile(QString::fromUtf8(lists.baselineChosen() ? names.baseline : names.list));
-    info->Memo->setReadOnly(false);
-    info->setWindowTitle("info (type in 1 line descriptive info for file)");
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    setDescriptionWindow("info (type in 1 line descriptive info for file)", true);
+    const std::optional<std::string> chosen = lists.runSaveDialog(names);
+    if (!chosen)
         return;
-    const std::string path = dialog->selectedFiles().first().toStdString();
+    const std::string& path = *chosen;
     // The folder as it is now, not the grid: the hashes are read anew, and a baseline is
     // what the command line's scan writes of the folder.
     if (lists.baselineChosen())
-        lists.saveBaseline({FileListBox->directory(), FileListBox->mask(), false, info->Memo->firstLine()},
-                           path);
+        lists.saveBaseline({FileListBox->directory(), FileListBox->mask(), false, descriptionLine()}, path);
     // During a scan this is the grid as it stands: rows yet to come are a lone comma.
     else
-        lists.save(DataGrid->cells(), path, info->Memo->firstLine());
+        lists.save(DataGrid->cells(), path, descriptionLine());
 }
 
 VersionListDialogs::SaveNames VersionListDialogs::proposeName(const std::string& scanned, bool makeFolder)

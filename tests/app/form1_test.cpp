@@ -25,7 +25,7 @@
 #include "support/gated_listing.h"
 #include "versionlist/list_dialogs.h"
 
-#include "versionlist/list_file_dialog.h"
+#include "versionlist/qt/list_file_dialog.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>

@@ -8,10 +8,10 @@
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
 #include "platform/window_frame.h"
-#include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
+#include "versionlist/qt/info.h"
 
-#include "versionlist/list_file_dialog.h"
+#include "versionlist/qt/list_file_dialog.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QTimer>

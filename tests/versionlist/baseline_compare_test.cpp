@@ -11,9 +11,9 @@
 #include "platform/qt/string_grid_widget.h"
 #include "platform/speed_button.h"
 #include "platform/string_grid.h"
-#include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
-#include "versionlist/list_file_dialog.h"
+#include "versionlist/qt/info.h"
+#include "versionlist/qt/list_file_dialog.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -14,10 +14,10 @@
 #include "support/gated_listing.h"
 #include "support/module_builder.h"
 #include "support/open_counter.h"
-#include "versionlist/info.h"
 #include "versionlist/list_dialogs.h"
+#include "versionlist/qt/info.h"
 
-#include "versionlist/list_file_dialog.h"
+#include "versionlist/qt/list_file_dialog.h"
 #include <QAbstractFileIconProvider>
 #include <QAccessible>
 #include <QApplication>

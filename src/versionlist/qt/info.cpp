@@ -1,4 +1,4 @@
-#include "versionlist/info.h"
+#include "versionlist/qt/info.h"
 
 #include "platform/window_frame.h"
 
@@ -11,6 +11,17 @@
 namespace tandrel {
 
 Tinfo* info = nullptr;
+
+void setDescriptionWindow(const std::string& caption, bool typedIn)
+{
+    info->Memo->setReadOnly(!typedIn);
+    info->setWindowTitle(QString::fromStdString(caption));
+}
+
+std::string descriptionLine()
+{
+    return info->Memo->firstLine();
+}
 
 namespace {
 // Characters as the user counts them: a pair of UTF-16 surrogates is one.

@@ -1,4 +1,4 @@
-#include "versionlist/list_file_dialog.h"
+#include "versionlist/qt/list_file_dialog.h"
 
 #include "core/detached_thread.h"
 #include "core/error.h"

@@ -99,7 +99,7 @@ public:
         // faster the more of them came in late.
         latest_ = std::max(latest_, now);
         const auto elapsed = latest_ - start_;
-        if ((counted_ < needed() || elapsed < shortest) && !collapsed(elapsed))
+        if ((counted_ < needed() || elapsed < shortestStretch()) && !collapsed(elapsed))
             return false;
         if (stalled_) {
             arm(now);
@@ -123,6 +123,16 @@ private:
 
     // A stretch shorter than this says more about the scheduler than about the medium.
     static constexpr duration shortest = std::chrono::milliseconds(2);
+    // What keeps or narrows a width found is measured over a few of the scheduler's time
+    // slices: on a loaded machine reads that are mostly work on the processor (hashes) see
+    // their rate swing two- or threefold from one short stretch to the next at the same
+    // width, and a narrower try that only met a good moment would be kept. The climb keeps
+    // the short stretch, so that a quick folder is still read wide almost from its start.
+    static constexpr duration shortestHeld = std::chrono::milliseconds(8);
+    duration shortestStretch() const
+    {
+        return step_ == Step::settled || step_ == Step::narrowing ? shortestHeld : shortest;
+    }
     // Stretches kept at one width before the next try either side; each try that changes
     // nothing doubles it, up to the longest.
     static constexpr int held = 8;

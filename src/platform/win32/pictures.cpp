@@ -24,13 +24,13 @@ bool readInt(std::string_view& text, int& value)
     return true;
 }
 
-bool readColour(std::string_view spec, std::uint32_t& colour)
+bool readColour(std::string_view line, std::uint32_t& colour)
 {
     // "c VALUE", possibly after other visuals' keys, which Windows has no use for.
-    const auto key = spec.find(" c ");
+    const auto key = line.find(" c ");
     if (key == std::string_view::npos)
         return false;
-    std::string_view value = spec.substr(key + 3);
+    std::string_view value = line.substr(key + 3);
     if (const auto space = value.find(' '); space != std::string_view::npos)
         value = value.substr(0, space);
     if (value == "None") {
